@@ -1,0 +1,21 @@
+# Writes version_info.h, the version block values that velkin.rc includes, from the build settings.
+# Expects VELKIN_VERSION (major.minor.patch), VELKIN_BUILD_NUMBER, VELKIN_COMPANY_NAME, VELKIN_LEGAL_NOTICE.
+function(velkin_write_version_info output)
+    if(NOT VELKIN_VERSION MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)$")
+        message(FATAL_ERROR "VELKIN_VERSION must be major.minor.patch, got '${VELKIN_VERSION}'")
+    endif()
+    set(VELKIN_VERSION_MAJOR ${CMAKE_MATCH_1})
+    set(VELKIN_VERSION_MINOR ${CMAKE_MATCH_2})
+    set(VELKIN_VERSION_PATCH ${CMAKE_MATCH_3})
+    if(NOT VELKIN_BUILD_NUMBER MATCHES "^[0-9]+$")
+        message(FATAL_ERROR "VELKIN_BUILD_NUMBER must be a number, got '${VELKIN_BUILD_NUMBER}'")
+    endif()
+    set(VELKIN_VERSION_TEXT "${VELKIN_VERSION}+${VELKIN_BUILD_NUMBER}")
+    # Resource-script string literals: backslashes and quotes escaped.
+    foreach(name COMPANY_NAME LEGAL_NOTICE)
+        string(REPLACE "\\" "\\\\" text "${VELKIN_${name}}")
+        string(REPLACE "\"" "\"\"" text "${text}")
+        set(VELKIN_${name}_RC "${text}")
+    endforeach()
+    configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/version_info.h.in ${output} @ONLY)
+endfunction()
