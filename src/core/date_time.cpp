@@ -28,8 +28,8 @@ DateTime DateTime::fromLocal(int year, int month, int day, int hour, int minute,
 
 DateTime DateTime::fromLocal(QDate date, QTime time)
 {
-    const QDateTime local(date, time, Qt::LocalTime);
-    return DateTime::fromQDateTime(local);
+    return fromLocal(date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(),
+                     time.msec() * int(kMicrosPerMilli));
 }
 
 int DateTime::microsOfSecond() const

@@ -33,6 +33,14 @@ private Q_SLOTS:
         QVERIFY(!late.isSameLocalDay(DateTime::fromLocal(2025, 3, 9, 23, 59)));
     }
 
+    void wallClockTimeInTheSpringGapMovesForward()
+    {
+        // 02:30 does not exist on 30 March 2025 in Berlin; it must not collapse to the epoch.
+        const DateTime inGap = DateTime::fromLocal(QDate(2025, 3, 30), QTime(2, 30));
+        QCOMPARE(inGap.localDate(), QDate(2025, 3, 30));
+        QCOMPARE(inGap.localTime(), QTime(3, 30));
+    }
+
     void dayOfDaylightSavingChangeIsTwentyThreeHours()
     {
         const DateTime start = DateTime::fromLocal(2025, 3, 30);
