@@ -1,0 +1,226 @@
+#include "services/appwrite/appwrite_client.h"
+
+#include "services/appwrite/appwrite_exception.h"
+#include "services/appwrite/http_logging.h"
+#include "services/appwrite/session_carriers.h"
+#include "services/appwrite/session_store.h"
+
+#include <QCoroNetworkReply>
+#include <QCoroSignal>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QSysInfo>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace appwrite {
+
+const char *const AppwriteClient::responseFormat = "1.8.0";
+
+namespace {
+
+struct DeleteLater
+{
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+QByteArray userAgent()
+{
+    return "Velkin/" VELKIN_VERSION " (" + QSysInfo::prettyProductName().toUtf8() + ")";
+}
+
+// Failures below HTTP (no answer, or an answer cut short): these never carry a usable status.
+bool isTransportError(QNetworkReply::NetworkError error)
+{
+    return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+}
+
+QString bodyText(const QByteArray &body)
+{
+    return QString::fromUtf8(body).trimmed();
+}
+
+} // namespace
+
+JsonObject HttpResponse::json() const
+{
+    if (auto object = JsonObject::parse(body))
+        return *std::move(object);
+    throw AppwriteException(u"Unreadable answer from the backend (HTTP %1)."_s.arg(status), {}, std::nullopt, body);
+}
+
+AppwriteClient::AppwriteClient(AppwriteConfig config, SessionStore &sessionStore, TimerSource &timers, QObject *parent)
+    : QObject(parent), _config(std::move(config)), _sessionStore(sessionStore), _timers(timers)
+{
+}
+
+AppwriteClient::~AppwriteClient() = default;
+
+QString AppwriteClient::pathSegment(const QString &id)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+
+QUrl AppwriteClient::apiUrl(const QString &path, const QList<QueryParameter> &query) const
+{
+    QUrl url = _config.endpoint;
+    url.setPath(_config.endpoint.path(QUrl::FullyEncoded) + path, QUrl::TolerantMode);
+    return withQuery(url, query);
+}
+
+QNetworkRequest AppwriteClient::buildRequest(const QUrl &url, const std::optional<QString> &session) const
+{
+    QNetworkRequest request(url);
+    request.setRawHeader("X-Appwrite-Project", _config.projectId.toUtf8());
+    request.setRawHeader("X-Appwrite-Response-Format", responseFormat);
+    request.setRawHeader("Content-Type", "application/json");
+    request.setRawHeader("User-Agent", userAgent());
+    // No Origin header: an origin the project has not registered makes writes fail with 403.
+    if (session && !session->isEmpty()) {
+        request.setRawHeader("Cookie", sessionCookieHeader(_config.projectId, *session));
+        request.setRawHeader("X-Fallback-Cookies", fallbackCookiesHeader(_config.projectId, *session));
+    }
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    return request;
+}
+
+QNetworkRequest AppwriteClient::realtimeRequest(const QStringList &channels, const std::optional<QString> &session) const
+{
+    QUrl url = apiUrl(u"/realtime"_s);
+    url.setScheme(url.scheme() == u"https"_s ? u"wss"_s : u"ws"_s);
+    QList<QueryParameter> query{{u"project"_s, _config.projectId}};
+    for (const QString &channel : channels)
+        query.append({u"channels[]"_s, channel});
+    QNetworkRequest request = buildRequest(withQuery(url, query), session);
+    // The upgrade is a GET without a body.
+    request.setRawHeader("Content-Type", QByteArray());
+    return request;
+}
+
+QCoro::Task<> AppwriteClient::ensureSessionLoaded()
+{
+    if (_sessionLoaded)
+        co_return;
+    if (_sessionLoading) {
+        co_await qCoro(this, &AppwriteClient::sessionRestored);
+        co_return;
+    }
+    _sessionLoading = true;
+    QPointer<AppwriteClient> self(this);
+    const std::optional<QString> stored = co_await _sessionStore.load();
+    if (!self)
+        co_return;
+    _sessionLoading = false;
+    if (!_sessionLoaded) {
+        _session = stored;
+        _sessionLoaded = true;
+    }
+    Q_EMIT sessionRestored();
+}
+
+QCoro::Task<std::optional<QString>> AppwriteClient::session()
+{
+    co_await ensureSessionLoaded();
+    // A copy: QCoro 0.8 moves from an lvalue handed to co_return, which would empty the member.
+    co_return std::optional<QString>(_session);
+}
+
+QCoro::Task<> AppwriteClient::setSession(QString session)
+{
+    _session = session;
+    _sessionLoaded = true;
+    QPointer<AppwriteClient> self(this);
+    co_await _sessionStore.save(std::move(session));
+    if (self)
+        Q_EMIT sessionChanged();
+}
+
+QCoro::Task<> AppwriteClient::clearSession()
+{
+    co_await ensureSessionLoaded();
+    const bool had = _session.has_value();
+    _session.reset();
+    QPointer<AppwriteClient> self(this);
+    co_await _sessionStore.clear();
+    if (self && had)
+        Q_EMIT sessionChanged();
+}
+
+QCoro::Task<HttpResponse> AppwriteClient::call(QByteArray method, QString path, QList<QueryParameter> query,
+                                               std::optional<QByteArray> jsonBody, SessionUse use)
+{
+    std::optional<QString> session;
+    if (use == SessionUse::Send) {
+        co_await ensureSessionLoaded();
+        session = _session;
+    }
+    const QNetworkRequest request = buildRequest(apiUrl(path, query), session);
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(
+        method == "GET" && !jsonBody ? _network.get(request)
+                                     : _network.sendCustomRequest(request, method, jsonBody.value_or(QByteArray())));
+    qCDebug(velkinHttp).noquote() << method << path;
+
+    bool timedOut = false;
+    OneShotTimer *timer = _timers.createTimer(reply.get());
+    QNetworkReply *raw = reply.get();
+    connect(timer, &OneShotTimer::timeout, raw, [&timedOut, raw] {
+        timedOut = true;
+        raw->abort();
+    });
+    timer->start(_requestTimeout);
+    co_await raw;
+    timer->stop();
+    co_return interpretReply(*raw, timedOut, method, path);
+}
+
+HttpResponse AppwriteClient::interpretReply(QNetworkReply &reply, bool timedOut, const QByteArray &method, const QString &path) const
+{
+    if (timedOut) {
+        qCInfo(velkinHttp).noquote() << method << path << "timed out";
+        const auto seconds = std::chrono::duration<double>(_requestTimeout).count();
+        throw AppwriteException(u"Request timed out after %1 s."_s.arg(seconds));
+    }
+    const QVariant statusAttribute = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!statusAttribute.isValid() || isTransportError(reply.error())) {
+        qCInfo(velkinHttp).noquote() << method << path << "failed:" << reply.errorString();
+        throw AppwriteException(reply.errorString());
+    }
+    HttpResponse response;
+    response.status = statusAttribute.toInt();
+    response.body = reply.readAll();
+    qCDebug(velkinHttp).noquote() << method << path << response.status;
+    if (response.status >= 200 && response.status < 300) {
+        response.fallbackCookies = reply.rawHeader("X-Fallback-Cookies");
+        response.setCookies = reply.header(QNetworkRequest::SetCookieHeader).value<QList<QNetworkCookie>>();
+        return response;
+    }
+
+    QString message;
+    QString type;
+    const QByteArray contentType = reply.header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    const auto error = contentType.contains("json") ? JsonObject::parse(response.body) : std::nullopt;
+    if (error) {
+        message = error->string(u"message").value_or(QString());
+        type = error->string(u"type").value_or(QString());
+    } else {
+        message = bodyText(response.body);
+    }
+    if (message.isEmpty())
+        message = reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    if (message.isEmpty())
+        message = u"HTTP %1"_s.arg(response.status);
+    qCInfo(velkinHttp).noquote() << method << path << response.status << type;
+    throw AppwriteException(message, type, response.status, response.body);
+}
+
+QCoro::Task<QString> AppwriteClient::ping()
+{
+    const HttpResponse response = co_await call("GET", u"/ping"_s);
+    co_return QString::fromUtf8(response.body);
+}
+
+} // namespace appwrite

@@ -1,0 +1,104 @@
+// The backend client's core: one QNetworkAccessManager, the configuration, the session and the
+// two choke points. buildRequest() makes every request (REST and the realtime upgrade) and
+// interpretReply() turns every answer into a result or an AppwriteException. Every request has
+// a time-out armed on the injected TimerSource, so a hung server fails like a lost network.
+// Account, TablesDB and Realtime are thin services on top (account.h, tables_db.h, realtime.h).
+#pragma once
+
+#include "core/clock.h"
+#include "services/appwrite/appwrite_config.h"
+#include "services/appwrite/json_object.h"
+#include "services/appwrite/url_encoding.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkRequest>
+#include <QObject>
+
+#include <chrono>
+#include <optional>
+
+class QNetworkReply;
+
+namespace appwrite {
+
+class SessionStore;
+
+struct HttpResponse
+{
+    int status = 0;
+    QByteArray body;
+    QByteArray fallbackCookies; // X-Fallback-Cookies
+    QList<QNetworkCookie> setCookies;
+
+    // The body as a JSON object; throws an AppwriteException without a code when unreadable.
+    JsonObject json() const;
+};
+
+enum class SessionUse {
+    Send,
+    // For session creation: the server refuses it while a valid session is sent.
+    Omit,
+};
+
+class AppwriteClient : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds defaultRequestTimeout{20'000};
+    static const char *const responseFormat;
+
+    AppwriteClient(AppwriteConfig config, SessionStore &sessionStore, TimerSource &timers = systemTimerSource(),
+                   QObject *parent = nullptr);
+    ~AppwriteClient() override;
+
+    const AppwriteConfig &config() const { return _config; }
+    TimerSource &timers() const { return _timers; }
+    std::chrono::milliseconds requestTimeout() const { return _requestTimeout; }
+    void setRequestTimeout(std::chrono::milliseconds timeout) { _requestTimeout = timeout; }
+
+    // GET /ping; the answer's body text.
+    QCoro::Task<QString> ping();
+
+    // The session value sent with requests; read from the store on first use.
+    QCoro::Task<std::optional<QString>> session();
+    // Keeps a new session (in the store too) and emits sessionChanged().
+    QCoro::Task<> setSession(QString session);
+    // Forgets the session (in the store too) and emits sessionChanged() when there was one.
+    QCoro::Task<> clearSession();
+
+    // One REST call: method and path below the endpoint ("/account"), query parameters, an
+    // optional JSON body. Returns the 2xx answer; throws AppwriteException otherwise.
+    QCoro::Task<HttpResponse> call(QByteArray method, QString path, QList<QueryParameter> query = {},
+                                   std::optional<QByteArray> jsonBody = std::nullopt, SessionUse use = SessionUse::Send);
+
+    // The endpoint joined with path and the encoded query.
+    QUrl apiUrl(const QString &path, const QList<QueryParameter> &query = {}) const;
+    // The realtime upgrade: wss/ws form of the endpoint plus /realtime, project and channels[].
+    QNetworkRequest realtimeRequest(const QStringList &channels, const std::optional<QString> &session) const;
+
+    // A path parameter, percent-encoded so an id can never change the route.
+    static QString pathSegment(const QString &id);
+
+Q_SIGNALS:
+    void sessionChanged();
+    void sessionRestored();
+
+private:
+    QNetworkRequest buildRequest(const QUrl &url, const std::optional<QString> &session) const;
+    HttpResponse interpretReply(QNetworkReply &reply, bool timedOut, const QByteArray &method, const QString &path) const;
+    QCoro::Task<> ensureSessionLoaded();
+
+    AppwriteConfig _config;
+    SessionStore &_sessionStore;
+    TimerSource &_timers;
+    QNetworkAccessManager _network;
+    std::chrono::milliseconds _requestTimeout = defaultRequestTimeout;
+    std::optional<QString> _session;
+    bool _sessionLoaded = false;
+    bool _sessionLoading = false;
+};
+
+} // namespace appwrite

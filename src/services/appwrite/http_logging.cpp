@@ -1,0 +1,3 @@
+#include "services/appwrite/http_logging.h"
+
+Q_LOGGING_CATEGORY(velkinHttp, "velkin.http", QtInfoMsg)

@@ -1,0 +1,7 @@
+#include "services/home_widget_bridge.h"
+
+HomeWidgetBridge &HomeWidgetBridge::instance()
+{
+    static HomeWidgetBridge bridge;
+    return bridge;
+}

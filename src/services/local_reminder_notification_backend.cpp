@@ -1,0 +1,287 @@
+#include "services/local_reminder_notification_backend.h"
+
+#include "core/async.h"
+
+#include <QCoroDBus>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <algorithm>
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(velkinNotifications, "velkin.notifications")
+
+namespace {
+
+const QString kService = u"org.freedesktop.Notifications"_s;
+const QString kPath = u"/org/freedesktop/Notifications"_s;
+const QString kInterface = u"org.freedesktop.Notifications"_s;
+const QString kAppName = u"Velkin"_s;
+const QString kDefaultAction = u"default"_s;
+const QString kOpenLabel = u"Open"_s;
+
+// A stuck notification server must not hold up a reminder check for D-Bus's 25 s default.
+constexpr int kCallTimeoutMs = 5000;
+// Long waits are cut into steps: a timer interval is an int of milliseconds, and a wake-up
+// now and then re-reads the clock after the machine slept.
+constexpr std::chrono::milliseconds kLongestTimerStep = std::chrono::hours(1);
+// -1: the server decides how long the notification stays.
+constexpr int kServerDefaultTimeout = -1;
+constexpr uchar kUrgencyNormal = 1;
+
+QDBusMessage callOf(const QString &method, const QVariantList &arguments = {})
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+    message.setArguments(arguments);
+    return message;
+}
+
+bool failed(const QDBusMessage &reply, const char *what)
+{
+    if (reply.type() != QDBusMessage::ErrorMessage)
+        return false;
+    qCDebug(velkinNotifications) << what << "failed:" << reply.errorName() << reply.errorMessage();
+    return true;
+}
+
+} // namespace
+
+LocalReminderNotificationBackend::LocalReminderNotificationBackend(QDBusConnection bus, Clock &clock,
+                                                                   TimerSource &timers, QObject *parent)
+    : QObject(parent), _bus(std::move(bus)), _clock(clock), _timers(timers)
+{
+}
+
+LocalReminderNotificationBackend::~LocalReminderNotificationBackend()
+{
+    if (_signalsConnected) {
+        _bus.disconnect(kService, kPath, kInterface, u"ActionInvoked"_s, this,
+                        SLOT(onActionInvoked(uint, QString)));
+        _bus.disconnect(kService, kPath, kInterface, u"NotificationClosed"_s, this,
+                        SLOT(onNotificationClosed(uint, uint)));
+    }
+}
+
+QCoro::Task<> LocalReminderNotificationBackend::initialize(TapCallback onNotificationTap)
+{
+    if (_initialized)
+        co_return;
+    // Kept even when this attempt fails, so the retry made by a later operation still reports taps.
+    if (onNotificationTap)
+        _onNotificationTap = std::move(onNotificationTap);
+
+    QPointer<LocalReminderNotificationBackend> self(this);
+    // A bus without a notification server (or without a bus at all) answers with an error.
+    const QDBusPendingCall call = _bus.asyncCall(callOf(u"GetCapabilities"_s), kCallTimeoutMs);
+    const QDBusMessage reply = co_await call;
+    if (!self || failed(reply, "Connecting to the notification service"))
+        co_return;
+
+    if (!_signalsConnected) {
+        // Bound to the service name, so signals from other peers on the bus are not taken.
+        const bool tapsConnected = _bus.connect(kService, kPath, kInterface, u"ActionInvoked"_s, this,
+                                                SLOT(onActionInvoked(uint, QString)));
+        const bool closesConnected = _bus.connect(kService, kPath, kInterface, u"NotificationClosed"_s, this,
+                                                  SLOT(onNotificationClosed(uint, uint)));
+        _signalsConnected = tapsConnected && closesConnected;
+        if (!_signalsConnected) {
+            qCDebug(velkinNotifications) << "Listening to the notification service failed";
+            co_return;
+        }
+    }
+    _initialized = true;
+}
+
+QCoro::Task<> LocalReminderNotificationBackend::requestPermissionsIfNeeded()
+{
+    // The freedesktop service has no permission prompt; this only makes sure it is connected.
+    if (_permissionsRequested)
+        co_return;
+    _permissionsRequested = true;
+    if (!_initialized)
+        co_await initialize();
+}
+
+QCoro::Task<> LocalReminderNotificationBackend::schedule(QString title, QString body, int id, DateTime when,
+                                                         QString payload)
+{
+    if (when <= _clock.now())
+        co_return;
+    if (!_initialized) {
+        QPointer<LocalReminderNotificationBackend> self(this);
+        co_await initialize();
+        if (!self || !_initialized)
+            co_return;
+        if (when <= _clock.now())
+            co_return;
+    }
+    Scheduled &entry = _scheduled[id];
+    entry.title = std::move(title);
+    entry.body = std::move(body);
+    entry.payload = std::move(payload);
+    entry.when = when;
+    if (!entry.timer) {
+        entry.timer = _timers.createTimer(this);
+        connect(entry.timer, &OneShotTimer::timeout, this, [this, id] { onScheduledTimeout(id); });
+    }
+    armTimer(entry);
+}
+
+QCoro::Task<> LocalReminderNotificationBackend::showImmediate(QString title, QString body, int id, QString payload)
+{
+    if (!_initialized) {
+        QPointer<LocalReminderNotificationBackend> self(this);
+        co_await initialize();
+        if (!self || !_initialized)
+            co_return;
+    }
+    co_await notify(std::move(title), std::move(body), id, std::move(payload));
+}
+
+QCoro::Task<> LocalReminderNotificationBackend::cancel(int id)
+{
+    if (!_initialized)
+        co_return;
+    dropScheduled(id);
+    _pendingShowById.remove(id);
+    const auto shown = _serverIdById.constFind(id);
+    if (shown == _serverIdById.constEnd())
+        co_return;
+    const uint serverId = *shown;
+    forgetShown(id);
+    co_await closeOnServer(serverId);
+}
+
+QCoro::Task<> LocalReminderNotificationBackend::cancelAll()
+{
+    if (!_initialized)
+        co_return;
+    const QList<int> scheduledIds = _scheduled.keys();
+    for (const int id : scheduledIds)
+        dropScheduled(id);
+    _pendingShowById.clear();
+    const QList<uint> serverIds = _serverIdById.values();
+    _serverIdById.clear();
+    _payloadByServerId.clear();
+
+    QPointer<LocalReminderNotificationBackend> self(this);
+    for (const uint serverId : serverIds) {
+        co_await closeOnServer(serverId);
+        if (!self)
+            co_return;
+    }
+}
+
+QCoro::Task<> LocalReminderNotificationBackend::notify(QString title, QString body, int id, QString payload)
+{
+    const quint64 token = ++_showSequence;
+    _pendingShowById.insert(id, token);
+    const uint replacesId = _serverIdById.value(id, 0);
+    QVariantMap hints;
+    hints.insert(u"urgency"_s, QVariant::fromValue(kUrgencyNormal));
+    const QVariantList arguments{kAppName,
+                                 QVariant::fromValue(replacesId),
+                                 QString(),
+                                 title,
+                                 body,
+                                 QStringList{kDefaultAction, kOpenLabel},
+                                 hints,
+                                 kServerDefaultTimeout};
+
+    QPointer<LocalReminderNotificationBackend> self(this);
+    const QDBusPendingCall call = _bus.asyncCall(callOf(u"Notify"_s, arguments), kCallTimeoutMs);
+    const QDBusMessage reply = co_await call;
+    if (!self || failed(reply, "Showing a notification"))
+        co_return;
+    const uint serverId = reply.arguments().value(0).toUInt();
+    if (serverId == 0)
+        co_return;
+
+    if (_pendingShowById.value(id) != token) {
+        // Cancelled, or shown again, while this call was under way.
+        if (_serverIdById.value(id) != serverId)
+            co_await closeOnServer(serverId);
+        co_return;
+    }
+    _pendingShowById.remove(id);
+    if (replacesId != 0 && replacesId != serverId)
+        _payloadByServerId.remove(replacesId);
+    _serverIdById.insert(id, serverId);
+    _payloadByServerId.insert(serverId, payload);
+}
+
+QCoro::Task<> LocalReminderNotificationBackend::closeOnServer(uint serverId)
+{
+    const QDBusPendingCall call =
+        _bus.asyncCall(callOf(u"CloseNotification"_s, {QVariant::fromValue(serverId)}), kCallTimeoutMs);
+    const QDBusMessage reply = co_await call;
+    failed(reply, "Closing a notification");
+}
+
+void LocalReminderNotificationBackend::armTimer(Scheduled &entry)
+{
+    using namespace std::chrono;
+    const qint64 micros = _clock.now().microsTo(entry.when);
+    // Rounded up, so the timer never fires before the instant.
+    const milliseconds untilDue((micros + 999) / 1000);
+    entry.timer->start(std::clamp(untilDue, milliseconds(0), kLongestTimerStep));
+}
+
+void LocalReminderNotificationBackend::onScheduledTimeout(int id)
+{
+    const auto found = _scheduled.find(id);
+    if (found == _scheduled.end())
+        return;
+    if (found->when > _clock.now()) {
+        armTimer(*found);
+        return;
+    }
+    Scheduled due = *found;
+    dropScheduled(id);
+    velkin::startDetached(notify(std::move(due.title), std::move(due.body), id, std::move(due.payload)));
+}
+
+void LocalReminderNotificationBackend::dropScheduled(int id)
+{
+    const auto found = _scheduled.find(id);
+    if (found == _scheduled.end())
+        return;
+    if (found->timer) {
+        found->timer->stop();
+        found->timer->deleteLater();
+    }
+    _scheduled.erase(found);
+}
+
+void LocalReminderNotificationBackend::forgetShown(int id)
+{
+    const uint serverId = _serverIdById.take(id);
+    _payloadByServerId.remove(serverId);
+}
+
+void LocalReminderNotificationBackend::onActionInvoked(uint serverId, const QString &actionKey)
+{
+    if (actionKey != kDefaultAction)
+        return;
+    const auto found = _payloadByServerId.constFind(serverId);
+    if (found == _payloadByServerId.constEnd())
+        return; // not one of ours
+    const QString payload = found->trimmed();
+    if (payload.isEmpty() || !_onNotificationTap)
+        return;
+    _onNotificationTap(payload);
+}
+
+void LocalReminderNotificationBackend::onNotificationClosed(uint serverId, uint reason)
+{
+    Q_UNUSED(reason);
+    if (!_payloadByServerId.remove(serverId))
+        return;
+    _serverIdById.removeIf([serverId](const auto &entry) { return entry.value() == serverId; });
+}

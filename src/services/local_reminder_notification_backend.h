@@ -1,0 +1,75 @@
+// Reminder notifications on Linux through the freedesktop Notifications service on D-Bus.
+// The service can only show notifications now, so a scheduled reminder is a timer in this
+// process: it fires only while the app runs. A click on a notification ("default" action)
+// comes back as ActionInvoked and is reported with the task id the notification carries.
+#pragma once
+
+#include "core/clock.h"
+#include "services/reminder_notification_backend.h"
+
+#include <QDBusConnection>
+#include <QHash>
+#include <QObject>
+
+class LocalReminderNotificationBackend final : public QObject, public ReminderNotificationBackend
+{
+    Q_OBJECT
+public:
+    // The connection is injectable so tests can point it at a private bus.
+    explicit LocalReminderNotificationBackend(QDBusConnection bus = QDBusConnection::sessionBus(),
+                                              Clock &clock = systemClock(),
+                                              TimerSource &timers = systemTimerSource(),
+                                              QObject *parent = nullptr);
+    ~LocalReminderNotificationBackend() override;
+
+    QCoro::Task<> initialize(TapCallback onNotificationTap = {}) override;
+    QCoro::Task<> requestPermissionsIfNeeded() override;
+    QCoro::Task<> schedule(QString title, QString body, int id, DateTime when, QString payload) override;
+    QCoro::Task<> showImmediate(QString title, QString body, int id, QString payload) override;
+    QCoro::Task<> cancel(int id) override;
+    QCoro::Task<> cancelAll() override;
+
+    bool isInitialized() const { return _initialized; }
+    // Reminders armed in this process that have neither fired nor been cancelled.
+    int scheduledCount() const { return static_cast<int>(_scheduled.size()); }
+
+private Q_SLOTS:
+    void onActionInvoked(uint serverId, const QString &actionKey);
+    void onNotificationClosed(uint serverId, uint reason);
+
+private:
+    struct Scheduled
+    {
+        QString title;
+        QString body;
+        QString payload;
+        DateTime when;
+        OneShotTimer *timer = nullptr;
+    };
+
+    // Shows without the initialisation check; replaces the notification already on screen
+    // under the same id.
+    QCoro::Task<> notify(QString title, QString body, int id, QString payload);
+    QCoro::Task<> closeOnServer(uint serverId);
+    void armTimer(Scheduled &entry);
+    void onScheduledTimeout(int id);
+    void dropScheduled(int id);
+    void forgetShown(int id);
+
+    QDBusConnection _bus;
+    Clock &_clock;
+    TimerSource &_timers;
+    TapCallback _onNotificationTap;
+    bool _initialized = false;
+    bool _permissionsRequested = false;
+    bool _signalsConnected = false;
+
+    QHash<int, Scheduled> _scheduled;
+    // Notifications on screen: our id -> the server's id, and the server's id -> payload.
+    QHash<int, uint> _serverIdById;
+    QHash<uint, QString> _payloadByServerId;
+    // The Notify call in flight for an id; a cancel or a newer show drops the entry, and a
+    // reply that finds its entry gone closes what it just opened.
+    QHash<int, quint64> _pendingShowById;
+    quint64 _showSequence = 0;
+};
