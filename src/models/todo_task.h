@@ -1,0 +1,142 @@
+// One task of the workspace: an immutable value shared by the controller, views and callbacks.
+// Copies share one block of data (a reference count), so whole collections copy cheaply.
+#pragma once
+
+#include "core/clock.h"
+#include "core/date_time.h"
+#include "models/enums.h"
+#include "models/local_day.h"
+#include "models/task_step.h"
+#include "models/text_matcher.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <rapidjson/fwd.h>
+
+class TodoTask
+{
+public:
+    // Every field, for building a task from scratch (commands, demo data, decoding).
+    struct Fields
+    {
+        QString id;
+        QString title;
+        QString listId;
+        DateTime createdAt;
+        bool isCompleted = false;
+        bool isImportant = false;
+        bool inMyDay = false;
+        std::optional<DateTime> dueDate;           // local midnight
+        std::optional<DateTime> myDayDismissedOn;  // local midnight
+        std::optional<DateTime> completedAt;
+        std::optional<DateTime> reminderAt;
+        std::optional<DateTime> reminderNotifiedAt;
+        RepeatRule repeatRule = RepeatRule::none;
+        QString note;
+        QList<TaskStep> steps;
+    };
+
+    // Arguments of copyWith: an unset field keeps its value; a clear flag sets its field to none
+    // and wins over a value given for the same field.
+    struct Changes
+    {
+        std::optional<QString> title;
+        std::optional<QString> listId;
+        std::optional<bool> isCompleted;
+        std::optional<bool> isImportant;
+        std::optional<bool> inMyDay;
+        std::optional<DateTime> dueDate;
+        std::optional<DateTime> myDayDismissedOn;
+        std::optional<DateTime> completedAt;
+        std::optional<DateTime> reminderAt;
+        std::optional<DateTime> reminderNotifiedAt;
+        std::optional<QString> note;
+        std::optional<QList<TaskStep>> steps;
+        bool clearDueDate = false;
+        bool clearMyDayDismissedOn = false;
+        bool clearCompletedAt = false;
+        bool clearReminder = false;  // clears reminderAt
+        bool clearReminderNotifiedAt = false;
+    };
+
+    // An empty task (no id); exists so containers and models can default-construct.
+    TodoTask();
+    explicit TodoTask(Fields fields);
+
+    const QString &id() const { return _d->fields.id; }
+    const QString &title() const { return _d->fields.title; }
+    const QString &listId() const { return _d->fields.listId; }
+    DateTime createdAt() const { return _d->fields.createdAt; }
+    bool isCompleted() const { return _d->fields.isCompleted; }
+    bool isImportant() const { return _d->fields.isImportant; }
+    bool inMyDay() const { return _d->fields.inMyDay; }
+    const std::optional<DateTime> &dueDate() const { return _d->fields.dueDate; }
+    const std::optional<DateTime> &myDayDismissedOn() const { return _d->fields.myDayDismissedOn; }
+    const std::optional<DateTime> &completedAt() const { return _d->fields.completedAt; }
+    const std::optional<DateTime> &reminderAt() const { return _d->fields.reminderAt; }
+    const std::optional<DateTime> &reminderNotifiedAt() const { return _d->fields.reminderNotifiedAt; }
+    RepeatRule repeatRule() const { return _d->fields.repeatRule; }
+    const QString &note() const { return _d->fields.note; }
+    const QList<TaskStep> &steps() const { return _d->fields.steps; }
+    const Fields &fields() const { return _d->fields; }
+
+    // Title and note in lower case (QString::toLower), computed once, for searching.
+    const QString &titleLower() const { return _d->titleLower; }
+    const QString &noteLower() const { return _d->noteLower; }
+    // Signatures of the lower-cased texts, for TextMatcher::matches(text, signature).
+    const TextSignature &titleSignature() const { return _d->titleSignature; }
+    const TextSignature &noteSignature() const { return _d->noteSignature; }
+
+    // id, createdAt and repeatRule always carry over.
+    TodoTask copyWith(const Changes &changes) const;
+
+    // The day predicates take any instant of the day. The LocalDay forms give the same answers
+    // without any time-zone conversion per task: for a scan over many tasks compute
+    // LocalDay::containing(now) once and pass it.
+    // My Day dismissal is set and on the same local day as day.
+    bool isDismissedFromMyDayOn(const DateTime &day) const;
+    bool isDismissedFromMyDayOn(const LocalDay &day) const;
+    // The due date alone puts the task into My Day on day (due that day, or overdue and either
+    // open or completed on that day).
+    bool isAutoIncludedInMyDayOn(const DateTime &day) const;
+    bool isAutoIncludedInMyDayOn(const LocalDay &day) const;
+    // The one rule for My Day membership.
+    bool isEffectiveInMyDay(const DateTime &day) const;
+    bool isEffectiveInMyDay(const LocalDay &day) const;
+    // Open, with a due day before day's local calendar day.
+    bool isOverdueOn(const DateTime &day) const;
+    bool isOverdueOn(const LocalDay &day) const;
+    // Open, with a reminder whose minute is in [now - 15 min, now], not yet delivered for that minute.
+    bool isReminderDueAt(const DateTime &now) const;
+    int completedStepsCount() const;
+
+    // Payload (stored JSON form); key order and reading rules in payload_codec.h.
+    rapidjson::Value toPayloadJson(rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator> &allocator) const;
+    // Builds the task with the given id. fallbackListId is used when the payload has no "listId"
+    // (then "smart_tasks"); clock gives the creation time when "createdAt" is missing or unusable.
+    // Throws PayloadTypeError when payload is not an object or a text/boolean key has a wrong type.
+    static TodoTask fromPayloadJson(const QString &id, const rapidjson::Value &payload,
+                                    const std::optional<QString> &fallbackListId = std::nullopt,
+                                    const Clock &clock = systemClock());
+
+private:
+    // Date readers of the payload: none for anything unusable (never throw).
+    static std::optional<DateTime> _parseDate(const rapidjson::Value &value);
+    static std::optional<DateTime> _parseCalendarDate(const rapidjson::Value &value);
+    static QString _formatCalendarDate(const DateTime &date);
+
+    struct Data
+    {
+        Fields fields;
+        QString titleLower;
+        QString noteLower;
+        TextSignature titleSignature;
+        TextSignature noteSignature;
+    };
+    explicit TodoTask(std::shared_ptr<const Data> d) : _d(std::move(d)) {}
+    static std::shared_ptr<const Data> makeData(Fields fields);
+
+    std::shared_ptr<const Data> _d;
+};

@@ -1,0 +1,395 @@
+// The one observable state holder of the app: the workspace collections, the view state, the views
+// derived from them and the commands that change them. The app entry creates one instance and hands
+// it to every screen; screens read through it and change anything only through its commands. Records
+// are immutable and collections are replaced whole, so a view holding an earlier list keeps a
+// consistent snapshot. Every accepted change ends with one changed() signal.
+#pragma once
+
+#include "core/clock.h"
+#include "core/date_time.h"
+#include "models/todo_models.h"
+#include "state/controller_services.h"
+#include "state/sync_queue.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class QRandomGenerator;
+struct TodoControllerTestAccess;
+
+class TodoController : public QObject
+{
+    Q_OBJECT
+
+    // View state
+    Q_PROPERTY(QString selectedListId READ selectedListId NOTIFY changed)
+    Q_PROPERTY(QString selectedTaskId READ selectedTaskIdText NOTIFY changed)
+    Q_PROPERTY(bool hasSelectedTask READ hasSelectedTask NOTIFY changed)
+    Q_PROPERTY(QString searchQuery READ searchQuery NOTIFY changed)
+    Q_PROPERTY(bool isSearching READ isSearching NOTIFY changed)
+    Q_PROPERTY(bool showCompleted READ showCompleted NOTIFY changed)
+    Q_PROPERTY(bool isDarkMode READ isDarkMode NOTIFY changed)
+    Q_PROPERTY(QString sortOption READ sortOptionName NOTIFY changed)
+    Q_PROPERTY(QString activeListId READ activeListId NOTIFY changed)
+
+    // Requests to the home shell
+    Q_PROPERTY(int reminderAlertToken READ reminderAlertToken NOTIFY changed)
+    Q_PROPERTY(int showListRequestToken READ showListRequestToken NOTIFY changed)
+    Q_PROPERTY(int pendingOpenRequestToken READ pendingOpenRequestToken NOTIFY changed)
+    Q_PROPERTY(int quickAddRequestToken READ quickAddRequestToken NOTIFY changed)
+
+    // Session and sync state
+    Q_PROPERTY(bool hasCurrentUser READ hasCurrentUser NOTIFY changed)
+    Q_PROPERTY(bool isDemoMode READ isDemoMode NOTIFY changed)
+    Q_PROPERTY(bool isAuthLoading READ isAuthLoading NOTIFY changed)
+    Q_PROPERTY(bool isSyncing READ isSyncing NOTIFY changed)
+    Q_PROPERTY(bool isOffline READ isOffline NOTIFY changed)
+    Q_PROPERTY(bool requiresReauth READ requiresReauth NOTIFY changed)
+    Q_PROPERTY(bool isReconnecting READ isReconnecting NOTIFY changed)
+    Q_PROPERTY(bool isDeletingAccount READ isDeletingAccount NOTIFY changed)
+    Q_PROPERTY(bool isPinging READ isPinging NOTIFY changed)
+    Q_PROPERTY(bool lastPingSucceeded READ lastPingSucceeded NOTIFY changed)
+    Q_PROPERTY(QString pingMessage READ pingMessageText NOTIFY changed)
+    Q_PROPERTY(QString authErrorMessage READ authErrorMessageText NOTIFY changed)
+    Q_PROPERTY(QString syncStatusMessage READ syncStatusMessageText NOTIFY changed)
+    Q_PROPERTY(QString accountDeletionError READ accountDeletionErrorText NOTIFY changed)
+    Q_PROPERTY(bool hasPendingChanges READ hasPendingChanges NOTIFY changed)
+    Q_PROPERTY(int pendingChangesCount READ pendingChangesCount NOTIFY changed)
+
+    // Profile texts
+    Q_PROPERTY(QString profileName READ profileName NOTIFY changed)
+    Q_PROPERTY(QString profileEmail READ profileEmail NOTIFY changed)
+    Q_PROPERTY(QString profileInitials READ profileInitials NOTIFY changed)
+
+public:
+    // Shown in the sidebar while no user is signed in; its initials stand in for a missing user.
+    static inline const QString kDemoProfileName = QStringLiteral("Jordan Vale");
+    static inline const QString kGuestProfileName = QStringLiteral("Guest");
+    static inline const QString kDemoProfileEmail = QStringLiteral("Offline Demo Mode");
+    static inline const QString kDarkModePrefKey = QStringLiteral("dark_mode");
+    static inline const QString kSmartThemesPrefKey = QStringLiteral("smart_themes");
+
+    // Starts no timer and does no input or output; the app starts the watchers afterwards.
+    explicit TodoController(ControllerServices services = {}, QObject *parent = nullptr);
+    ~TodoController() override;
+
+    // Emits changed() (unless disposed), then refreshes the home-widget bridge.
+    void notifyListeners();
+    // Stops every timer and watcher and ends notifications for good. Flushes nothing.
+    Q_INVOKABLE void dispose();
+
+    // --- Fields -------------------------------------------------------------------------------
+    const QString &selectedListId() const { return _selectedListId; }
+    const std::optional<QString> &selectedTaskId() const { return _selectedTaskId; }
+    QString selectedTaskIdText() const { return _selectedTaskId.value_or(QString()); }
+    bool hasSelectedTask() const { return _selectedTaskId.has_value(); }
+    const QString &searchQuery() const { return _searchQuery; }
+    bool showCompleted() const { return _showCompleted; }
+    bool isDarkMode() const { return _isDarkMode; }
+    TaskSortOption sortOption() const { return _sortOption; }
+    QString sortOptionName() const { return taskSortOptionName(_sortOption); }
+    PreviewDeviceMode previewDeviceMode() const { return _previewDeviceMode; }
+
+    const std::optional<TodoTask> &reminderAlertTask() const { return _reminderAlertTask; }
+    int reminderAlertToken() const { return _reminderAlertToken; }
+    int showListRequestToken() const { return _showListRequestToken; }
+    int pendingOpenRequestToken() const { return _pendingOpenRequestToken; }
+    int quickAddRequestToken() const { return _quickAddRequestToken; }
+
+    const std::optional<AppUser> &currentUser() const { return _currentUser; }
+    bool hasCurrentUser() const { return _currentUser.has_value(); }
+    bool isDemoMode() const { return _isDemoMode; }
+    bool isAuthLoading() const { return _isAuthLoading; }
+    bool isSyncing() const { return _isSyncing; }
+    bool isFlushing() const { return _isFlushing; }
+    bool isOffline() const { return _isOffline; }
+    bool requiresReauth() const { return _requiresReauth; }
+    bool isReconnecting() const { return _isReconnecting; }
+    bool isDeletingAccount() const { return _isDeletingAccount; }
+    int reconnectAttempt() const { return _reconnectAttempt; }
+    const std::optional<DateTime> &lastSyncedAt() const { return _lastSyncedAt; }
+    bool isPinging() const { return _isPinging; }
+    bool lastPingSucceeded() const { return _lastPingSucceeded; }
+    const std::optional<QString> &pingMessage() const { return _pingMessage; }
+    const std::optional<QString> &authErrorMessage() const { return _authErrorMessage; }
+    const std::optional<QString> &syncStatusMessage() const { return _syncStatusMessage; }
+    const std::optional<QString> &accountDeletionError() const { return _accountDeletionError; }
+    // The texts above for QML: "" when none.
+    QString pingMessageText() const { return _pingMessage.value_or(QString()); }
+    QString authErrorMessageText() const { return _authErrorMessage.value_or(QString()); }
+    QString syncStatusMessageText() const { return _syncStatusMessage.value_or(QString()); }
+    QString accountDeletionErrorText() const { return _accountDeletionError.value_or(QString()); }
+    const PendingSyncQueue &syncQueue() const { return _syncQueue; }
+    const QHash<QString, DateTime> &recentSelfWrites() const { return _recentSelfWrites; }
+    bool dayRolloverActive() const { return _dayRolloverActive; }
+    bool reminderWatcherActive() const { return _reminderWatcherActive; }
+    DateTime lastKnownDay() const { return _lastKnownDay; }
+
+    // --- Derived views (each call evaluates afresh; "now" is read once per call) --------------
+    QList<TodoList> smartLists() const;
+    QList<TodoList> topLevelCustomLists() const;
+    QList<TodoList> listsInFolder(const QString &folderId) const;
+    QList<TodoFolder> folders() const { return _folders; }
+    QList<TodoTask> allTasks() const { return _tasks; }
+    // Every list, smart ones first, in sidebar order.
+    QList<TodoList> lists() const { return _lists; }
+    std::optional<TodoList> listById(const QString &id) const;
+    std::optional<TodoTask> taskById(const QString &id) const;
+    std::optional<TodoFolder> folderById(const QString &id) const;
+    // The title of the task's list, or "Tasks" when no list has its listId.
+    QString listNameForTask(const TodoTask &task) const;
+    // The selected list, or My Day when selectedListId names no list.
+    TodoList activeList() const;
+    QString activeListId() const { return activeList().id(); }
+    // None also when selectedTaskId names a task that no longer exists.
+    std::optional<TodoTask> selectedTask() const;
+    bool isTaskInMyDay(const TodoTask &task) const;
+    // The search text, trimmed, is not empty.
+    bool isSearching() const;
+
+    // The open tasks the list shows (sidebar badge).
+    int incompleteCountForList(const TodoList &list) const;
+    Q_INVOKABLE int incompleteCountForList(const QString &listId) const;
+    // incompleteCountForList of every list, keyed by list id, in one pass over the tasks.
+    QHash<QString, int> incompleteCountsForAllLists() const;
+    Q_INVOKABLE int taskCountInList(const QString &listId) const;
+    Q_INVOKABLE int listCountInFolder(const QString &folderId) const;
+    Q_INVOKABLE int taskCountInFolder(const QString &folderId) const;
+
+    // The task list pane: the search results while searching, else the active list's tasks;
+    // ordered by sortOption. Completed tasks included.
+    QList<TodoTask> visibleTasks() const;
+    QList<TodoTask> activeIncompleteTasks() const;
+    QList<TodoTask> activeCompletedTasks() const;
+    // Open tasks not in My Day today (dismissed ones included), in workspace order.
+    QList<TodoTask> myDaySuggestions() const;
+
+    QString profileName() const;
+    QString profileEmail() const;
+    QString profileInitials() const;
+
+    // One-shot hand-overs to the home shell; neither notifies.
+    std::optional<QString> consumePendingOpenTaskId();
+    // The same for QML: "" when none.
+    Q_INVOKABLE QString consumePendingOpenTaskIdText()
+    {
+        return consumePendingOpenTaskId().value_or(QString());
+    }
+    Q_INVOKABLE bool consumePendingQuickAddFocus();
+
+    bool hasPendingChanges() const { return _syncQueue.hasPendingChanges(); }
+    int pendingChangesCount() const { return int(_syncQueue.pendingCount()); }
+
+    // --- View-state commands (mark nothing) ---------------------------------------------------
+    // Clears the search and the selected task; the id is not validated.
+    Q_INVOKABLE void selectList(const QString &listId);
+    // None clears the selection; the id is not validated.
+    void selectTask(const std::optional<QString> &taskId);
+    // "" clears the selection.
+    Q_INVOKABLE void selectTask(const QString &taskId);
+    // Stored as typed.
+    Q_INVOKABLE void setSearchQuery(const QString &text);
+    Q_INVOKABLE void toggleShowCompleted();
+    void setSortOption(TaskSortOption option);
+    // A member name of TaskSortOption ("dueDate"); an unknown name changes nothing.
+    Q_INVOKABLE void setSortOptionByName(const QString &name);
+
+    // --- Task commands ------------------------------------------------------------------------
+    // Refused (nothing happens) for a title that is empty after trimming. The new task goes to
+    // the front; its list, My Day flag, importance and due date follow the active list.
+    void addTask(const QString &title, std::optional<DateTime> dueDate = std::nullopt,
+                 bool important = false);
+    // An invalid dueDate means none.
+    Q_INVOKABLE void addTask(const QString &title, const QDateTime &dueDate, bool important);
+    // The commands below taking a task id still notify when no task has the id, and change nothing.
+    Q_INVOKABLE void updateTaskTitle(const QString &taskId, const QString &title);
+    Q_INVOKABLE void updateTaskNote(const QString &taskId, const QString &note);
+    // The date's calendar day; none clears it. Either way the My Day dismissal is cleared.
+    void updateTaskDueDate(const QString &taskId, std::optional<DateTime> date);
+    Q_INVOKABLE void updateTaskDueDate(const QString &taskId, const QDateTime &date);
+    // Cut to the minute; none clears the reminder and its delivery record.
+    void updateTaskReminder(const QString &taskId, std::optional<DateTime> reminderAt);
+    Q_INVOKABLE void updateTaskReminder(const QString &taskId, const QDateTime &reminderAt);
+    Q_INVOKABLE void toggleTaskCompleted(const QString &taskId);
+    Q_INVOKABLE void toggleTaskImportant(const QString &taskId);
+    Q_INVOKABLE void toggleTaskMyDay(const QString &taskId);
+    Q_INVOKABLE void addTaskStep(const QString &taskId, const QString &stepTitle);
+    Q_INVOKABLE void toggleTaskStep(const QString &taskId, const QString &stepId);
+    Q_INVOKABLE void deleteTaskStep(const QString &taskId, const QString &stepId);
+    // Drops the task on a list. False (and nothing changes) when either id names nothing or the
+    // drop would change nothing.
+    Q_INVOKABLE bool moveTaskToList(const QString &taskId, const QString &listId);
+    // Whether dropping the task on the list would change anything.
+    bool canDropTaskOnList(const TodoTask &task, const TodoList &list) const;
+    Q_INVOKABLE bool canDropTaskOnList(const QString &taskId, const QString &listId) const;
+    // An unknown id changes nothing and does not notify.
+    Q_INVOKABLE void deleteTask(const QString &taskId);
+
+    // --- List and folder commands -------------------------------------------------------------
+    // Selects the new list. The folder id is not validated.
+    void createList(const QString &title, const std::optional<QString> &folderId);
+    // "" for top level.
+    Q_INVOKABLE void createList(const QString &title, const QString &folderId = QString());
+    Q_INVOKABLE void renameList(const QString &listId, const QString &title);
+    // Custom lists only; takes the list's tasks with it.
+    Q_INVOKABLE void deleteList(const QString &listId);
+    // None moves to top level; a collapsed target folder is expanded.
+    void moveListToFolder(const QString &listId, const std::optional<QString> &folderId);
+    // "" for top level.
+    Q_INVOKABLE void moveListToFolder(const QString &listId, const QString &folderId);
+    Q_INVOKABLE void createFolder(const QString &title);
+    Q_INVOKABLE void renameFolder(const QString &folderId, const QString &title);
+    Q_INVOKABLE void toggleFolderExpanded(const QString &folderId);
+    // Takes the folder's lists and all their tasks with it.
+    Q_INVOKABLE void deleteFolder(const QString &folderId);
+
+    // --- Preference-like commands -------------------------------------------------------------
+    Q_INVOKABLE void toggleDarkMode();
+    void updateActiveListTheme(ScenicThemeId theme);
+    // A member name of ScenicThemeId; an unknown name changes nothing.
+    Q_INVOKABLE void updateActiveListThemeByName(const QString &themeName);
+
+    // --- Demo mode ----------------------------------------------------------------------------
+    // Replaces the workspace with the sample content, dated from this moment; nothing done in
+    // demo mode is queued, cached or synced.
+    Q_INVOKABLE void enterDemoMode();
+
+    // --- Day rollover -------------------------------------------------------------------------
+    // Arms the midnight timer (one second after every local midnight).
+    void startDayRolloverWatcher();
+    // True (and listeners notified) when the local date moved on since the last look.
+    Q_INVOKABLE bool refreshForDayChange();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    friend struct TodoControllerTestAccess;
+
+    DateTime _now() const { return _clock->now(); }
+    // Local midnight of today.
+    DateTime _today() const;
+    QString _generateId(const QString &prefix) const;
+
+    // Views
+    QList<TodoTask> _tasksForListRaw(const TodoList &list) const;
+    QList<TodoTask> _searchResults(const QString &loweredQuery) const;
+    static void _applySort(QList<TodoTask> &tasks, TaskSortOption option);
+    static bool _listShows(const TodoList &list, const TodoTask &task, const LocalDay &today);
+    qsizetype _taskIndex(const QString &id) const;
+    qsizetype _listIndex(const QString &id) const;
+    qsizetype _folderIndex(const QString &id) const;
+
+    // Commands
+    // Replaces every task with the id by change(task), marks it dirty and notifies (also when
+    // no task matched). True when a task was replaced.
+    bool _updateTask(const QString &id, const std::function<TodoTask(const TodoTask &)> &change,
+                     bool debounceCache = false);
+
+    // Queueing hooks: mark only while a user is signed in and a repository exists.
+    bool _canQueue() const { return _currentUser.has_value() && _hasRepository; }
+    void _queueFolderCreated(const QString &id);
+    void _queueFolderChange(const QString &id);
+    void _queueFolderDeleted(const QString &id);
+    void _queueListCreated(const QString &id);
+    void _queueListChange(const QString &id);
+    void _queueListDeleted(const QString &id);
+    void _queueTaskCreated(const QString &id);
+    void _queueTaskChange(const QString &id, bool debounceCache = false);
+    void _queueTaskDeleted(const QString &id);
+    void _queuePrefChange(const QString &key);
+    // After every mark: write the offline cache (debounced for typing) and arm the batch flush.
+    void _afterQueueMutation(bool debounceCache = false);
+
+    // Sync-engine seams
+    void _cancelReconnectTimer();
+    void _endRealtimeSubscription();
+    void _resetPreferenceRowIds();
+
+    // Reminder seams
+    void _requestReminderPermissions();
+    void _syncTaskReminderSchedule(const TodoTask &task);
+    void _cancelTaskNotification(const QString &taskId);
+    void _scheduleNextReminderCheck();
+
+    // Home-widget bridge seam, run after every notification.
+    void _scheduleWidgetSync();
+
+    // Day rollover
+    void _scheduleMidnightRollover();
+    void _onMidnightTimer();
+
+    static void _cancelTimer(OneShotTimer *timer);
+
+    // Services
+    Clock *_clock;
+    TimerSource *_timers;
+    QRandomGenerator *_idRandom;
+    // Stands for "a repository exists" until the repository is built; only tests turn it on.
+    bool _hasRepository = false;
+    static constexpr std::array<std::chrono::seconds, 4> _reconnectDelays {
+        std::chrono::seconds(5), std::chrono::seconds(10), std::chrono::seconds(20),
+        std::chrono::seconds(30)};
+
+    // Workspace collections
+    QList<TodoFolder> _folders;
+    QList<TodoList> _lists;
+    QList<TodoTask> _tasks;
+    DateTime _lastKnownDay;
+
+    // View state
+    QString _selectedListId;
+    std::optional<QString> _selectedTaskId;
+    QString _searchQuery;
+    bool _showCompleted = true;
+    bool _isDarkMode = false;
+    TaskSortOption _sortOption = TaskSortOption::manual;
+    PreviewDeviceMode _previewDeviceMode = PreviewDeviceMode::automatic;
+
+    // Requests to the home shell
+    std::optional<TodoTask> _reminderAlertTask;
+    int _reminderAlertToken = 0;
+    int _showListRequestToken = 0;
+    int _pendingOpenRequestToken = 0;
+    std::optional<QString> _pendingOpenTaskId;
+    int _quickAddRequestToken = 0;
+    bool _pendingQuickAddFocus = false;
+
+    // Session and sync state
+    std::optional<AppUser> _currentUser;
+    bool _isDemoMode = false;
+    bool _isAuthLoading = false;
+    bool _isSyncing = false;
+    bool _isFlushing = false;
+    bool _isOffline = false;
+    bool _requiresReauth = false;
+    bool _isReconnecting = false;
+    bool _isDeletingAccount = false;
+    int _reconnectAttempt = 0;
+    std::optional<DateTime> _lastSyncedAt;
+    bool _isPinging = false;
+    bool _lastPingSucceeded = false;
+    std::optional<QString> _pingMessage;
+    std::optional<QString> _authErrorMessage;
+    std::optional<QString> _syncStatusMessage;
+    std::optional<QString> _accountDeletionError;
+    PendingSyncQueue _syncQueue;
+    QHash<QString, DateTime> _recentSelfWrites; // "tasks:t1" -> when this device wrote it
+
+    // Timers (none until armed) and watcher flags
+    OneShotTimer *_midnightTimer = nullptr;
+    OneShotTimer *_reminderCheckTimer = nullptr;
+    OneShotTimer *_batchSyncTimer = nullptr;
+    OneShotTimer *_reconnectTimer = nullptr;
+    OneShotTimer *_cacheWriteTimer = nullptr;
+    bool _dayRolloverActive = false;
+    bool _reminderWatcherActive = false;
+    bool _disposed = false;
+};

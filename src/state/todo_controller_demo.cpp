@@ -1,0 +1,34 @@
+// Demo mode: the sample workspace for trying the app without an account. Nothing done in it is
+// queued, cached or synced, so it is rebuilt fresh, dated from the moment of entry, every time.
+#include "data/mock_data.h"
+#include "state/todo_controller.h"
+
+void TodoController::enterDemoMode()
+{
+    // Nothing of a previous session may keep running or be written later.
+    _cancelTimer(_batchSyncTimer);
+    _cancelReconnectTimer();
+    _cancelTimer(_cacheWriteTimer);
+    _syncQueue.clear();
+    _recentSelfWrites.clear();
+    if (_hasRepository) {
+        _endRealtimeSubscription();
+        _resetPreferenceRowIds();
+    }
+
+    _currentUser.reset();
+    _isDemoMode = true;
+    _isOffline = false;
+    _requiresReauth = false;
+    _authErrorMessage.reset();
+    _syncStatusMessage.reset();
+
+    _folders = MockData::folders();
+    _lists = MockData::lists();
+    _tasks = MockData::initialTasks(*_clock);
+
+    _selectedListId = SmartListIds::myDay;
+    _selectedTaskId.reset();
+    _accountDeletionError.reset();
+    notifyListeners();
+}

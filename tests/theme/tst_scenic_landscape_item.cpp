@@ -1,0 +1,116 @@
+// The painted landscape item paints again only when what it shows changes.
+#include "theme/scenic_landscape_item.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTest>
+#include <memory>
+
+namespace {
+class CountingLandscape : public ScenicLandscapeItem
+{
+public:
+    using ScenicLandscapeItem::ScenicLandscapeItem;
+    void paint(QPainter *painter) override
+    {
+        ++paints;
+        ScenicLandscapeItem::paint(painter);
+    }
+    int paints = 0;
+};
+} // namespace
+
+class TstScenicLandscapeItem : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    }
+
+    void init()
+    {
+        _window = std::make_unique<QQuickWindow>();
+        _window->resize(400, 300);
+        _item = new CountingLandscape(_window->contentItem());
+        _item->setSize(QSizeF(200, 100));
+        _window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
+    }
+
+    void cleanup()
+    {
+        _window.reset();
+        _item = nullptr;
+    }
+
+    void repaintsOnlyWhenThemeDimmedOrSizeChange()
+    {
+        render();
+        QCOMPARE(_item->paints, 1);
+        render();
+        QCOMPARE(_item->paints, 1);
+
+        _item->setThemeId(int(ScenicThemeId::auroraNight));
+        render();
+        QCOMPARE(_item->paints, 2);
+        _item->setThemeId(int(ScenicThemeId::auroraNight));
+        render();
+        QCOMPARE(_item->paints, 2);
+
+        _item->setDimmed(true);
+        render();
+        QCOMPARE(_item->paints, 3);
+        _item->setDimmed(true);
+        render();
+        QCOMPARE(_item->paints, 3);
+
+        _item->setPosition(QPointF(30, 40));
+        render();
+        QCOMPARE(_item->paints, 3);
+
+        _item->setWidth(260);
+        render();
+        QCOMPARE(_item->paints, 4);
+        _item->setHeight(120);
+        render();
+        QCOMPARE(_item->paints, 5);
+    }
+
+    void showsTheSceneOfItsProperties()
+    {
+        _item->setScenicTheme(ScenicThemeId::minimalSlate);
+        const QImage plain = render().copy(0, 0, 200, 100);
+        // Top-left of the slate gradient.
+        QVERIFY(qAbs(qRed(plain.pixel(0, 0)) - 0x1E) <= 3);
+        QVERIFY(qAbs(qBlue(plain.pixel(0, 0)) - 0x3B) <= 3);
+        _item->setDimmed(true);
+        const QImage dimmed = render().copy(0, 0, 200, 100);
+        QVERIFY(qRed(dimmed.pixel(0, 0)) < qRed(plain.pixel(0, 0)));
+        QCOMPARE(_item->scenicTheme(), ScenicThemeId::minimalSlate);
+        _item->setThemeId(77);
+        QCOMPARE(_item->scenicTheme(), ScenicThemeId::savanna);
+    }
+
+    void roundedCornersLeaveTheCornerClear()
+    {
+        _item->setCornerRadius(9);
+        const QImage image = render();
+        QCOMPARE(qAlpha(image.pixel(100, 50)), 255);
+        // The window is cleared to white; the corner of the item shows it.
+        QCOMPARE(image.pixel(0, 0), qRgb(255, 255, 255));
+        QVERIFY(image.pixel(100, 50) != qRgb(255, 255, 255));
+    }
+
+private:
+    QImage render() { return _window->grabWindow(); }
+
+    std::unique_ptr<QQuickWindow> _window;
+    CountingLandscape *_item = nullptr;
+};
+
+QTEST_MAIN(TstScenicLandscapeItem)
+#include "tst_scenic_landscape_item.moc"
