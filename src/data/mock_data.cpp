@@ -48,6 +48,9 @@ QList<TodoTask> initialTasks(const Clock &clock)
     const QString garden = u"list_garden"_s;
     const QString homeRefresh = u"list_home_refresh"_s;
     const DateTime dayBefore = today.addFixedDays(-1);
+    // Due dates are calendar days, so they stay local midnights across a daylight-saving change
+    // (a fixed 86,400 s would land on 23:00 or 01:00 and put "tomorrow" into today).
+    const auto dueDay = [&today](int days) { return DateTime::fromLocal(today.localDate().addDays(days)); };
 
     // The common shape: open, not important, not in My Day, nothing dated but creation.
     const auto task = [](const QString &id, const QString &title, const QString &listId, DateTime createdAt) {
@@ -86,7 +89,7 @@ QList<TodoTask> initialTasks(const Clock &clock)
 
     TodoTask::Fields t5 = task(u"task_5"_s, u"Design cover artwork in square 3000x3000 format"_s, podcast, dayBefore);
     t5.isImportant = true;
-    t5.dueDate = today.addFixedDays(1);
+    t5.dueDate = dueDay(1);
     t5.note = u"Keep typography bold so the title stays readable at thumbnail size."_s;
     t5.steps = {
         TaskStep(u"s4"_s, u"Sketch two color palette concepts"_s, false),
@@ -95,11 +98,11 @@ QList<TodoTask> initialTasks(const Clock &clock)
 
     TodoTask::Fields t8 = task(u"task_8"_s, u"Restock pantry staples: olive oil, oats, and lentils"_s, groceries, dayBefore);
     t8.isImportant = true;
-    t8.dueDate = today.addFixedDays(1);
+    t8.dueDate = dueDay(1);
 
     TodoTask::Fields t18 = task(u"task_18"_s, u"Check train timetables and review daypack checklist"_s,
                                 u"list_travel"_s, dayBefore);
-    t18.dueDate = today.addFixedDays(5);
+    t18.dueDate = dueDay(5);
     t18.repeatRule = RepeatRule::monthly;
 
     const QList<TodoTask::Fields> all{
@@ -108,22 +111,22 @@ QList<TodoTask> initialTasks(const Clock &clock)
         t3,
         t4,
         t5,
-        withDue(task(u"task_6"_s, u"Schedule guest chat for episode two"_s, podcast, dayBefore), today.addFixedDays(5)),
+        withDue(task(u"task_6"_s, u"Schedule guest chat for episode two"_s, podcast, dayBefore), dueDay(5)),
         task(u"task_7"_s, u"Draft short show notes template"_s, podcast, dayBefore),
         t8,
-        withDue(task(u"task_9"_s, u"Buy seasonal fruit and roasted almonds"_s, groceries, dayBefore), today.addFixedDays(5)),
+        withDue(task(u"task_9"_s, u"Buy seasonal fruit and roasted almonds"_s, groceries, dayBefore), dueDay(5)),
         task(u"task_10"_s, u"Pick up terracotta planters for rosemary and thyme"_s, garden, dayBefore),
         task(u"task_11"_s, u"Mix organic compost for spring seedlings"_s, garden, dayBefore),
         withDue(task(u"task_12"_s, u"Hang framed botanical prints in the hallway"_s, homeRefresh, today.addFixedDays(-4)),
-                today.addFixedDays(-1)),
+                dueDay(-1)),
         task(u"task_13"_s, u"Organize entryway shoe rack and coat hooks"_s, homeRefresh, today.addFixedDays(-3)),
         withDue(task(u"task_14"_s, u"Read chapters 4 to 6 of The Design of Everyday Things"_s, u"list_books"_s, dayBefore),
-                today.addFixedDays(1)),
+                dueDay(1)),
         task(u"task_15"_s, u"Try homemade miso ramen broth recipe this Sunday"_s, u"list_recipes"_s, dayBefore),
         task(u"task_16"_s, u"Take golden-hour photo walk along the riverfront"_s, u"list_photo"_s, dayBefore),
         task(u"task_17"_s, u"Run easy 5K tempo loop around the park"_s, u"list_running"_s, dayBefore),
         t18,
-        withDue(task(u"task_19"_s, u"Back up travel photos to external SSD"_s, tasksList, dayBefore), today.addFixedDays(1)),
+        withDue(task(u"task_19"_s, u"Back up travel photos to external SSD"_s, tasksList, dayBefore), dueDay(1)),
     };
 
     QList<TodoTask> tasks;

@@ -30,7 +30,7 @@ private Q_SLOTS:
     void tasksReferToKnownLists();
     void smartListContent_data();
     void smartListContent();
-    void datesUseFixedDaysFromNow();
+    void creationTimesUseFixedDaysAndDueDatesCalendarDays();
 };
 
 void TstMockData::foldersAndLists()
@@ -101,6 +101,9 @@ void TstMockData::smartListContent_data()
     // The day after clocks went forward: 24-hour offsets from midnight land at 23:00 the day before.
     QTest::addRow("after DST start") << DateTime::fromLocal(2025, 3, 10, 8, 0);
     QTest::addRow("after DST end") << DateTime::fromLocal(2025, 11, 3, 8, 0);
+    // On the change days themselves a 24-hour step from midnight is not the next midnight.
+    QTest::addRow("DST start day") << DateTime::fromLocal(2025, 3, 9, 8, 0);
+    QTest::addRow("DST end day") << DateTime::fromLocal(2025, 11, 2, 8, 0);
 }
 
 void TstMockData::smartListContent()
@@ -118,7 +121,7 @@ void TstMockData::smartListContent()
     QCOMPARE(idsWhere(tasks, [&](const TodoTask &t) { return t.isOverdueOn(now); }), QStringList{u"task_12"_s});
 }
 
-void TstMockData::datesUseFixedDaysFromNow()
+void TstMockData::creationTimesUseFixedDaysAndDueDatesCalendarDays()
 {
     const DateTime now = DateTime::fromLocal(2025, 3, 10, 8, 15, 30, 123);
     const ManualClock clock(now);
@@ -128,9 +131,11 @@ void TstMockData::datesUseFixedDaysFromNow()
     QCOMPARE(tasks.at(0).createdAt().microsTo(today), 4 * hour);
     QCOMPARE(tasks.at(0).dueDate(), std::optional(today));
     QCOMPARE(tasks.at(2).reminderAt(), std::optional(now.addSecs(2 * 3600)));
-    QCOMPARE(tasks.at(11).dueDate()->microsTo(today), 24 * hour);
+    // 9 March (the spring change) has 23 hours: creation offsets stay 24-hour steps, due dates
+    // stay local midnights.
     QCOMPARE(tasks.at(11).createdAt().microsTo(today), 4 * 24 * hour);
-    QCOMPARE(today.microsTo(*tasks.at(5).dueDate()), 5 * 24 * hour);
+    QCOMPARE(tasks.at(11).dueDate(), std::optional(DateTime::fromLocal(2025, 3, 9)));
+    QCOMPARE(tasks.at(5).dueDate(), std::optional(DateTime::fromLocal(2025, 3, 15)));
 
     // Built fresh from the clock each time.
     ManualClock later(now.addFixedDays(3));
