@@ -1,0 +1,154 @@
+#include "services/local_cache_store_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSaveFile>
+
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <unistd.h>
+#elif defined(Q_OS_WIN)
+#include <io.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(velkinCache, "velkin.cache")
+
+namespace LocalCacheFile {
+
+namespace {
+
+// Forces written data of an open file to the disk.
+bool syncToDisk(QFile &file)
+{
+    if (!file.flush())
+        return false;
+#if defined(Q_OS_UNIX)
+    return ::fsync(file.handle()) == 0;
+#elif defined(Q_OS_WIN)
+    return ::_commit(file.handle()) == 0;
+#else
+    return true;
+#endif
+}
+
+// Makes a rename in directory durable. Windows needs nothing here: the rename is journalled.
+void syncDirectory(const QString &directory)
+{
+#if defined(Q_OS_UNIX)
+    const int fd = ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+#else
+    Q_UNUSED(directory);
+#endif
+}
+
+bool writeAll(QFileDevice &file, const QByteArrayList &content)
+{
+    for (const QByteArray &piece : content) {
+        if (file.write(piece) != piece.size())
+            return false;
+    }
+    return true;
+}
+
+bool writeDirectly(const QString &path, const QByteArrayList &content)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return writeAll(file, content) && syncToDisk(file);
+}
+
+class DefaultReplacer final : public Replacer
+{
+};
+
+} // namespace
+
+Replacer::Result Replacer::commit(QSaveFile &file) const
+{
+    if (file.commit())
+        return Result::replaced;
+    return file.error() == QFileDevice::RenameError ? Result::renameFailed : Result::failed;
+}
+
+const Replacer &defaultReplacer()
+{
+    static const DefaultReplacer replacer;
+    return replacer;
+}
+
+QString temporaryPath(const QString &path)
+{
+    return path + u".tmp"_s;
+}
+
+WriteOutcome write(const QString &path, const QByteArrayList &content, const Replacer &replacer)
+{
+    // QSaveFile writes a temporary file in the same directory, syncs it to disk on commit and
+    // renames it over the old file, so the old content stays until the new one is complete.
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qCWarning(velkinCache) << "cannot create a temporary file for" << path << file.errorString();
+        return WriteOutcome::failed;
+    }
+    if (!writeAll(file, content)) {
+        qCWarning(velkinCache) << "cannot write the cache" << path << file.errorString();
+        file.cancelWriting();
+        return WriteOutcome::failed;
+    }
+    switch (replacer.commit(file)) {
+    case Replacer::Result::replaced:
+        syncDirectory(QFileInfo(path).absolutePath());
+        return WriteOutcome::replaced;
+    case Replacer::Result::renameFailed:
+        break;
+    case Replacer::Result::failed:
+        qCWarning(velkinCache) << "cannot commit the cache" << path << file.errorString();
+        return WriteOutcome::failed;
+    }
+
+    // The platform refused to replace the file: write the content into it instead.
+    const bool written = writeDirectly(path, content);
+    QFile::remove(temporaryPath(path));
+    if (!written) {
+        qCWarning(velkinCache) << "cannot write the cache directly" << path;
+        return WriteOutcome::failed;
+    }
+    return WriteOutcome::wroteDirectly;
+}
+
+std::optional<QByteArray> read(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return content;
+}
+
+void remove(const QString &path)
+{
+    QFile::remove(path);
+    QFile::remove(temporaryPath(path));
+    // A crash between naming the temporary file and the rename leaves it as "<name>.XXXXXX".
+    const QFileInfo info(path);
+    QDir directory = info.absoluteDir();
+    const QStringList leftovers =
+        directory.entryList({info.fileName() + u".??????"_s}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &leftover : leftovers)
+        directory.remove(leftover);
+    syncDirectory(info.absolutePath());
+}
+
+} // namespace LocalCacheFile
