@@ -4,10 +4,34 @@
 
 #include "core/clock.h"
 
+#include <QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class AuthService;
+class LocalCacheStore;
+class ReminderNotificationBackend;
+class TodoRepository;
+
 struct ControllerServices
 {
     Clock *clock = &systemClock();
     TimerSource *timers = &systemTimerSource();
-    // The repository, the authentication service, the offline cache store and the reminder
-    // backend join here when they exist; the controller runs without them until then.
+    // Not owned. None: the controller makes its own LocalReminderNotificationBackend on the
+    // session bus (with the clock and timers above) when it first needs one.
+    ReminderNotificationBackend *reminderBackend = nullptr;
+    // Backend and offline cache, shared with the controller (a coroutine that is still waiting
+    // keeps them alive). Without a repository nothing is queued or synced; without a cache store
+    // nothing is cached; without an authentication service no session is checked.
+    std::shared_ptr<LocalCacheStore> cacheStore;
+    std::shared_ptr<TodoRepository> repository;
+    std::shared_ptr<AuthService> authService;
+    // The connection test (GET /ping, the answer's text). None: the process-wide client's.
+    std::function<QCoro::Task<QString>()> ping;
+
+    // The app's own: the process-wide backend client's repository and authentication service
+    // and the platform's cache store, on the system clock and timers.
+    static ControllerServices appDefaults();
 };

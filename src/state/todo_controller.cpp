@@ -7,7 +7,10 @@ using namespace Qt::StringLiterals;
 
 TodoController::TodoController(ControllerServices services, QObject *parent)
     : QObject(parent), _clock(services.clock), _timers(services.timers),
-      _idRandom(QRandomGenerator::system()), _selectedListId(SmartListIds::myDay)
+      _idRandom(QRandomGenerator::system()), _reminderBackend(services.reminderBackend),
+      _cacheStore(std::move(services.cacheStore)), _repository(std::move(services.repository)),
+      _authService(std::move(services.authService)), _ping(std::move(services.ping)),
+      _hasRepository(_repository != nullptr), _selectedListId(SmartListIds::myDay)
 {
     Q_ASSERT(_clock && _timers);
     _lastKnownDay = _today();
@@ -25,11 +28,6 @@ void TodoController::notifyListeners()
         return;
     Q_EMIT changed();
     _scheduleWidgetSync();
-}
-
-void TodoController::_scheduleWidgetSync()
-{
-    // The desktop has no home-screen widget; the bridge is called here once it exists.
 }
 
 void TodoController::dispose()

@@ -8,6 +8,9 @@
 #include "core/clock.h"
 #include "core/date_time.h"
 #include "models/todo_models.h"
+#include "services/cached_workspace_state.h"
+#include "services/realtime_row_event.h"
+#include "services/reminder_notification_backend.h"
 #include "state/controller_services.h"
 #include "state/sync_queue.h"
 
@@ -19,10 +22,12 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QRandomGenerator;
 struct TodoControllerTestAccess;
+struct WorkspaceSnapshot;
 
 class TodoController : public QObject
 {
@@ -41,6 +46,9 @@ class TodoController : public QObject
 
     // Requests to the home shell
     Q_PROPERTY(int reminderAlertToken READ reminderAlertToken NOTIFY changed)
+    // The task of the in-app reminder banner ("" when none).
+    Q_PROPERTY(QString reminderAlertTaskId READ reminderAlertTaskId NOTIFY changed)
+    Q_PROPERTY(QString reminderAlertTaskTitle READ reminderAlertTaskTitle NOTIFY changed)
     Q_PROPERTY(int showListRequestToken READ showListRequestToken NOTIFY changed)
     Q_PROPERTY(int pendingOpenRequestToken READ pendingOpenRequestToken NOTIFY changed)
     Q_PROPERTY(int quickAddRequestToken READ quickAddRequestToken NOTIFY changed)
@@ -99,6 +107,8 @@ public:
 
     const std::optional<TodoTask> &reminderAlertTask() const { return _reminderAlertTask; }
     int reminderAlertToken() const { return _reminderAlertToken; }
+    QString reminderAlertTaskId() const { return _reminderAlertTask ? _reminderAlertTask->id() : QString(); }
+    QString reminderAlertTaskTitle() const { return _reminderAlertTask ? _reminderAlertTask->title() : QString(); }
     int showListRequestToken() const { return _showListRequestToken; }
     int pendingOpenRequestToken() const { return _pendingOpenRequestToken; }
     int quickAddRequestToken() const { return _quickAddRequestToken; }
@@ -267,6 +277,63 @@ public:
     // True (and listeners notified) when the local date moved on since the last look.
     Q_INVOKABLE bool refreshForDayChange();
 
+    // --- Reminders ----------------------------------------------------------------------------
+    // The injected backend, or the controller's own on the session bus, made on first use.
+    ReminderNotificationBackend &reminderBackend();
+    // Connects the backend (a click on a notification opens its task); once that has finished,
+    // well or not, brings the operating-system schedule up to date and runs the first check.
+    // Arms the in-app check at once.
+    void startReminderWatcher();
+    // Delivers each reminder due now (up to 15 minutes late) once: marks the task as notified,
+    // replaces any scheduled copy with an immediate notification and raises the banner
+    // counter. Returns the tasks whose reminders fired.
+    QCoro::Task<QList<TodoTask>> checkDueReminders();
+    // Selects the task and its list and asks the home shell to open it; an unknown id does
+    // nothing.
+    Q_INVOKABLE void openTaskFromNotification(const QString &taskId);
+
+    // --- Home-widget bridge -------------------------------------------------------------------
+    // Reads back what a home-screen widget changed; the desktop has none.
+    QCoro::Task<> syncFromHomeWidget();
+
+    // --- Offline cache ------------------------------------------------------------------------
+    // Writes the cache now (when signed in and not in demo mode) and completes when it is written.
+    QCoro::Task<> flushLocalCache();
+    // For quitting: writes the cache and blocks until every write has reached the disk or bound
+    // has passed. True when nothing is left unwritten.
+    bool flushLocalCacheBlocking(std::chrono::milliseconds bound);
+
+    // --- Sync engine --------------------------------------------------------------------------
+    // Shows the cached workspace, checks the session, pushes, loads and starts live updates.
+    QCoro::Task<> bootstrapSession();
+    // Pushes one batch of pending changes. Failures never reach the caller.
+    QCoro::Task<> flushPendingChanges();
+    // Reconnects when offline, else pushes and reloads.
+    QCoro::Task<> refreshFromBackend();
+    // Re-checks the session and resynchronises; true on full success.
+    QCoro::Task<bool> tryReconnectAndSync();
+    // Back in the foreground: reconnects or pushes.
+    QCoro::Task<> onAppResumed();
+    // A change made on another device, unless this device wrote the row a moment ago or the row
+    // has a pending local change.
+    void applyRealtimeEvent(const RealtimeRowEvent &event);
+
+    // --- Account ------------------------------------------------------------------------------
+    // Errors go to authErrorMessage; never fails.
+    QCoro::Task<> signInWithGoogle();
+    QCoro::Task<> signOut();
+    // True when the account's rows and sessions were deleted; the reason otherwise goes to
+    // accountDeletionError.
+    QCoro::Task<bool> deleteAccountAndPurgeData(QString confirmationEmail);
+    // The connection test; the outcome goes to pingMessage.
+    QCoro::Task<> pingBackend();
+    // The same, started without waiting, for QML.
+    Q_INVOKABLE void requestSignInWithGoogle();
+    Q_INVOKABLE void requestSignOut();
+    Q_INVOKABLE void requestAccountDeletion(const QString &confirmationEmail);
+    Q_INVOKABLE void requestPing();
+    Q_INVOKABLE void requestRefresh();
+
 Q_SIGNALS:
     void changed();
 
@@ -313,11 +380,48 @@ private:
     void _endRealtimeSubscription();
     void _resetPreferenceRowIds();
 
+    // Offline cache
+    std::optional<CachedWorkspaceState> _buildCachedState() const;
+    CachedWorkspaceState::Prefs _currentPrefsMap() const;
+    // {"smart_my_day": "savanna", ...}: each smart list's theme, in list order.
+    QString _smartThemesJson() const;
+    void _persistLocalCache(bool debounce = false);
+    void _hydrateFromCache(const CachedWorkspaceState &state);
+    // Removes the cache file, waited for.
+    QCoro::Task<> _clearLocalCache();
+
+    // Sync engine
+    QCoro::Task<> _loadRemoteWorkspace(QString userId);
+    // The merge of a load, pending local changes winning; no waiting point, so nothing sees a
+    // half-merged workspace. Makes the first-run welcome task when the account is empty.
+    void _mergeRemoteSnapshot(const WorkspaceSnapshot &snapshot);
+    void _scheduleBatchSync();
+    void _scheduleReconnectProbe();
+    static bool _isAuthError(const std::exception_ptr &error);
+    static bool _isLikelyOfflineError(const std::exception_ptr &error);
+    // A status that is present, not 0 and below 500, and not 401 or 403.
+    static bool _isOrdinaryBackendError(const std::exception_ptr &error);
+    // The backend client's rendering of a backend error; what() of anything else.
+    static QString _errorText(const std::exception_ptr &error);
+    // No folders, the default smart lists, no tasks.
+    void _resetWorkspace();
+    // What sign-out and account deletion leave behind: nobody signed in, an empty workspace.
+    void _resetToSignedOut();
+
+    // Realtime
+    void _startRealtimeSync(const QString &userId);
+    void _pruneExpiredSelfWrites();
+    void _applySmartThemesJson(const QString &text);
+
     // Reminder seams
     void _requestReminderPermissions();
     void _syncTaskReminderSchedule(const TodoTask &task);
     void _cancelTaskNotification(const QString &taskId);
     void _scheduleNextReminderCheck();
+    void _resyncAllScheduledReminders();
+    QCoro::Task<> _initializeReminderBackend();
+    // The notification text under the task's title.
+    QString _reminderBody(const TodoTask &task) const;
 
     // Home-widget bridge seam, run after every notification.
     void _scheduleWidgetSync();
@@ -332,7 +436,15 @@ private:
     Clock *_clock;
     TimerSource *_timers;
     QRandomGenerator *_idRandom;
-    // Stands for "a repository exists" until the repository is built; only tests turn it on.
+    // Points at _ownedReminderBackend when nothing was injected and it has been made.
+    ReminderNotificationBackend *_reminderBackend;
+    std::unique_ptr<ReminderNotificationBackend> _ownedReminderBackend;
+    std::shared_ptr<LocalCacheStore> _cacheStore;
+    std::shared_ptr<TodoRepository> _repository;
+    std::shared_ptr<AuthService> _authService;
+    std::function<QCoro::Task<QString>()> _ping;
+    // A repository exists: the queueing hooks mark. Tests of the commands turn it on without one
+    // (nothing is then written anywhere).
     bool _hasRepository = false;
     static constexpr std::array<std::chrono::seconds, 4> _reconnectDelays {
         std::chrono::seconds(5), std::chrono::seconds(10), std::chrono::seconds(20),

@@ -1,13 +1,144 @@
-// The controller's side of the sync engine, as far as the workspace commands need it. The cache
-// store, the repository and the flush arrive with the sync work; until then these steps have
-// nothing to act on.
+// The sync engine: after every queued change the cache is written and a batch flush armed; a
+// flush pushes the pending records one request at a time, containers before their contents;
+// a remote load merges the backend's workspace into the local one with pending local changes
+// winning. Failures are classified (authentication, offline-like, other) into the sync state and
+// one status text; while offline, probes with a growing delay look for the way back.
+#include "core/async.h"
+#include "models/json.h"
+#include "services/appwrite/appwrite_exception.h"
+#include "services/auth_service.h"
+#include "services/local_cache_store.h"
+#include "services/todo_repository.h"
 #include "state/todo_controller.h"
+#include "state/workspace_merge.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr std::chrono::seconds kBatchSyncDelay {60};
+
+const QString kWelcomeTitle = u"Welcome to Velkin — click me to add steps, due dates & notes"_s;
+const QString kWelcomeNote = u"Your tasks sync securely via Appwrite Cloud."_s;
+
+std::optional<appwrite::AppwriteException> backendError(const std::exception_ptr &error)
+{
+    if (!error)
+        return std::nullopt;
+    try {
+        std::rethrow_exception(error);
+    } catch (const appwrite::AppwriteException &e) {
+        return e;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// A task cannot carry an exception_ptr as its value, so it travels in this box.
+struct Failure
+{
+    std::exception_ptr error;
+};
+
+// Waits for op and hands back its failure instead of throwing it.
+QCoro::Task<Failure> attempt(QCoro::Task<> op)
+{
+    try {
+        co_await std::move(op);
+    } catch (...) {
+        co_return Failure {std::current_exception()};
+    }
+    co_return Failure {};
+}
+
+void sortNewestFirst(QList<TodoTask> &tasks)
+{
+    std::stable_sort(tasks.begin(), tasks.end(),
+                     [](const TodoTask &a, const TodoTask &b) { return a.createdAt() > b.createdAt(); });
+}
+
+} // namespace
+
+// --- Error classes ------------------------------------------------------------------------------
+
+bool TodoController::_isAuthError(const std::exception_ptr &error)
+{
+    const auto e = backendError(error);
+    return e && e->code() && (*e->code() == 401 || *e->code() == 403);
+}
+
+bool TodoController::_isLikelyOfflineError(const std::exception_ptr &error)
+{
+    const auto e = backendError(error);
+    return !(e && e->code() && *e->code() != 0 && *e->code() < 500);
+}
+
+bool TodoController::_isOrdinaryBackendError(const std::exception_ptr &error)
+{
+    return !_isLikelyOfflineError(error) && !_isAuthError(error);
+}
+
+QString TodoController::_errorText(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const appwrite::AppwriteException &e) {
+        return e.toString();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return u"Unknown error"_s;
+    }
+}
+
+// --- Scheduling ---------------------------------------------------------------------------------
 
 void TodoController::_afterQueueMutation(bool debounceCache)
 {
-    // Becomes: write the offline cache (debounced by 150 ms when asked) and, while the queue holds
-    // pending changes, arm the 60-second batch flush; otherwise cancel it.
-    Q_UNUSED(debounceCache);
+    _persistLocalCache(debounceCache);
+    if (_syncQueue.hasPendingChanges())
+        _scheduleBatchSync();
+    else
+        _cancelTimer(_batchSyncTimer);
+}
+
+void TodoController::_scheduleBatchSync()
+{
+    if (!_currentUser || !_hasRepository || _requiresReauth)
+        return;
+    if (_isOffline) {
+        _scheduleReconnectProbe();
+        return;
+    }
+    // A running timer is left alone: later changes ride along with the first one's window.
+    if (_batchSyncTimer && _batchSyncTimer->isActive())
+        return;
+    if (!_batchSyncTimer) {
+        _batchSyncTimer = _timers->createTimer(this);
+        connect(_batchSyncTimer, &OneShotTimer::timeout, this,
+                [this] { velkin::startDetached(flushPendingChanges()); });
+    }
+    _batchSyncTimer->start(kBatchSyncDelay);
+}
+
+void TodoController::_scheduleReconnectProbe()
+{
+    if (!_currentUser || _isDemoMode || _requiresReauth)
+        return;
+    if (_reconnectTimer && _reconnectTimer->isActive())
+        return;
+    const auto delay = _reconnectDelays[std::clamp(_reconnectAttempt, 0, int(_reconnectDelays.size()) - 1)];
+    ++_reconnectAttempt;
+    if (!_reconnectTimer) {
+        _reconnectTimer = _timers->createTimer(this);
+        connect(_reconnectTimer, &OneShotTimer::timeout, this,
+                [this] { velkin::startDetached(tryReconnectAndSync()); });
+    }
+    _reconnectTimer->start(delay);
 }
 
 void TodoController::_cancelReconnectTimer()
@@ -15,12 +146,506 @@ void TodoController::_cancelReconnectTimer()
     _cancelTimer(_reconnectTimer);
 }
 
-void TodoController::_endRealtimeSubscription()
+// --- Flush --------------------------------------------------------------------------------------
+
+QCoro::Task<> TodoController::flushPendingChanges()
 {
-    // Becomes: end the repository's realtime subscription.
+    if (!_currentUser || !_repository || _requiresReauth || _isFlushing || !_syncQueue.hasPendingChanges())
+        co_return;
+    _cancelTimer(_batchSyncTimer);
+    const SyncBatch batch = _syncQueue.takeBatch();
+    if (batch.isEmpty())
+        co_return;
+
+    QPointer<TodoController> self(this);
+    const std::shared_ptr<TodoRepository> repo = _repository;
+    const QString userId = _currentUser->id();
+    _isFlushing = true;
+    _isSyncing = true;
+    _syncStatusMessage.reset();
+    notifyListeners();
+
+    const DateTime stamp = _now();
+    const auto recordSelfWrites = [&](const QString &table, const OrderedIdSet &ids) {
+        for (const QString &id : ids.values())
+            _recentSelfWrites.insert(table + u':' + id, stamp);
+    };
+    recordSelfWrites(u"folders"_s, batch.dirtyFolderIds);
+    recordSelfWrites(u"folders"_s, batch.deletedFolderIds);
+    recordSelfWrites(u"lists"_s, batch.dirtyListIds);
+    recordSelfWrites(u"lists"_s, batch.deletedListIds);
+    recordSelfWrites(u"tasks"_s, batch.dirtyTaskIds);
+    recordSelfWrites(u"tasks"_s, batch.deletedTaskIds);
+    recordSelfWrites(u"userPrefs"_s, batch.dirtyPrefKeys);
+
+    FailedSyncParts failed;
+    std::exception_ptr lastFailure;
+    std::exception_ptr unexpected;
+    const auto noteWriteFailure = [&](FailedSyncParts::Kind &kind, const OrderedIdSet &created, const QString &id,
+                                      std::exception_ptr error) {
+        kind.failedWrites << id;
+        if (created.contains(id))
+            kind.failedCreatedLocally << id;
+        lastFailure = std::move(error);
+    };
+
+    try {
+        // Each record is read from the workspace when its turn comes, so a change made during
+        // the flush may already go out in its newer state.
+        for (const QString &id : batch.dirtyFolderIds.values()) {
+            const qsizetype i = _folderIndex(id);
+            if (i < 0)
+                continue;
+            std::exception_ptr error = (co_await attempt(repo->upsertFolder(userId, _folders[i]))).error;
+            if (!self)
+                co_return;
+            if (error)
+                noteWriteFailure(failed.folders, batch.createdLocallyFolderIds, id, std::move(error));
+        }
+        for (const QString &id : batch.dirtyListIds.values()) {
+            const qsizetype i = _listIndex(id);
+            if (i < 0 || _lists[i].isSmart())
+                continue;
+            std::exception_ptr error = (co_await attempt(repo->upsertList(userId, _lists[i]))).error;
+            if (!self)
+                co_return;
+            if (error)
+                noteWriteFailure(failed.lists, batch.createdLocallyListIds, id, std::move(error));
+        }
+        for (const QString &id : batch.dirtyTaskIds.values()) {
+            const qsizetype i = _taskIndex(id);
+            if (i < 0)
+                continue;
+            std::exception_ptr error = (co_await attempt(repo->upsertTask(userId, _tasks[i]))).error;
+            if (!self)
+                co_return;
+            if (error)
+                noteWriteFailure(failed.tasks, batch.createdLocallyTaskIds, id, std::move(error));
+        }
+        for (const QString &key : batch.dirtyPrefKeys.values()) {
+            QString value;
+            if (key == kDarkModePrefKey)
+                value = _isDarkMode ? u"true"_s : u"false"_s;
+            else if (key == kSmartThemesPrefKey)
+                value = _smartThemesJson();
+            else
+                continue;
+            std::exception_ptr error = (co_await attempt(repo->setPreference(userId, key, value))).error;
+            if (!self)
+                co_return;
+            if (error) {
+                failed.failedPrefKeys << key;
+                lastFailure = std::move(error);
+            }
+        }
+        const auto deleteAll = [&](const OrderedIdSet &ids, FailedSyncParts::Kind &kind,
+                                   QCoro::Task<> (TodoRepository::*remove)(QString)) -> QCoro::Task<bool> {
+            for (const QString &id : ids.values()) {
+                std::exception_ptr error = (co_await attempt((repo.get()->*remove)(id))).error;
+                if (!self)
+                    co_return false;
+                if (error) {
+                    kind.failedDeletes << id;
+                    lastFailure = std::move(error);
+                }
+            }
+            co_return true;
+        };
+        // Contents before their containers.
+        bool alive = co_await deleteAll(batch.deletedTaskIds, failed.tasks, &TodoRepository::deleteTask);
+        if (alive)
+            alive = co_await deleteAll(batch.deletedListIds, failed.lists, &TodoRepository::deleteList);
+        if (alive)
+            alive = co_await deleteAll(batch.deletedFolderIds, failed.folders, &TodoRepository::deleteFolder);
+        if (!alive)
+            co_return;
+
+        if (lastFailure) {
+            _syncQueue.restoreFailed(failed);
+            // Only the last failure decides the state.
+            if (_isAuthError(lastFailure)) {
+                _requiresReauth = true;
+                _syncStatusMessage = u"Session expired — sign in again to sync pending changes."_s;
+            } else if (_isLikelyOfflineError(lastFailure)) {
+                _isOffline = true;
+                _syncStatusMessage = u"Offline — changes saved locally (will sync when online)."_s;
+            } else {
+                _syncStatusMessage = u"Save failed (will retry): "_s + _errorText(lastFailure);
+            }
+        } else {
+            _isOffline = false;
+            _requiresReauth = false;
+            _reconnectAttempt = 0;
+            _cancelReconnectTimer();
+            _lastSyncedAt = _now();
+        }
+        co_await flushLocalCache();
+        if (!self)
+            co_return;
+    } catch (...) {
+        if (!self)
+            co_return;
+        unexpected = std::current_exception();
+    }
+
+    _isFlushing = false;
+    _isSyncing = false;
+    if (_syncQueue.hasPendingChanges()) {
+        if (_isOffline)
+            _scheduleReconnectProbe();
+        else if (!_requiresReauth)
+            _scheduleBatchSync();
+    }
+    notifyListeners();
+    if (unexpected)
+        std::rethrow_exception(unexpected);
 }
 
-void TodoController::_resetPreferenceRowIds()
+// --- Remote load --------------------------------------------------------------------------------
+
+void TodoController::_mergeRemoteSnapshot(const WorkspaceSnapshot &snapshot)
 {
-    // Becomes: the repository forgets the row ids of the preference rows.
+    _folders = mergeRemoteRecords(snapshot.folders, _folders, _syncQueue.dirtyFolderIds(),
+                                  _syncQueue.deletedFolderIds());
+
+    QList<TodoList> smartLists;
+    QList<TodoList> localCustomLists;
+    for (const TodoList &list : _lists)
+        (list.isSmart() ? smartLists : localCustomLists).append(list);
+    if (!_syncQueue.isPrefDirty(kSmartThemesPrefKey)) {
+        smartLists = defaultSmartLists();
+        const QString themes = snapshot.prefs.value(kSmartThemesPrefKey);
+        if (!themes.isEmpty()) {
+            const Json::ParseResult parsed = Json::parse(themes.toUtf8());
+            if (parsed.ok() && parsed.document.IsObject()) {
+                for (TodoList &list : smartLists) {
+                    const rapidjson::Value *name = Json::member(parsed.document, list.id().toUtf8().constData());
+                    if (name && name->IsString())
+                        list = list.copyWith({.themeId = scenicThemeFromName(Json::toQString(*name))});
+                }
+            }
+        }
+    }
+    _lists = smartLists + mergeRemoteRecords(snapshot.lists, localCustomLists, _syncQueue.dirtyListIds(),
+                                             _syncQueue.deletedListIds());
+    if (_listIndex(_selectedListId) < 0)
+        _selectedListId = SmartListIds::myDay;
+
+    QList<TodoTask> tasks =
+        mergeRemoteRecords(snapshot.tasks, _tasks, _syncQueue.dirtyTaskIds(), _syncQueue.deletedTaskIds());
+    sortNewestFirst(tasks);
+    _tasks = std::move(tasks);
+    if (_selectedTaskId && _taskIndex(*_selectedTaskId) < 0)
+        _selectedTaskId.reset();
+
+    if (!_syncQueue.isPrefDirty(kDarkModePrefKey) && snapshot.prefs.contains(kDarkModePrefKey))
+        _isDarkMode = snapshot.prefs.value(kDarkModePrefKey) == u"true";
+
+    const bool hasCustomLists = std::any_of(_lists.cbegin(), _lists.cend(), [](const TodoList &l) { return !l.isSmart(); });
+    if (_tasks.isEmpty() && !hasCustomLists && _folders.isEmpty() && !_syncQueue.hasPendingChanges()
+        && !_lastSyncedAt) {
+        const DateTime now = _now();
+        TodoTask::Fields fields;
+        fields.id = _generateId(u"t"_s);
+        fields.title = kWelcomeTitle;
+        fields.listId = SmartListIds::tasks;
+        fields.createdAt = now;
+        fields.isImportant = true;
+        fields.inMyDay = true;
+        fields.dueDate = now.startOfLocalDay();
+        fields.note = kWelcomeNote;
+        const TodoTask welcome(std::move(fields));
+        _tasks = {welcome};
+        _queueTaskCreated(welcome.id());
+    }
+}
+
+QCoro::Task<> TodoController::_loadRemoteWorkspace(QString userId)
+{
+    if (!_repository)
+        co_return;
+    QPointer<TodoController> self(this);
+    const std::shared_ptr<TodoRepository> repo = _repository;
+    _isSyncing = true;
+    _syncStatusMessage.reset();
+    notifyListeners();
+
+    std::exception_ptr failure;
+    try {
+        const WorkspaceSnapshot snapshot = co_await repo->fetchWorkspace(userId);
+        if (!self)
+            co_return;
+        // Signed out (or another user signed in) while the fetch ran: the rows are not theirs.
+        if (!_currentUser || _currentUser->id() != userId) {
+            _isSyncing = false;
+            notifyListeners();
+            co_return;
+        }
+
+        // From here to the cache write nothing waits, so no command or realtime event sees a
+        // half-merged workspace.
+        _mergeRemoteSnapshot(snapshot);
+        _isOffline = false;
+        _requiresReauth = false;
+        _reconnectAttempt = 0;
+        _cancelReconnectTimer();
+        _lastSyncedAt = _now();
+        co_await flushLocalCache();
+        if (!self)
+            co_return;
+    } catch (...) {
+        if (!self)
+            co_return;
+        failure = std::current_exception();
+    }
+
+    // Signed out (or another user signed in) meanwhile: this load's outcome is not theirs.
+    if (failure && (!_currentUser || _currentUser->id() != userId))
+        failure = nullptr;
+    if (failure) {
+        // The workspace stays as it was.
+        if (_isAuthError(failure)) {
+            _requiresReauth = true;
+            _syncStatusMessage = u"Session expired — sign in again to sync."_s;
+        } else if (_isOrdinaryBackendError(failure)) {
+            _syncStatusMessage = u"Sync failed: "_s + _errorText(failure);
+        } else {
+            _isOffline = true;
+            _syncStatusMessage.reset();
+            _scheduleReconnectProbe();
+        }
+    }
+    _isSyncing = false;
+    notifyListeners();
+}
+
+// --- Session flows ------------------------------------------------------------------------------
+
+void TodoController::_resetWorkspace()
+{
+    _folders = {};
+    _lists = defaultSmartLists();
+    _tasks = {};
+    if (_listIndex(_selectedListId) < 0)
+        _selectedListId = SmartListIds::myDay;
+    _selectedTaskId.reset();
+}
+
+QCoro::Task<> TodoController::bootstrapSession()
+{
+    if (_isDemoMode)
+        co_return;
+    QPointer<TodoController> self(this);
+    const std::shared_ptr<LocalCacheStore> store = _cacheStore;
+    const std::shared_ptr<AuthService> auth = _authService;
+    _authErrorMessage.reset();
+
+    std::optional<CachedWorkspaceState> cached;
+    if (store) {
+        cached = co_await store->load();
+        if (!self)
+            co_return;
+    }
+    if (cached) {
+        _hydrateFromCache(*cached);
+        _isAuthLoading = false;
+    } else {
+        _isAuthLoading = true;
+    }
+    notifyListeners();
+    const std::optional<AppUser> cachedUser = cached ? std::optional<AppUser>(cached->user()) : std::nullopt;
+
+    try {
+        AuthSessionResult session;
+        if (auth) {
+            session = co_await auth->checkSession();
+            if (!self)
+                co_return;
+        }
+        switch (session.status) {
+        case AuthSessionStatus::authenticated: {
+            const AppUser user = session.user.value();
+            if (cachedUser && cachedUser->id() != user.id()) {
+                _syncQueue.clear();
+                _resetWorkspace();
+                _lastSyncedAt.reset();
+                _resetPreferenceRowIds();
+                co_await _clearLocalCache();
+                if (!self)
+                    co_return;
+            }
+            _currentUser = user;
+            _isDemoMode = false;
+            _isOffline = false;
+            _requiresReauth = false;
+            _reconnectAttempt = 0;
+            _cancelReconnectTimer();
+            co_await flushPendingChanges();
+            if (!self)
+                co_return;
+            if (!_isOffline && !_requiresReauth) {
+                co_await _loadRemoteWorkspace(user.id());
+                if (!self)
+                    co_return;
+                if (!_isOffline && !_requiresReauth)
+                    _startRealtimeSync(user.id());
+            }
+            co_await flushLocalCache();
+            if (!self)
+                co_return;
+            break;
+        }
+        case AuthSessionStatus::unauthenticated:
+            if (cachedUser && _syncQueue.hasPendingChanges()) {
+                // Keep everything: the changes go out once the user signs in again.
+                _requiresReauth = true;
+                _isOffline = false;
+                _syncStatusMessage = u"Session expired — sign in again to sync pending changes."_s;
+            } else {
+                co_await _clearLocalCache();
+                if (!self)
+                    co_return;
+                _syncQueue.clear();
+                _currentUser.reset();
+                _isOffline = false;
+                _requiresReauth = false;
+                _resetWorkspace();
+                _lastSyncedAt.reset();
+            }
+            break;
+        case AuthSessionStatus::offline:
+            if (cachedUser) {
+                _isOffline = true;
+                _syncStatusMessage.reset();
+                _scheduleReconnectProbe();
+            }
+            break;
+        }
+    } catch (...) {
+        if (!self)
+            co_return;
+        if (cachedUser) {
+            _isOffline = true;
+            _scheduleReconnectProbe();
+        }
+    }
+    _isAuthLoading = false;
+    notifyListeners();
+}
+
+QCoro::Task<bool> TodoController::tryReconnectAndSync()
+{
+    if (!_currentUser || _isDemoMode || _isReconnecting)
+        co_return false;
+    QPointer<TodoController> self(this);
+    const std::shared_ptr<AuthService> auth = _authService;
+    _isReconnecting = true;
+    _cancelReconnectTimer();
+    notifyListeners();
+
+    bool result = false;
+    try {
+        AuthSessionResult session;
+        if (auth) {
+            session = co_await auth->checkSession();
+            if (!self)
+                co_return false;
+        }
+        switch (session.status) {
+        case AuthSessionStatus::offline:
+            _isOffline = true;
+            _scheduleReconnectProbe();
+            break;
+        case AuthSessionStatus::authenticated: {
+            const AppUser user = session.user.value();
+            if (!_currentUser || _currentUser->id() != user.id()) {
+                _syncQueue.clear();
+                _resetWorkspace();
+                _lastSyncedAt.reset();
+                _resetPreferenceRowIds();
+            }
+            _currentUser = user;
+            _isOffline = false;
+            _requiresReauth = false;
+            _syncStatusMessage.reset();
+            _reconnectAttempt = 0;
+            // Push first, so the server has this device's changes before the device reads it.
+            co_await flushPendingChanges();
+            if (!self)
+                co_return false;
+            if (!_isOffline && !_requiresReauth) {
+                co_await _loadRemoteWorkspace(user.id());
+                if (!self)
+                    co_return false;
+            }
+            if (!_isOffline && !_requiresReauth) {
+                _startRealtimeSync(user.id());
+                co_await flushLocalCache();
+                if (!self)
+                    co_return false;
+                result = true;
+            }
+            break;
+        }
+        case AuthSessionStatus::unauthenticated:
+            if (_syncQueue.hasPendingChanges()) {
+                _requiresReauth = true;
+                _isOffline = false;
+                _syncStatusMessage = u"Session expired — sign in again to sync pending changes."_s;
+            } else {
+                co_await _clearLocalCache();
+                if (!self)
+                    co_return false;
+                _syncQueue.clear();
+                _currentUser.reset();
+                _isOffline = false;
+                _requiresReauth = false;
+                _resetWorkspace();
+                _lastSyncedAt.reset();
+            }
+            break;
+        }
+    } catch (...) {
+        if (!self)
+            co_return false;
+        _isOffline = true;
+        _scheduleReconnectProbe();
+        result = false;
+    }
+    _isReconnecting = false;
+    notifyListeners();
+    co_return result;
+}
+
+QCoro::Task<> TodoController::refreshFromBackend()
+{
+    if (!_currentUser)
+        co_return;
+    QPointer<TodoController> self(this);
+    if (_isOffline) {
+        co_await tryReconnectAndSync();
+        co_return;
+    }
+    if (_syncQueue.hasPendingChanges()) {
+        co_await flushPendingChanges();
+        if (!self)
+            co_return;
+    }
+    if (_currentUser && !_isOffline && !_requiresReauth)
+        co_await _loadRemoteWorkspace(_currentUser->id());
+}
+
+QCoro::Task<> TodoController::onAppResumed()
+{
+    if (!_currentUser || _isDemoMode || _requiresReauth)
+        co_return;
+    if (_isOffline)
+        co_await tryReconnectAndSync();
+    else if (_syncQueue.hasPendingChanges())
+        co_await flushPendingChanges();
+}
+
+void TodoController::requestRefresh()
+{
+    velkin::startDetached(refreshFromBackend());
 }

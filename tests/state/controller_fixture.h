@@ -5,6 +5,7 @@
 
 #include "core/manual_clock.h"
 #include "models/todo_models.h"
+#include "recording_reminder_backend.h"
 #include "state/todo_controller.h"
 #include "todo_controller_test_access.h"
 
@@ -100,14 +101,17 @@ inline QStringList idsOf(const QList<TodoTask> &tasks)
     return out;
 }
 
-// A controller on a manual clock (also its timer source).
+// A controller on a manual clock (also its timer source), with a recording reminder backend so
+// no test reaches the desktop's notification service.
 struct ControllerOnClock
 {
     explicit ControllerOnClock(DateTime start = DateTime::fromLocal(2025, 6, 18, 10, 30))
-        : clock(std::make_unique<ManualClock>(start)),
-          controller(std::make_unique<TodoController>(ControllerServices {clock.get(), clock.get()}))
+        : clock(std::make_unique<ManualClock>(start)), reminders(std::make_unique<RecordingReminderBackend>()),
+          controller(std::make_unique<TodoController>(
+              ControllerServices {clock.get(), clock.get(), reminders.get()}))
     { }
     std::unique_ptr<ManualClock> clock;
+    std::unique_ptr<RecordingReminderBackend> reminders;
     std::unique_ptr<TodoController> controller;
 };
 

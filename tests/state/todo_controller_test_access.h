@@ -45,4 +45,36 @@ struct TodoControllerTestAccess
     {
         return c._generateId(prefix);
     }
+
+    // Sync engine and offline cache internals.
+    static bool hasRepository(const TodoController &c) { return c._hasRepository; }
+    static QCoro::Task<> loadRemoteWorkspace(TodoController &c, const QString &userId)
+    {
+        return c._loadRemoteWorkspace(userId);
+    }
+    static void hydrate(TodoController &c, const CachedWorkspaceState &state) { c._hydrateFromCache(state); }
+    // Needs services/todo_repository.h for the snapshot type.
+    template<typename Snapshot>
+    static void mergeRemoteSnapshot(TodoController &c, const Snapshot &snapshot)
+    {
+        c._mergeRemoteSnapshot(snapshot);
+    }
+    static std::optional<CachedWorkspaceState> buildCachedState(const TodoController &c)
+    {
+        return c._buildCachedState();
+    }
+    static CachedWorkspaceState::Prefs prefs(const TodoController &c) { return c._currentPrefsMap(); }
+    static void setOffline(TodoController &c, bool offline) { c._isOffline = offline; }
+    static bool timerActive(const OneShotTimer *timer) { return timer && timer->isActive(); }
+    static bool batchTimerActive(const TodoController &c) { return timerActive(c._batchSyncTimer); }
+    static bool reconnectTimerActive(const TodoController &c) { return timerActive(c._reconnectTimer); }
+    static bool cacheTimerActive(const TodoController &c) { return timerActive(c._cacheWriteTimer); }
+    static std::chrono::milliseconds reconnectRemaining(const TodoController &c)
+    {
+        return c._reconnectTimer ? c._reconnectTimer->remaining() : std::chrono::milliseconds(0);
+    }
+    static std::chrono::milliseconds batchRemaining(const TodoController &c)
+    {
+        return c._batchSyncTimer ? c._batchSyncTimer->remaining() : std::chrono::milliseconds(0);
+    }
 };

@@ -1,0 +1,136 @@
+// The controller's side of the offline cache: building the document of the current workspace,
+// writing it (at once, or 150 ms after the last key stroke while a title or note is typed) and
+// installing a loaded document as the workspace. Nothing is cached in demo mode or signed out.
+#include "core/async.h"
+#include "models/json.h"
+#include "services/local_cache_store.h"
+#include "state/todo_controller.h"
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr std::chrono::milliseconds kCacheWriteDebounce {150};
+
+} // namespace
+
+QString TodoController::_smartThemesJson() const
+{
+    rapidjson::Document doc(rapidjson::kObjectType);
+    auto &allocator = doc.GetAllocator();
+    for (const TodoList &list : _lists) {
+        if (list.isSmart())
+            doc.AddMember(Json::string(list.id(), allocator), Json::string(scenicThemeName(list.themeId()), allocator),
+                          allocator);
+    }
+    return QString::fromUtf8(Json::toCompactText(doc));
+}
+
+CachedWorkspaceState::Prefs TodoController::_currentPrefsMap() const
+{
+    return {{kDarkModePrefKey, _isDarkMode ? u"true"_s : u"false"_s}, {kSmartThemesPrefKey, _smartThemesJson()}};
+}
+
+std::optional<CachedWorkspaceState> TodoController::_buildCachedState() const
+{
+    if (!_currentUser || _isDemoMode)
+        return std::nullopt;
+    QList<TodoList> customLists;
+    for (const TodoList &list : _lists) {
+        if (!list.isSmart())
+            customLists.append(list);
+    }
+    CachedWorkspaceState::Fields fields;
+    fields.schemaVersion = CachedWorkspaceState::kSchemaVersion;
+    fields.user = *_currentUser;
+    fields.folders = _folders;
+    fields.customLists = std::move(customLists);
+    fields.tasks = _tasks;
+    fields.prefs = _currentPrefsMap();
+    fields.pendingQueue = CachedWorkspaceState::shareJson(
+        [this](Json::Allocator &allocator) { return _syncQueue.toJson(allocator); });
+    fields.lastSyncedAt = _lastSyncedAt;
+    return CachedWorkspaceState(std::move(fields));
+}
+
+void TodoController::_persistLocalCache(bool debounce)
+{
+    if (!_cacheStore || !_currentUser || _isDemoMode)
+        return;
+    _cancelTimer(_cacheWriteTimer);
+    if (!debounce) {
+        velkin::startDetached(flushLocalCache());
+        return;
+    }
+    if (!_cacheWriteTimer) {
+        _cacheWriteTimer = _timers->createTimer(this);
+        connect(_cacheWriteTimer, &OneShotTimer::timeout, this, [this] { velkin::startDetached(flushLocalCache()); });
+    }
+    _cacheWriteTimer->start(kCacheWriteDebounce);
+}
+
+QCoro::Task<> TodoController::flushLocalCache()
+{
+    _cancelTimer(_cacheWriteTimer);
+    std::optional<CachedWorkspaceState> state = _buildCachedState();
+    // The store is held here, so a write that is still running outlives a destroyed controller.
+    std::shared_ptr<LocalCacheStore> store = _cacheStore;
+    if (store && state)
+        co_await store->save(std::move(*state));
+}
+
+bool TodoController::flushLocalCacheBlocking(std::chrono::milliseconds bound)
+{
+    _cancelTimer(_cacheWriteTimer);
+    if (!_cacheStore)
+        return true;
+    if (std::optional<CachedWorkspaceState> state = _buildCachedState())
+        velkin::startDetached(_cacheStore->save(std::move(*state)));
+    return _cacheStore->waitForPendingWrites(bound);
+}
+
+QCoro::Task<> TodoController::_clearLocalCache()
+{
+    _cancelTimer(_cacheWriteTimer);
+    std::shared_ptr<LocalCacheStore> store = _cacheStore;
+    if (store)
+        co_await store->clear();
+}
+
+void TodoController::_hydrateFromCache(const CachedWorkspaceState &state)
+{
+    _currentUser = state.user();
+    _isDemoMode = false;
+    _folders = state.folders();
+
+    QList<TodoList> lists = defaultSmartLists();
+    const std::optional<QString> themes = state.pref(kSmartThemesPrefKey);
+    if (themes && !themes->isEmpty()) {
+        const Json::ParseResult parsed = Json::parse(themes->toUtf8());
+        if (parsed.ok() && parsed.document.IsObject()) {
+            for (TodoList &list : lists) {
+                const rapidjson::Value *name = Json::member(parsed.document, list.id().toUtf8().constData());
+                if (name && name->IsString())
+                    list = list.copyWith({.themeId = scenicThemeFromName(Json::toQString(*name))});
+            }
+        }
+    }
+    lists += state.customLists();
+    _lists = std::move(lists);
+
+    QList<TodoTask> tasks = state.tasks();
+    std::stable_sort(tasks.begin(), tasks.end(),
+                     [](const TodoTask &a, const TodoTask &b) { return a.createdAt() > b.createdAt(); });
+    _tasks = std::move(tasks);
+
+    if (const std::optional<QString> dark = state.pref(kDarkModePrefKey))
+        _isDarkMode = *dark == u"true";
+    _lastSyncedAt = state.lastSyncedAt();
+    _syncQueue.loadFromJson(state.pendingQueue());
+    if (_listIndex(_selectedListId) < 0)
+        _selectedListId = SmartListIds::myDay;
+}

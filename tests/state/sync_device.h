@@ -1,0 +1,197 @@
+// One device of the sync tests: a controller with its own backend client, session store, cache
+// directory and repository, all on one manual clock, talking to a dev server over loopback.
+// restart() is the next run of the app on the same device (same session store and cache file).
+#pragma once
+
+#include "controller_fixture.h"
+#include "services/appwrite/account.h"
+#include "services/appwrite/appwrite_client.h"
+#include "services/appwrite/in_memory_session_store.h"
+#include "services/appwrite/realtime.h"
+#include "services/appwrite/tables_db.h"
+#include "services/auth_service.h"
+#include "services/local_cache_store_io.h"
+#include "services/todo_repository.h"
+#include "support/await.h"
+#include "support/dev_server.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace syncfx {
+
+using namespace Qt::StringLiterals;
+using velkin::test::DevServerProcess;
+
+// Records what the controller asks of the operating system's notifications.
+class RecordingReminderBackend final : public ReminderNotificationBackend
+{
+public:
+    QCoro::Task<> initialize(TapCallback) override { co_return; }
+    QCoro::Task<> requestPermissionsIfNeeded() override { co_return; }
+    QCoro::Task<> schedule(QString, QString, int, DateTime, QString) override { co_return; }
+    QCoro::Task<> showImmediate(QString, QString, int, QString) override { co_return; }
+    QCoro::Task<> cancel(int) override { co_return; }
+    QCoro::Task<> cancelAll() override
+    {
+        ++cancelAllCalls;
+        co_return;
+    }
+    int cancelAllCalls = 0;
+};
+
+// Plays the system browser for the Google sign-in: follows every redirect over HTTP.
+class StandInBrowser
+{
+public:
+    appwrite::BrowserOpener opener()
+    {
+        return [this](const QUrl &url) {
+            QNetworkRequest request(url);
+            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+            QNetworkReply *reply = _network.get(request);
+            QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+        };
+    }
+
+private:
+    QNetworkAccessManager _network;
+};
+
+class Device
+{
+public:
+    Device(DevServerProcess &server, ManualClock &clock) : _server(server), _clock(clock) { build(); }
+    ~Device() { tearDown(); }
+
+    TodoController &c() { return *controller; }
+
+    void build()
+    {
+        const appwrite::AppwriteConfig config {QUrl(_server.endpoint()), _server.projectId()};
+        client = std::make_unique<appwrite::AppwriteClient>(config, sessionStore, _clock);
+        account = std::make_unique<appwrite::Account>(*client);
+        account->setBrowserOpener(_browser.opener());
+        tables = std::make_unique<appwrite::TablesDB>(*client);
+        realtime = std::make_unique<appwrite::Realtime>(*client);
+        store = std::make_shared<IoLocalCacheStore>(cacheDir.path());
+        repository = std::make_shared<TodoRepository>(*tables, *realtime, *account, _clock);
+        auth = std::make_shared<AuthService>(*account);
+        ControllerServices services {&_clock, &_clock, &reminders};
+        services.cacheStore = store;
+        services.repository = repository;
+        services.authService = auth;
+        services.ping = [c = client.get()] { return c->ping(); };
+        controller = std::make_unique<TodoController>(std::move(services));
+    }
+
+    void tearDown()
+    {
+        if (controller) {
+            controller->dispose();
+            store->waitForPendingWrites(std::chrono::seconds(10));
+        }
+        controller.reset();
+        auth.reset();
+        repository.reset();
+        store.reset();
+        realtime.reset();
+        tables.reset();
+        account.reset();
+        client.reset();
+    }
+
+    // The next start of the app on this device.
+    void restart()
+    {
+        tearDown();
+        build();
+    }
+
+    // A session of the user made by the server, handed to this device's client.
+    bool signIn(const QString &userId)
+    {
+        const velkin::test::DevSession session = _server.createSession(userId);
+        if (!session.isValid())
+            return false;
+        sessionId = session.id;
+        return velkin::test::awaitResult(client->setSession(session.value)).ok();
+    }
+
+    // Runs a controller coroutine to its end.
+    template<typename T>
+    velkin::test::Outcome<T> run(QCoro::Task<T> task)
+    {
+        return velkin::test::awaitResult(std::move(task));
+    }
+
+    bool idle() const
+    {
+        return !controller->isSyncing() && !controller->isFlushing() && !controller->isReconnecting()
+            && !controller->isAuthLoading();
+    }
+
+    bool cacheFileExists() const
+    {
+        store->waitForPendingWrites(std::chrono::seconds(10));
+        return QFile::exists(store->filePath());
+    }
+
+    std::optional<CachedWorkspaceState> cachedState() const
+    {
+        auto loaded = velkin::test::awaitResult(store->load());
+        return loaded.ok() && loaded.value ? *loaded.value : std::nullopt;
+    }
+
+    QTemporaryDir cacheDir;
+    appwrite::InMemorySessionStore sessionStore;
+    RecordingReminderBackend reminders;
+    QString sessionId;
+    std::unique_ptr<appwrite::AppwriteClient> client;
+    std::unique_ptr<appwrite::Account> account;
+    std::unique_ptr<appwrite::TablesDB> tables;
+    std::unique_ptr<appwrite::Realtime> realtime;
+    std::shared_ptr<IoLocalCacheStore> store;
+    std::shared_ptr<TodoRepository> repository;
+    std::shared_ptr<AuthService> auth;
+    std::unique_ptr<TodoController> controller;
+
+private:
+    DevServerProcess &_server;
+    ManualClock &_clock;
+    StandInBrowser _browser;
+};
+
+// Rows as another device writes them.
+inline QJsonObject taskRow(const QString &ownerId, const TodoTask &task)
+{
+    return {{u"ownerId"_s, ownerId},
+            {u"listId"_s, task.listId()},
+            {u"payload"_s, QString::fromUtf8(fixture::payloadText(task))}};
+}
+
+// The server's task rows: id -> title.
+inline QMap<QString, QString> serverTaskTitles(DevServerProcess &server)
+{
+    QMap<QString, QString> out;
+    for (const QJsonValue &row : server.rows(u"tasks"_s)) {
+        const QJsonObject o = row.toObject();
+        const QJsonObject payload = QJsonDocument::fromJson(o.value(u"payload"_s).toString().toUtf8()).object();
+        out.insert(o.value(u"$id"_s).toString(), payload.value(u"title"_s).toString());
+    }
+    return out;
+}
+
+inline QMap<QString, QString> localTaskTitles(const TodoController &c)
+{
+    QMap<QString, QString> out;
+    for (const TodoTask &t : c.allTasks())
+        out.insert(t.id(), t.title());
+    return out;
+}
+
+} // namespace syncfx

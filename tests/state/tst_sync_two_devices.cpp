@@ -1,0 +1,343 @@
+// Two devices of one user (two controllers, two caches, two sessions) against one dev server:
+// changes travel through realtime, the writer ignores its own echo, concurrent edits of different
+// records both survive, an edit made offline arrives after the reconnect, and a seeded run of
+// random commands under injected faults ends with both devices and the server in agreement.
+#include "sync_device.h"
+
+#include <QJsonArray>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using namespace fixture;
+using namespace syncfx;
+
+#define WAIT_FOR(cond) QTRY_VERIFY_WITH_TIMEOUT(cond, 20000)
+
+namespace {
+
+// Every record of a workspace as text, by kind and id.
+QMap<QString, QString> records(const TodoController &c)
+{
+    QMap<QString, QString> out;
+    for (const TodoFolder &f : c.folders())
+        out.insert(u"folders:"_s + f.id(), QString::fromUtf8(payloadText(f)));
+    for (const TodoList &l : c.lists()) {
+        if (!l.isSmart())
+            out.insert(u"lists:"_s + l.id(), QString::fromUtf8(payloadText(l)));
+    }
+    for (const TodoTask &t : c.allTasks())
+        out.insert(u"tasks:"_s + t.id(), QString::fromUtf8(payloadText(t)));
+    out.insert(u"userPrefs:dark_mode"_s, c.isDarkMode() ? u"true"_s : u"false"_s);
+    return out;
+}
+
+// The same for the server's rows of the user.
+QMap<QString, QString> serverRecords(DevServerProcess &server)
+{
+    QMap<QString, QString> out;
+    const std::pair<const char *, const char *> tables[] = {{"groups", "folders"}, {"lists", "lists"}, {"tasks", "tasks"}};
+    for (const auto &[table, kind] : tables) {
+        for (const QJsonValue &row : server.rows(QString::fromLatin1(table))) {
+            const QJsonObject o = row.toObject();
+            out.insert(QString::fromLatin1(kind) + u':' + o.value(u"$id"_s).toString(), o.value(u"payload"_s).toString());
+        }
+    }
+    for (const QJsonValue &row : server.rows(u"user_prefs"_s)) {
+        const QJsonObject o = row.toObject();
+        if (o.value(u"key"_s) == u"dark_mode"_s)
+            out.insert(u"userPrefs:dark_mode"_s, o.value(u"value"_s).toString());
+    }
+    if (!out.contains(u"userPrefs:dark_mode"_s))
+        out.insert(u"userPrefs:dark_mode"_s, u"false"_s);
+    return out;
+}
+
+const QString kDeleted = u"<deleted>"_s;
+
+} // namespace
+
+class TstSyncTwoDevices : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DevServerProcess> _server;
+    std::unique_ptr<ManualClock> _clock;
+    std::unique_ptr<Device> _a;
+    std::unique_ptr<Device> _b;
+
+    DevServerProcess &server() { return *_server; }
+    TodoController &a() { return _a->c(); }
+    TodoController &b() { return _b->c(); }
+    QString uid() const { return _server->testUserId(); }
+
+    bool bothIdle() const { return _a->idle() && _b->idle(); }
+
+    // A starts first and pushes its welcome task, so B finds a used account.
+    bool startBoth()
+    {
+        if (!_a->signIn(uid()) || !_a->run(a().bootstrapSession()).ok() || !_a->run(a().flushPendingChanges()).ok())
+            return false;
+        if (!_b->signIn(uid()) || !_b->run(b().bootstrapSession()).ok())
+            return false;
+        return server().waitForRealtimeConnections(2, uid()) && records(a()) == records(b());
+    }
+
+    // Pushes everything, reconnecting where needed, then reloads both devices.
+    bool settle()
+    {
+        server().clearRules();
+        for (int round = 0; round < 30; ++round) {
+            for (Device *d : {_a.get(), _b.get()}) {
+                if (d->c().requiresReauth())
+                    return false;
+                if (d->c().isOffline())
+                    d->run(d->c().tryReconnectAndSync());
+                if (d->c().hasPendingChanges())
+                    d->run(d->c().flushPendingChanges());
+            }
+            if (!a().hasPendingChanges() && !b().hasPendingChanges() && !a().isOffline() && !b().isOffline())
+                break;
+        }
+        if (a().hasPendingChanges() || b().hasPendingChanges())
+            return false;
+        // Let dropped realtime connections come back, and every event already sent arrive (a
+        // marker written last reaches both), before the final reload.
+        _clock->advance(61s);
+        if (!server().waitForRealtimeConnections(2, uid()))
+            return false;
+        server().seedRow(u"tasks"_s, u"marker"_s,
+                         taskRow(uid(), task(u"marker"_s, u"Marker"_s, u"smart_tasks"_s, _clock->now())));
+        if (!QTest::qWaitFor([&] { return a().taskById(u"marker"_s) && b().taskById(u"marker"_s); }, 20000))
+            return false;
+        return _a->run(a().refreshFromBackend()).ok() && _b->run(b().refreshFromBackend()).ok() && bothIdle();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        _server = std::make_unique<DevServerProcess>();
+        QVERIFY2(_server->start(), qPrintable(_server->errorString()));
+        _clock = std::make_unique<ManualClock>(DateTime::fromLocal(2025, 6, 18, 10, 30));
+        _a = std::make_unique<Device>(*_server, *_clock);
+        _b = std::make_unique<Device>(*_server, *_clock);
+    }
+
+    void cleanup()
+    {
+        _a.reset();
+        _b.reset();
+        _server.reset();
+        _clock.reset();
+    }
+
+    void editReachesTheOtherDeviceAndTheEchoIsIgnored()
+    {
+        QVERIFY(startBoth());
+        a().addTask(u"From A"_s);
+        const QString id = a().allTasks().first().id();
+        QVERIFY(_a->run(a().flushPendingChanges()).ok());
+        QSignalSpy aChanges(&a(), &TodoController::changed);
+        WAIT_FOR(b().taskById(id).has_value());
+        QCOMPARE(b().taskById(id)->title(), u"From A"_s);
+
+        // A marker written after the echo reaches A after it: by then the echo was seen and dropped.
+        server().seedRow(u"tasks"_s, u"marker"_s,
+                         taskRow(uid(), task(u"marker"_s, u"Marker"_s, u"smart_tasks"_s, _clock->now())));
+        WAIT_FOR(a().taskById(u"marker"_s).has_value());
+        QCOMPARE(aChanges.count(), 1);
+
+        // Edits and deletions travel the same way, once A's own write of the task is older than
+        // the six-second echo window.
+        _clock->advance(7s);
+        b().updateTaskTitle(id, u"Renamed on B"_s);
+        b().toggleDarkMode();
+        QVERIFY(_b->run(b().flushPendingChanges()).ok());
+        WAIT_FOR(a().taskById(id)->title() == u"Renamed on B" && a().isDarkMode());
+        b().deleteTask(id);
+        QVERIFY(_b->run(b().flushPendingChanges()).ok());
+        WAIT_FOR(!a().taskById(id).has_value());
+    }
+
+    void concurrentEditsOfDifferentRecordsBothSurvive()
+    {
+        QVERIFY(startBoth());
+        a().addTask(u"First"_s);
+        a().addTask(u"Second"_s);
+        const QString first = a().allTasks().at(1).id();
+        const QString second = a().allTasks().at(0).id();
+        QVERIFY(_a->run(a().flushPendingChanges()).ok());
+        WAIT_FOR(b().taskById(first) && b().taskById(second));
+
+        _clock->advance(7s); // out of A's own-write window
+        a().updateTaskTitle(first, u"First, edited on A"_s);
+        b().updateTaskTitle(second, u"Second, edited on B"_s);
+        auto flushA = a().flushPendingChanges();
+        auto flushB = b().flushPendingChanges();
+        WAIT_FOR(flushA.isReady() && flushB.isReady());
+
+        WAIT_FOR(a().taskById(second)->title() == u"Second, edited on B");
+        WAIT_FOR(b().taskById(first)->title() == u"First, edited on A");
+        QVERIFY(_a->run(a().refreshFromBackend()).ok());
+        QVERIFY(_b->run(b().refreshFromBackend()).ok());
+        QCOMPARE(records(a()), records(b()));
+        QCOMPARE(serverTaskTitles(server()).value(first), u"First, edited on A"_s);
+        QCOMPARE(serverTaskTitles(server()).value(second), u"Second, edited on B"_s);
+    }
+
+    void offlineEditArrivesAfterTheReconnect()
+    {
+        QVERIFY(startBoth());
+        // The server is unreachable for new requests; open realtime connections stay.
+        server().dropNext(u"*"_s, u"/v1/*"_s, 0);
+        a().addTask(u"Written offline on A"_s);
+        const QString id = a().allTasks().first().id();
+        _clock->advance(60s);
+        WAIT_FOR(bothIdle() && a().isOffline());
+        QVERIFY(!b().taskById(id));
+
+        server().clearRules();
+        _clock->advance(5s);
+        WAIT_FOR(bothIdle() && !a().isOffline());
+        WAIT_FOR(b().taskById(id).has_value());
+        QCOMPARE(b().taskById(id)->title(), u"Written offline on A"_s);
+    }
+
+    // A few hundred random commands on both devices while the server fails requests and drops
+    // realtime connections at random. VELKIN_SYNC_SEED replays a failing run.
+    void randomCommandsUnderFaultsLoseNothing()
+    {
+        const quint32 seed = qEnvironmentVariableIsSet("VELKIN_SYNC_SEED")
+            ? quint32(qEnvironmentVariableIntValue("VELKIN_SYNC_SEED"))
+            : QRandomGenerator::global()->generate();
+        qInfo("seed %u (set VELKIN_SYNC_SEED to replay)", seed);
+        QRandomGenerator rng(seed);
+        QVERIFY(startBoth());
+
+        // Each device's last version of every record it changed.
+        QMap<QString, QString> lastOf[2];
+        const auto track = [&](int device, const QMap<QString, QString> &before, const QMap<QString, QString> &after) {
+            for (auto it = before.cbegin(); it != before.cend(); ++it) {
+                if (!after.contains(it.key()))
+                    lastOf[device].insert(it.key(), kDeleted);
+                else if (after.value(it.key()) != it.value())
+                    lastOf[device].insert(it.key(), after.value(it.key()));
+            }
+            for (auto it = after.cbegin(); it != after.cend(); ++it) {
+                if (!before.contains(it.key()))
+                    lastOf[device].insert(it.key(), it.value());
+            }
+        };
+        const auto pick = [&](const QStringList &ids) { return ids.isEmpty() ? QString() : ids.at(rng.bounded(int(ids.size()))); };
+        const auto customListIds = [](TodoController &c) {
+            QStringList ids;
+            for (const TodoList &l : c.lists())
+                if (!l.isSmart())
+                    ids << l.id();
+            return ids;
+        };
+        const auto folderIds = [](TodoController &c) {
+            QStringList ids;
+            for (const TodoFolder &f : c.folders())
+                ids << f.id();
+            return ids;
+        };
+
+        for (int step = 0; step < 300; ++step) {
+            const int device = int(rng.bounded(2));
+            TodoController &c = device == 0 ? a() : b();
+            const QMap<QString, QString> before = records(c);
+            const QString word = u"w%1"_s.arg(step);
+            const QStringList tasks = idsOf(c.allTasks());
+            switch (rng.bounded(12)) {
+            case 0:
+            case 1:
+                c.selectList(pick(customListIds(c) << u"smart_tasks"_s));
+                c.addTask(u"Task "_s + word);
+                break;
+            case 2:
+            case 3:
+                if (!tasks.isEmpty())
+                    c.updateTaskTitle(pick(tasks), u"Title "_s + word);
+                break;
+            case 4:
+                if (!tasks.isEmpty())
+                    c.toggleTaskCompleted(pick(tasks));
+                break;
+            case 5:
+                if (!tasks.isEmpty())
+                    c.toggleTaskImportant(pick(tasks));
+                break;
+            case 6:
+                if (!tasks.isEmpty())
+                    c.deleteTask(pick(tasks));
+                break;
+            case 7:
+                c.createList(u"List "_s + word, rng.bounded(2) ? pick(folderIds(c)) : QString());
+                break;
+            case 8:
+                if (!customListIds(c).isEmpty())
+                    c.renameList(pick(customListIds(c)), u"List "_s + word);
+                break;
+            case 9:
+                if (rng.bounded(3) == 0 && !customListIds(c).isEmpty())
+                    c.deleteList(pick(customListIds(c)));
+                else
+                    c.createFolder(u"Folder "_s + word);
+                break;
+            case 10:
+                if (rng.bounded(4) == 0 && !folderIds(c).isEmpty())
+                    c.deleteFolder(pick(folderIds(c)));
+                else if (!folderIds(c).isEmpty())
+                    c.renameFolder(pick(folderIds(c)), u"Folder "_s + word);
+                break;
+            case 11:
+                c.toggleDarkMode();
+                break;
+            }
+            track(device, before, records(c));
+
+            // Faults.
+            switch (rng.bounded(20)) {
+            case 0:
+                server().failNext(u"*"_s, u"/v1/tablesdb/*"_s, rng.bounded(2) ? 500 : 503, 1 + int(rng.bounded(3)));
+                break;
+            case 1:
+                server().dropNext(u"*"_s, u"/v1/*"_s, 2 + int(rng.bounded(4)));
+                break;
+            case 2:
+                server().closeRealtime(rng.bounded(2) == 0);
+                break;
+            default:
+                break;
+            }
+            // Time passes now and then: batch flushes and probes run.
+            if (rng.bounded(4) == 0) {
+                _clock->advance(std::chrono::seconds(1 + rng.bounded(40)));
+                WAIT_FOR(bothIdle());
+            }
+        }
+
+        QVERIFY(settle());
+        const QMap<QString, QString> finalA = records(a());
+        QCOMPARE(records(b()), finalA);
+        QMap<QString, QString> onServer = serverRecords(server());
+        QCOMPARE(onServer, finalA);
+
+        for (const QString &key : lastOf[0].keys() + lastOf[1].keys()) {
+            const QString final = finalA.value(key, kDeleted);
+            const bool onA = lastOf[0].contains(key);
+            const bool onB = lastOf[1].contains(key);
+            if (onA && onB) {
+                QVERIFY2(final == lastOf[0].value(key) || final == lastOf[1].value(key), qPrintable(key));
+            } else {
+                const QString expected = (onA ? lastOf[0] : lastOf[1]).value(key);
+                QVERIFY2(final == expected, qPrintable(key + u": "_s + final + u" != "_s + expected));
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSyncTwoDevices)
+#include "tst_sync_two_devices.moc"
