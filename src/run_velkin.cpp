@@ -1,5 +1,7 @@
 #include "run_velkin.h"
 
+#include "qml/app_entry.h"
+
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -16,7 +18,10 @@ int runVelkin(int argc, char *argv[], const PlatformHooks &hooks)
     QGuiApplication::setOrganizationName(QString());
     QQuickStyle::setStyle(u"Material"_s);
 
+    AppEntry entry;
     QQmlApplicationEngine engine;
+    // Qt 6.4 does not look for modules in the resources; "import Velkin" needs qrc:/Velkin/qmldir.
+    engine.addImportPath(u"qrc:/"_s);
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app, [&hooks](QObject *object, const QUrl &) {
@@ -24,6 +29,8 @@ int runVelkin(int argc, char *argv[], const PlatformHooks &hooks)
             hooks.windowCreated(window);
     });
     engine.load(QUrl(u"qrc:/Velkin/Main.qml"_s));
+    // The first frame already shows a screen; the session check then decides which one stays.
+    entry.start(app);
     return app.exec();
 }
 

@@ -1,18 +1,79 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
+import Velkin
 
-/** The root window; it hosts the sign-in screen or the home shell. */
+/** The root window: the sign-in screen while nobody is signed in and demo mode is off, the home
+    shell otherwise. A dark-mode switch cross-fades from the old look without rebuilding either. */
 ApplicationWindow {
     id: root
+
+    // Tests set this to 0 so the switch ends at once.
+    property int themeAnimationDuration: 200
+    readonly property bool showsSignIn: !TodoController.hasCurrentUser && !TodoController.isDemoMode
 
     width: 1280
     height: 720
     visible: true
     title: "Velkin"
+    color: AppTheme.screenBackground
 
-    Label {
-        anchors.centerIn: parent
-        text: "Velkin"
-        font.pixelSize: 32
+    Material.theme: AppTheme.dark ? Material.Dark : Material.Light
+    Material.primary: AppTheme.primary
+    Material.accent: AppTheme.accent
+    Material.background: AppTheme.background
+    Material.foreground: AppTheme.onBackground
+
+    Binding {
+        target: AppTheme
+        property: "dark"
+        value: TodoController.isDarkMode
+    }
+
+    // Created first so that it sees the switch before any view redraws.
+    ThemeSnapshot {
+        id: themeSnapshot
+
+        objectName: "theme_snapshot"
+        anchors.fill: parent
+        z: 1000
+        visible: hasFrame
+        opacity: 0
+
+        onCaptured: {
+            themeFade.stop();
+            opacity = 1;
+            themeFade.start();
+        }
+
+        NumberAnimation on opacity {
+            id: themeFade
+
+            running: false
+            to: 0
+            duration: root.themeAnimationDuration
+            easing.type: Easing.Linear
+            onFinished: themeSnapshot.clear()
+        }
+    }
+
+    Loader {
+        id: route
+
+        objectName: "root_route"
+        anchors.fill: parent
+        sourceComponent: root.showsSignIn ? signInComponent : homeComponent
+    }
+
+    Component {
+        id: signInComponent
+
+        SignInScreen {}
+    }
+
+    Component {
+        id: homeComponent
+
+        HomeShell {}
     }
 }

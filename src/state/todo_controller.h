@@ -333,6 +333,8 @@ public:
     Q_INVOKABLE void requestAccountDeletion(const QString &confirmationEmail);
     Q_INVOKABLE void requestPing();
     Q_INVOKABLE void requestRefresh();
+    Q_INVOKABLE void requestReconnect();
+    Q_INVOKABLE void requestFlush();
 
 Q_SIGNALS:
     void changed();
@@ -377,6 +379,8 @@ private:
 
     // Sync-engine seams
     void _cancelReconnectTimer();
+    // A flush or load completed without error: online, no reauth, probes reset, sync time now.
+    void _markSyncSucceeded();
     void _endRealtimeSubscription();
     void _resetPreferenceRowIds();
 

@@ -146,6 +146,15 @@ void TodoController::_cancelReconnectTimer()
     _cancelTimer(_reconnectTimer);
 }
 
+void TodoController::_markSyncSucceeded()
+{
+    _isOffline = false;
+    _requiresReauth = false;
+    _reconnectAttempt = 0;
+    _cancelReconnectTimer();
+    _lastSyncedAt = _now();
+}
+
 // --- Flush --------------------------------------------------------------------------------------
 
 QCoro::Task<> TodoController::flushPendingChanges()
@@ -273,11 +282,7 @@ QCoro::Task<> TodoController::flushPendingChanges()
                 _syncStatusMessage = u"Save failed (will retry): "_s + _errorText(lastFailure);
             }
         } else {
-            _isOffline = false;
-            _requiresReauth = false;
-            _reconnectAttempt = 0;
-            _cancelReconnectTimer();
-            _lastSyncedAt = _now();
+            _markSyncSucceeded();
         }
         co_await flushLocalCache();
         if (!self)
@@ -385,11 +390,7 @@ QCoro::Task<> TodoController::_loadRemoteWorkspace(QString userId)
         // From here to the cache write nothing waits, so no command or realtime event sees a
         // half-merged workspace.
         _mergeRemoteSnapshot(snapshot);
-        _isOffline = false;
-        _requiresReauth = false;
-        _reconnectAttempt = 0;
-        _cancelReconnectTimer();
-        _lastSyncedAt = _now();
+        _markSyncSucceeded();
         co_await flushLocalCache();
         if (!self)
             co_return;
@@ -648,4 +649,14 @@ QCoro::Task<> TodoController::onAppResumed()
 void TodoController::requestRefresh()
 {
     velkin::startDetached(refreshFromBackend());
+}
+
+void TodoController::requestReconnect()
+{
+    velkin::startDetached(tryReconnectAndSync());
+}
+
+void TodoController::requestFlush()
+{
+    velkin::startDetached(flushPendingChanges());
 }

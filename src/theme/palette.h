@@ -11,6 +11,13 @@ namespace palette {
 // The one red for destructive actions and errors shown by the task views.
 inline constexpr QRgb danger = 0xFFD93848;
 
+// Sync and connection states in the sidebar and the settings drawer.
+namespace status {
+inline constexpr QRgb offline = 0xFFD97706;     // amber: offline, saved locally
+inline constexpr QRgb pendingDot = 0xFFF59E0B;  // amber dot: changes waiting to sync
+inline constexpr QRgb synced = 0xFF15803D;      // green: in sync with the backend
+} // namespace status
+
 inline constexpr QRgb white = 0xFFFFFFFF;
 inline constexpr QRgb black = 0xFF000000;
 
@@ -81,5 +88,28 @@ inline constexpr std::array<QRgb, 3> royalIndigo{0xFF312E81, 0xFF4F46E5, 0xFF7C3
 inline constexpr std::array<QRgb, 3> minimalSlate{0xFF1E293B, 0xFF334155, 0xFF475569};
 inline constexpr QRgb minimalGlow = 0xFFFFFFFF;
 } // namespace scene
+
+// The sign-in screen and shell chrome: the Google button, a successful connection test, the logo
+// square's gradient and the resting border of a scenic preview tile.
+namespace shell {
+inline constexpr QRgb googleButton = 0xFF3A5F9E;
+inline constexpr QRgb success = 0xFF15803D;
+inline constexpr QRgb logoGradientStart = 0xFF2563EB;
+inline constexpr QRgb logoGradientEnd = 0xFF14B8A6;
+inline constexpr QRgb thumbnailBorder = 0xFF9E9E9E;
+} // namespace shell
+
+// The task views: card and drag-feedback surfaces in dark mode, the detail pane's background and
+// its boxes (fill and border) in light and dark mode.
+namespace tasks {
+inline constexpr QRgb cardSurfaceDark = 0xFF1F232D;
+inline constexpr QRgb dragFeedbackDark = 0xFF232834;
+inline constexpr QRgb detailBackgroundLight = 0xFFF6F7F9;
+inline constexpr QRgb detailBackgroundDark = 0xFF1B1E26;
+inline constexpr QRgb detailBoxLight = 0xFFFFFFFF;
+inline constexpr QRgb detailBoxBorderLight = 0xFFE3E6EC;
+inline constexpr QRgb detailBoxDark = 0xFF232732;
+inline constexpr QRgb detailBoxBorderDark = 0xFF2E3342;
+} // namespace tasks
 
 } // namespace palette

@@ -19,6 +19,8 @@ ViewFixture::ViewFixture(DateTime start) : clock(start)
     TodoControllerForeign::instance = controller.get();
     AppThemeForeign::instance = theme.get();
     engine = std::make_unique<QQmlApplicationEngine>();
+    // Qt 6.4 does not look for modules in the resources; "import Velkin" needs qrc:/Velkin/qmldir.
+    engine->addImportPath(u"qrc:/"_s);
 }
 
 ViewFixture::~ViewFixture()

@@ -1,0 +1,81 @@
+// Applying one controller change to the task list pane's row model over 10,000 tasks: ticking
+// one task (one move) and a search keystroke (many removes), against the reset it replaces.
+#include "qml/task_list_model.h"
+#include "qml/task_view_clock.h"
+#include "state/todo_controller.h"
+#include "state/todo_controller_test_access.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::unique_ptr<TodoController> workspace(int count)
+{
+    auto controller = std::make_unique<TodoController>();
+    const DateTime now = systemClock().now();
+    QList<TodoTask> tasks;
+    for (int i = 0; i < count; ++i) {
+        TodoTask::Fields f;
+        f.id = u"t%1"_s.arg(i);
+        f.title = (i % 10 == 0 ? u"Call plumber %1"_s : u"Buy milk %1"_s).arg(i);
+        f.listId = u"l_work"_s;
+        f.createdAt = now.addSecs(-i * 60);
+        if (i % 5 == 0)
+            f.dueDate = now.startOfLocalDay().addFixedDays(i % 9 - 4);
+        tasks << TodoTask(std::move(f));
+    }
+    TodoControllerTestAccess::setWorkspace(*controller, {}, {TodoList({.id = u"l_work"_s, .title = u"Work"_s})},
+                                           std::move(tasks));
+    controller->selectList(u"l_work"_s);
+    return controller;
+}
+
+void BM_TickOneTask(benchmark::State &state)
+{
+    auto controller = workspace(int(state.range(0)));
+    TaskListModel model;
+    model.setController(controller.get());
+    for (auto _ : state)
+        controller->toggleTaskCompleted(u"t500"_s); // each toggle refreshes the model once
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TickOneTask)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_SearchKeystroke(benchmark::State &state)
+{
+    auto controller = workspace(int(state.range(0)));
+    TaskListModel model;
+    model.setController(controller.get());
+    bool searching = false;
+    for (auto _ : state) {
+        searching = !searching;
+        controller->setSearchQuery(searching ? u"plumber"_s : QString());
+    }
+}
+BENCHMARK(BM_SearchKeystroke)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The controller's own work for the same notification, without any model listening.
+void BM_TickOneTaskControllerOnly(benchmark::State &state)
+{
+    auto controller = workspace(int(state.range(0)));
+    for (auto _ : state) {
+        controller->toggleTaskCompleted(u"t500"_s);
+        benchmark::DoNotOptimize(controller->activeIncompleteTasks());
+        benchmark::DoNotOptimize(controller->activeCompletedTasks());
+    }
+}
+BENCHMARK(BM_TickOneTaskControllerOnly)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Screenshots of the sign-in screen and the demo workspace (1280, 800 and 400 pixels wide, light
+# and dark) under Xvfb, written to the folder given as the first argument (default
+# /tmp/velkin-screenshots). Builds the screenshot program first. The images are not committed.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${VELKIN_BUILD_DIR:-$here/build}"
+out="${1:-/tmp/velkin-screenshots}"
+cmake -S "$here" -B "$build" -G Ninja >/dev/null
+ninja -C "$build" -j"${VELKIN_JOBS:-4}" shell_screenshots
+TZ=America/New_York QT_QUICK_CONTROLS_STYLE=Material \
+    xvfb-run -a -s "-screen 0 1600x1000x24" "$build/tests/views/shell_screenshots" "$out"
+# The sidebar (folders open and closed, a list and a task being dragged) and the settings drawer.
+ninja -C "$build" -j"${VELKIN_JOBS:-4}" tst_sidebar_panel tst_settings_drawer
+VELKIN_SCREENSHOT_DIR="$out" TZ=America/New_York QT_QUICK_CONTROLS_STYLE=Material QT_QPA_PLATFORM=offscreen \
+    "$build/tests/views/tst_sidebar_panel" screenshot
+VELKIN_SCREENSHOT_DIR="$out" TZ=America/New_York QT_QUICK_CONTROLS_STYLE=Material QT_QPA_PLATFORM=offscreen \
+    "$build/tests/views/tst_settings_drawer" screenshots

@@ -1,0 +1,51 @@
+// The composition root: builds the services and the one TodoController of the process, hands the
+// controller and the theme to QML, starts the watchers and the session, and maps the
+// application's lifecycle onto the controller.
+#pragma once
+
+#include "state/todo_controller.h"
+#include "theme/app_theme.h"
+
+#include <QObject>
+#include <memory>
+
+class QGuiApplication;
+
+namespace velkin {
+
+class AppEntry : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Creates the controller (on the app's own services unless given others) and the theme and
+    // registers them for QML; nothing starts yet.
+    AppEntry();
+    explicit AppEntry(ControllerServices services);
+    ~AppEntry() override;
+
+    TodoController &controller() { return *_controller; }
+    AppTheme &theme() { return *_theme; }
+
+    // Starts the day-rollover and reminder watchers and the session check (not awaited), and
+    // follows the application's state changes until quit.
+    void start(QGuiApplication &app);
+
+    // The lifecycle mapping: resumed, or inactive/hidden/suspended. The first activation at
+    // start-up is not a resume.
+    void onApplicationStateChanged(Qt::ApplicationState state);
+    // Resumed: the day, due reminders and the sync engine catch up.
+    void onResumed();
+    // Inactive, hidden or suspended: the cache file is written and pending changes pushed now.
+    void onLeftForeground();
+    // Before the process ends: waits a bounded time for the last cache write.
+    void onQuit();
+
+private:
+    std::unique_ptr<TodoController> _controller;
+    std::unique_ptr<AppTheme> _theme;
+    bool _disposed = false;
+    bool _wasInBackground = false;
+};
+
+} // namespace velkin

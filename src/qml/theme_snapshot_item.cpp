@@ -1,0 +1,47 @@
+#include "qml/theme_snapshot_item.h"
+
+#include "qml/qml_types.h"
+#include "state/todo_controller.h"
+
+#include <QPainter>
+#include <QQuickWindow>
+
+ThemeSnapshotItem::ThemeSnapshotItem(QQuickItem *parent)
+    : QQuickPaintedItem(parent), _controller(TodoControllerForeign::instance)
+{
+    if (!_controller)
+        return;
+    _lastDark = _controller->isDarkMode();
+    // Connected while the root is being created, so ahead of every binding of the views below.
+    connect(_controller, &TodoController::changed, this, &ThemeSnapshotItem::_onControllerChanged);
+}
+
+void ThemeSnapshotItem::_onControllerChanged()
+{
+    const bool dark = _controller->isDarkMode();
+    if (dark == _lastDark)
+        return;
+    _lastDark = dark;
+    QQuickWindow *win = window();
+    if (!win || !win->isExposed() || win->width() <= 0 || win->height() <= 0)
+        return;
+    _frame = win->grabWindow();
+    update();
+    emit frameChanged();
+    emit captured();
+}
+
+void ThemeSnapshotItem::clear()
+{
+    if (_frame.isNull())
+        return;
+    _frame = QImage();
+    update();
+    emit frameChanged();
+}
+
+void ThemeSnapshotItem::paint(QPainter *painter)
+{
+    if (!_frame.isNull())
+        painter->drawImage(boundingRect(), _frame);
+}

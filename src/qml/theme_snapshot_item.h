@@ -1,0 +1,37 @@
+// The last frame shown before the dark-mode switch, laid over the window while the new theme fades
+// in. The frame is taken the moment the controller reports the switch, before any view has
+// redrawn, so the cross-fade runs from the old look to the new one.
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickPaintedItem>
+
+class TodoController;
+
+class ThemeSnapshotItem : public QQuickPaintedItem
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(ThemeSnapshot)
+    Q_PROPERTY(bool hasFrame READ hasFrame NOTIFY frameChanged)
+
+public:
+    explicit ThemeSnapshotItem(QQuickItem *parent = nullptr);
+
+    bool hasFrame() const { return !_frame.isNull(); }
+    Q_INVOKABLE void clear();
+    void paint(QPainter *painter) override;
+
+Q_SIGNALS:
+    // A frame of the old theme was taken; the root starts its fade.
+    void captured();
+    void frameChanged();
+
+private:
+    void _onControllerChanged();
+
+    QPointer<TodoController> _controller;
+    bool _lastDark = false;
+    QImage _frame;
+};

@@ -1,0 +1,365 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Velkin
+
+/** One folder of the sidebar: a header (expand/collapse, inline rename, delete) over its lists.
+    Custom lists can be dropped into it; a task held over a collapsed header opens it after 400 ms. */
+Item {
+    id: root
+
+    required property string folderId
+    required property string title
+    required property bool expanded
+    // SidebarListModel of the folder's lists.
+    required property var lists
+    required property SidebarViewModel viewModel
+    property bool isMobileHub: false
+    property bool enableDragAndDrop: false
+    // The id of the list being dragged in the panel ("" when none), for the drop look.
+    property string draggingListId: ""
+    // Durations of the expand and tint animations (tests set them to 0).
+    property int animationDuration: 180
+
+    property bool _isEditingTitle: false
+    readonly property bool _isHovering: headerHover.hovered
+    readonly property bool listOver: listDrop.acceptedListId !== ""
+    readonly property string taskKey: "application/x-velkin-task"
+    readonly property string listKey: "application/x-velkin-list"
+
+    signal listSelected(string listId)
+    signal deleteListRequested(string listId)
+    signal deleteFolderRequested(string folderId)
+    signal listDragStarted(string listId)
+    signal listDragEnded()
+    signal taskDroppedOnList(string taskId, string listId)
+    signal listDropped(string listId, string folderId)
+
+    function _startEditingTitle(): void {
+        root._isEditingTitle = true;
+        titleField.text = root.title;
+        titleField.selectAll();
+        Qt.callLater(() => {
+            if (root._isEditingTitle)
+                titleField.forceActiveFocus();
+        });
+    }
+
+    function _commitEditingTitle(): void {
+        if (!root._isEditingTitle)
+            return;
+        const text = titleField.text;
+        root._isEditingTitle = false;
+        if (!root.viewModel.commitFolderRename(root.folderId, text))
+            titleField.text = root.title;
+    }
+
+    function _cancelEditingTitle(): void {
+        if (!root._isEditingTitle)
+            return;
+        root._isEditingTitle = false;
+        titleField.text = root.title;
+        titleField.focus = false;
+    }
+
+    objectName: "folder_" + root.folderId
+    implicitWidth: 240
+    implicitHeight: column.implicitHeight
+
+    onTitleChanged: if (!root._isEditingTitle) titleField.text = root.title
+
+    Rectangle {
+        // The tint and outline while an acceptable list is held over the section.
+        anchors.fill: parent
+        anchors.leftMargin: 4
+        anchors.rightMargin: 4
+        radius: 10
+        color: root.listOver ? AppTheme.withAlphaFraction(AppTheme.primary, 0.12) : "transparent"
+        border.width: root.listOver ? 1.5 : 0
+        border.color: AppTheme.primary
+
+        Behavior on color {
+            ColorAnimation { duration: root.animationDuration > 0 ? 140 : 0 }
+        }
+    }
+
+    Column {
+        id: column
+
+        width: parent.width
+
+        Item {
+            id: header
+
+            objectName: "folder_header_" + root.folderId
+            width: parent.width
+            height: root.isMobileHub ? 46 : 40
+
+            HoverHandler {
+                id: headerHover
+
+                acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+            }
+
+            MouseArea {
+                anchors.fill: parent
+                acceptedButtons: Qt.LeftButton
+                onClicked: {
+                    if (!root._isEditingTitle)
+                        root.viewModel.controller.toggleFolderExpanded(root.folderId);
+                }
+                onDoubleClicked: {
+                    if (!root._isEditingTitle)
+                        root._startEditingTitle();
+                }
+            }
+
+            IconGlyph {
+                id: folderIcon
+
+                x: 16
+                anchors.verticalCenter: parent.verticalCenter
+                name: root.listOver ? "folder_open" : "folder"
+                size: 20
+                color: root.listOver ? AppTheme.primary : AppTheme.onSurfaceVariant
+            }
+
+            Label {
+                id: titleLabel
+
+                objectName: "folder_title_" + root.folderId
+                visible: !root._isEditingTitle
+                anchors.left: folderIcon.right
+                anchors.leftMargin: 12
+                anchors.right: actions.left
+                anchors.rightMargin: 4
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.title
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: root.isMobileHub ? 15 : 14
+                font.weight: Font.DemiBold
+                color: root.listOver ? AppTheme.primary : AppTheme.onSurface
+            }
+
+            TextField {
+                id: titleField
+
+                objectName: "inline_folder_title_field_" + root.folderId
+                visible: root._isEditingTitle
+                anchors.left: folderIcon.right
+                anchors.leftMargin: 8
+                anchors.right: actions.left
+                anchors.rightMargin: 4
+                anchors.verticalCenter: parent.verticalCenter
+                height: 32
+                topPadding: 4
+                bottomPadding: 4
+                leftPadding: 8
+                rightPadding: 8
+                text: root.title
+                font: titleLabel.font
+                selectByMouse: true
+                EnterKey.type: Qt.EnterKeyDone
+                background: Rectangle {
+                    radius: 6
+                    color: AppTheme.inputFill
+                    border.width: titleField.activeFocus ? AppTheme.inputFocusBorderWidth : AppTheme.inputBorderWidth
+                    border.color: titleField.activeFocus ? AppTheme.inputFocusBorder : AppTheme.inputBorder
+                }
+
+                onAccepted: root._commitEditingTitle()
+                onActiveFocusChanged: if (!activeFocus) root._commitEditingTitle()
+                Keys.onEscapePressed: event => {
+                    event.accepted = true;
+                    root._cancelEditingTitle();
+                }
+            }
+
+            Row {
+                id: actions
+
+                anchors.right: arrowButton.left
+                anchors.rightMargin: 2
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 2
+
+                Rectangle {
+                    objectName: "folder_drop_badge_" + root.folderId
+                    visible: root.listOver
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: dropLabel.implicitWidth + 14
+                    height: 20
+                    radius: 10
+                    color: AppTheme.primary
+
+                    Label {
+                        id: dropLabel
+
+                        anchors.centerIn: parent
+                        text: "Drop"
+                        color: "white"
+                        font.pixelSize: 11
+                        font.weight: Font.DemiBold
+                    }
+                }
+
+                ToolButton {
+                    id: renameButton
+
+                    objectName: "rename_folder_btn_" + root.folderId
+                    visible: !root.listOver && !root._isEditingTitle && (root._isHovering || root.isMobileHub)
+                    anchors.verticalCenter: parent.verticalCenter
+                    implicitWidth: 28
+                    implicitHeight: 28
+                    padding: 0
+                    contentItem: IconGlyph {
+                        name: "edit"
+                        size: 16
+                        color: AppTheme.onSurfaceVariant
+                    }
+                    ToolTip.visible: hovered
+                    ToolTip.text: "Rename folder"
+                    Accessible.name: "Rename folder"
+                    onClicked: root._startEditingTitle()
+                }
+
+                ToolButton {
+                    id: deleteButton
+
+                    objectName: "delete_folder_btn_" + root.folderId
+                    visible: renameButton.visible
+                    anchors.verticalCenter: parent.verticalCenter
+                    implicitWidth: 28
+                    implicitHeight: 28
+                    padding: 0
+                    contentItem: IconGlyph {
+                        name: "delete_outline"
+                        size: 17
+                        color: AppTheme.danger
+                    }
+                    ToolTip.visible: hovered
+                    ToolTip.text: "Delete folder"
+                    Accessible.name: "Delete folder"
+                    onClicked: root.deleteFolderRequested(root.folderId)
+                }
+            }
+
+            ToolButton {
+                id: arrowButton
+
+                objectName: "folder_toggle_btn_" + root.folderId
+                anchors.right: parent.right
+                anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                implicitWidth: 28
+                implicitHeight: 28
+                padding: 0
+                contentItem: IconGlyph {
+                    name: root.expanded ? "expand_less" : "expand_more"
+                    size: 20
+                    color: AppTheme.onSurfaceVariant
+                }
+                Accessible.name: root.expanded ? "Collapse folder" : "Expand folder"
+                onHoveredChanged: if (hovered) root._isHovering = true
+                onClicked: {
+                    if (!root._isEditingTitle)
+                        root.viewModel.controller.toggleFolderExpanded(root.folderId);
+                }
+            }
+
+            DropArea {
+                // A task held over a collapsed header opens the folder; the header takes no drop.
+                anchors.fill: parent
+                enabled: root.enableDragAndDrop
+                keys: [root.taskKey]
+                onEntered: autoExpand.taskEntered()
+                onExited: autoExpand.taskLeft()
+                onDropped: drop => {
+                    autoExpand.taskLeft();
+                    drop.accepted = false;
+                }
+                onEnabledChanged: if (!enabled) autoExpand.taskLeft()
+            }
+
+            SidebarFolderAutoExpand {
+                id: autoExpand
+
+                objectName: "folder_auto_expand_" + root.folderId
+                controller: root.viewModel ? root.viewModel.controller : null
+                folderId: root.folderId
+            }
+        }
+
+        Item {
+            id: body
+
+            width: parent.width
+            height: root.expanded ? listColumn.implicitHeight : 0
+            clip: true
+            visible: height > 0 || opacity > 0
+            opacity: root.expanded ? 1 : 0
+
+            Behavior on height {
+                NumberAnimation { duration: root.animationDuration; easing.type: Easing.OutCubic }
+            }
+            Behavior on opacity {
+                NumberAnimation { duration: root.animationDuration }
+            }
+
+            Column {
+                id: listColumn
+
+                x: 16
+                width: parent.width - 16
+
+                Repeater {
+                    model: root.lists
+
+                    delegate: SidebarListTile {
+                        width: listColumn.width
+                        isMobileHub: root.isMobileHub
+                        enableDragAndDrop: root.enableDragAndDrop
+                        canDelete: true
+                        acceptsTasks: root.enableDragAndDrop
+                        viewModel: root.viewModel
+                        onTapped: listId => root.listSelected(listId)
+                        onDeleteRequested: listId => root.deleteListRequested(listId)
+                        onDragStarted: listId => root.listDragStarted(listId)
+                        onDragEnded: root.listDragEnded()
+                        onTaskDropped: (taskId, listId) => root.taskDroppedOnList(taskId, listId)
+                    }
+                }
+            }
+        }
+    }
+
+    DropArea {
+        id: listDrop
+
+        property string acceptedListId: ""
+
+        anchors.fill: parent
+        enabled: root.enableDragAndDrop
+        keys: [root.listKey]
+
+        onEntered: drag => {
+            const listId = root.viewModel.dragPayloadId(drag, root.listKey);
+            const ok = listId !== "" && root.viewModel.canDropListOnFolder(listId, root.folderId);
+            drag.accepted = ok;
+            acceptedListId = ok ? listId : "";
+        }
+        onExited: acceptedListId = ""
+        onDropped: drop => {
+            const listId = acceptedListId;
+            acceptedListId = "";
+            if (listId === "") {
+                drop.accepted = false;
+                return;
+            }
+            drop.acceptProposedAction();
+            root.listDropped(listId, root.folderId);
+        }
+        onEnabledChanged: if (!enabled) acceptedListId = ""
+    }
+}

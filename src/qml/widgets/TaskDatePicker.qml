@@ -1,0 +1,107 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velkin
+
+/** The task views' date picker: a month grid with weekday header and month navigation, limited to a range of days; OK reports the chosen day, Cancel nothing. */
+Dialog {
+    id: root
+
+    // {year, month (1-12), day} maps.
+    property var minDate: ({ year: 2000, month: 1, day: 1 })
+    property var maxDate: ({ year: 2100, month: 12, day: 31 })
+    property var selected: ({ year: 2000, month: 1, day: 1 })
+    property int shownYear: 2000
+    property int shownMonth: 1
+    // What the chosen day is for; read by the host.
+    property string purpose: ""
+
+    signal picked(int year, int month, int day)
+
+    function key(d) { return d.year * 10000 + d.month * 100 + d.day }
+    function openWith(initial, min, max, why) {
+        root.minDate = min
+        root.maxDate = max
+        root.selected = initial
+        root.shownYear = initial.year
+        root.shownMonth = initial.month
+        root.purpose = why
+        root.open()
+    }
+    function shiftMonth(delta) {
+        let m = root.shownMonth - 1 + delta
+        root.shownYear += Math.floor(m / 12)
+        root.shownMonth = ((m % 12) + 12) % 12 + 1
+    }
+
+    objectName: "taskDatePicker"
+    modal: true
+    anchors.centerIn: parent
+    title: Qt.formatDate(new Date(root.shownYear, root.shownMonth - 1, 1), "MMMM yyyy")
+    standardButtons: Dialog.Ok | Dialog.Cancel
+    onAccepted: root.picked(root.selected.year, root.selected.month, root.selected.day)
+
+    ColumnLayout {
+        spacing: 4
+        RowLayout {
+            Layout.fillWidth: true
+            ToolButton {
+                objectName: "previousMonth"
+                text: "chevron_left"
+                font.family: Icons.family
+                font.capitalization: Font.MixedCase
+                font.pixelSize: 20
+                enabled: root.shownYear * 100 + root.shownMonth > root.minDate.year * 100 + root.minDate.month
+                onClicked: root.shiftMonth(-1)
+            }
+            Item { Layout.fillWidth: true }
+            ToolButton {
+                objectName: "nextMonth"
+                text: "chevron_right"
+                font.family: Icons.family
+                font.capitalization: Font.MixedCase
+                font.pixelSize: 20
+                enabled: root.shownYear * 100 + root.shownMonth < root.maxDate.year * 100 + root.maxDate.month
+                onClicked: root.shiftMonth(1)
+            }
+        }
+        DayOfWeekRow {
+            Layout.fillWidth: true
+            locale: grid.locale
+        }
+        MonthGrid {
+            id: grid
+            objectName: "monthGrid"
+            Layout.fillWidth: true
+            implicitWidth: 300
+            year: root.shownYear
+            month: root.shownMonth - 1
+            locale: Qt.locale("en_GB")
+            delegate: AbstractButton {
+                id: cell
+                required property int day
+                required property int month
+                required property int year
+                readonly property var asDay: ({ year: cell.year, month: cell.month + 1, day: cell.day })
+                readonly property bool inRange: root.key(asDay) >= root.key(root.minDate) && root.key(asDay) <= root.key(root.maxDate)
+                readonly property bool isSelected: root.key(asDay) === root.key(root.selected)
+                objectName: "day_" + cell.year + "_" + (cell.month + 1) + "_" + cell.day
+                enabled: inRange && cell.month === grid.month
+                implicitHeight: 36
+                background: Rectangle {
+                    anchors.centerIn: parent
+                    width: 34; height: 34; radius: 17
+                    color: cell.isSelected ? AppTheme.primary : "transparent"
+                }
+                contentItem: Label {
+                    text: cell.day
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    opacity: cell.enabled ? 1 : 0.3
+                    color: cell.isSelected ? AppTheme.onPrimary : AppTheme.onSurface
+                }
+                onClicked: root.selected = asDay
+            }
+        }
+    }
+}

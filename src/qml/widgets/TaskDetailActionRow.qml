@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velkin
+
+/** A tappable row of the detail pane (My Day, reminder, due date): icon and label, in the active colour when set, with an optional clear cross. */
+ItemDelegate {
+    id: root
+
+    property string glyph
+    property string label
+    property bool active: false
+    property color activeColor
+    property bool clearable: false
+
+    signal tapped()
+    signal cleared()
+
+    readonly property color contentColor: active ? activeColor : AppTheme.withAlphaFraction(AppTheme.onSurface, 0.72)
+
+    padding: 12
+    background: Rectangle {
+        radius: 10
+        color: root.hovered ? AppTheme.withAlphaFraction(AppTheme.onSurface, 0.05) : "transparent"
+    }
+    contentItem: RowLayout {
+        spacing: 12
+        Label { text: root.glyph; font.family: Icons.family; font.pixelSize: 19; color: root.contentColor }
+        Label {
+            objectName: "actionLabel"
+            Layout.fillWidth: true
+            text: root.label
+            font.pixelSize: 14
+            font.weight: root.active ? Font.DemiBold : Font.Normal
+            color: root.contentColor
+            elide: Text.ElideRight
+        }
+        ToolButton {
+            objectName: "clearButton"
+            visible: root.clearable
+            implicitWidth: 28
+            implicitHeight: 28
+            padding: 0
+            text: "close"
+            font.family: Icons.family
+            font.capitalization: Font.MixedCase
+            font.pixelSize: 16
+            Accessible.name: "Clear"
+            onClicked: root.cleared()
+        }
+    }
+    onClicked: root.tapped()
+}

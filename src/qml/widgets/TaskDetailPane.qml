@@ -1,0 +1,362 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Velkin
+
+/** Edits the controller's selected task in full: completion, title, importance, steps, My Day, reminder, due date and note; deletes it. */
+Rectangle {
+    id: root
+
+    property bool isSheet: false
+    property bool autofocusTitle: false
+    property string shownTaskId: ""
+    property bool loading: false
+
+    readonly property color primary: AppTheme.primary
+    readonly property color textColor: AppTheme.onSurface
+    readonly property color mutedColor: AppTheme.withAlphaFraction(textColor, 0.72)
+
+    signal close()
+
+    // The fields take the task's texts only when another task is shown.
+    function loadTask() {
+        if (detail.taskId === root.shownTaskId)
+            return
+        root.shownTaskId = detail.taskId
+        root.loading = true
+        titleField.text = detail.title
+        noteField.text = detail.note
+        stepField.text = ""
+        root.loading = false
+    }
+
+    objectName: "task_detail_pane"
+    // Also set by the app window; repeated so the pane reads right wherever it is shown.
+    Material.theme: AppTheme.dark ? Material.Dark : Material.Light
+    color: taskColors.detailBackground
+
+    TaskDetailState {
+        id: detail
+        objectName: "taskDetailState"
+        controller: TodoController
+        onChanged: root.loadTask()
+    }
+    TaskColors {
+        id: taskColors
+        theme: AppTheme
+    }
+
+    Component.onCompleted: {
+        root.loadTask()
+        if (root.autofocusTitle) {
+            titleField.cursorPosition = titleField.length
+            titleField.forceActiveFocus()
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        visible: detail.hasTask
+
+        // Header
+        Rectangle {
+            visible: !root.isSheet
+            Layout.fillWidth: true
+            implicitHeight: 48
+            color: "transparent"
+            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: taskColors.detailBoxBorder }
+            Label {
+                anchors.left: parent.left
+                anchors.leftMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Task Details"
+                font.weight: Font.DemiBold
+                font.pixelSize: 15
+                color: root.textColor
+            }
+            ToolButton {
+                objectName: "closeDetails"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: "close"
+                font.family: Icons.family
+                font.capitalization: Font.MixedCase
+                font.pixelSize: 20
+                ToolTip.visible: hovered
+                ToolTip.text: "Close details"
+                Accessible.name: "Close details"
+                onClicked: root.close()
+            }
+        }
+
+        ScrollView {
+            id: scroll
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentWidth: availableWidth
+            clip: true
+
+            ColumnLayout {
+                width: scroll.availableWidth
+                spacing: 10
+
+                Item { implicitHeight: 4 }
+
+                // Box 1: title and steps
+                TaskDetailBox {
+                    colors: taskColors
+                    ColumnLayout {
+                        width: parent.width
+                        spacing: 4
+                        RowLayout {
+                            Layout.fillWidth: true
+                            spacing: 6
+                            ToolButton {
+                                objectName: "detailCompletion"
+                                Layout.alignment: Qt.AlignTop
+                                text: detail.isCompleted ? "check_circle" : "radio_button_unchecked"
+                                font.family: Icons.family
+                                font.capitalization: Font.MixedCase
+                                font.pixelSize: 22
+                                Material.foreground: detail.isCompleted ? root.primary : AppTheme.withAlphaFraction(root.textColor, 0.45)
+                                onClicked: TodoController.toggleTaskCompleted(detail.taskId)
+                            }
+                            TextArea {
+                                id: titleField
+                                objectName: "detailTitleField"
+                                Layout.fillWidth: true
+                                wrapMode: TextEdit.Wrap
+                                font.pixelSize: 18
+                                font.weight: Font.DemiBold
+                                font.strikeout: detail.isCompleted
+                                background: Item {}
+                                onTextChanged: if (!root.loading) TodoController.updateTaskTitle(detail.taskId, text)
+                            }
+                            ToolButton {
+                                objectName: "detailImportance"
+                                Layout.alignment: Qt.AlignTop
+                                text: detail.isImportant ? "star" : "star_border"
+                                font.family: Icons.family
+                                font.capitalization: Font.MixedCase
+                                font.pixelSize: 22
+                                Material.foreground: detail.isImportant ? root.primary : AppTheme.withAlphaFraction(root.textColor, 0.45)
+                                onClicked: TodoController.toggleTaskImportant(detail.taskId)
+                            }
+                        }
+                        Rectangle { visible: detail.steps.count > 0; Layout.fillWidth: true; height: 1; color: taskColors.detailBoxBorder }
+                        Repeater {
+                            model: detail.steps
+                            delegate: RowLayout {
+                                id: stepRow
+                                required property string stepId
+                                required property string title
+                                required property bool isCompleted
+                                objectName: "step_" + stepId
+                                Layout.fillWidth: true
+                                spacing: 6
+                                ToolButton {
+                                    objectName: "stepToggle"
+                                    text: stepRow.isCompleted ? "check_circle" : "radio_button_unchecked"
+                                    font.family: Icons.family
+                                    font.capitalization: Font.MixedCase
+                                    font.pixelSize: 18
+                                    Material.foreground: stepRow.isCompleted ? root.primary : AppTheme.withAlphaFraction(root.textColor, 0.45)
+                                    onClicked: TodoController.toggleTaskStep(detail.taskId, stepRow.stepId)
+                                }
+                                Label {
+                                    Layout.fillWidth: true
+                                    text: stepRow.title
+                                    wrapMode: Text.Wrap
+                                    font.pixelSize: 14
+                                    font.strikeout: stepRow.isCompleted
+                                    color: stepRow.isCompleted ? AppTheme.withAlphaFraction(root.textColor, 0.5) : root.textColor
+                                }
+                                ToolButton {
+                                    objectName: "stepDelete"
+                                    text: "close"
+                                    font.family: Icons.family
+                                    font.capitalization: Font.MixedCase
+                                    font.pixelSize: 16
+                                    Accessible.name: "Delete step"
+                                    onClicked: TodoController.deleteTaskStep(detail.taskId, stepRow.stepId)
+                                }
+                            }
+                        }
+                        RowLayout {
+                            Layout.fillWidth: true
+                            spacing: 6
+                            Label {
+                                Layout.leftMargin: 12
+                                text: "add"
+                                font.family: Icons.family
+                                font.pixelSize: 20
+                                color: root.primary
+                            }
+                            TextField {
+                                id: stepField
+                                objectName: "addStepField"
+                                Layout.fillWidth: true
+                                placeholderText: "Add step"
+                                placeholderTextColor: root.primary
+                                background: Item {}
+                                onAccepted: {
+                                    TodoController.addTaskStep(detail.taskId, text)
+                                    text = ""
+                                }
+                            }
+                        }
+                    }
+                }
+
+                // Box 2: My Day
+                TaskDetailBox {
+                    colors: taskColors
+                    TaskDetailActionRow {
+                        objectName: "task_detail_my_day_row"
+                        width: parent.width
+                        glyph: "wb_sunny"
+                        label: detail.myDayLabel
+                        active: detail.isInMyDay
+                        activeColor: root.primary
+                        clearable: detail.isInMyDay
+                        onTapped: TodoController.toggleTaskMyDay(detail.taskId)
+                        onCleared: TodoController.toggleTaskMyDay(detail.taskId)
+                    }
+                }
+
+                // Box 3: reminder and due date
+                TaskDetailBox {
+                    colors: taskColors
+                    ColumnLayout {
+                        width: parent.width
+                        spacing: 0
+                        TaskDetailActionRow {
+                            objectName: "task_detail_remind_me_row"
+                            Layout.fillWidth: true
+                            glyph: "notifications_none"
+                            label: detail.reminderLabel
+                            active: detail.hasReminder
+                            activeColor: root.primary
+                            clearable: detail.hasReminder
+                            onTapped: reminderSheet.openFor(detail.reminderSheet())
+                            onCleared: TodoController.updateTaskReminder(detail.taskId, new Date(NaN))
+                        }
+                        Rectangle { Layout.fillWidth: true; height: 1; color: taskColors.detailBoxBorder }
+                        TaskDetailActionRow {
+                            objectName: "task_detail_due_row"
+                            Layout.fillWidth: true
+                            glyph: detail.isOverdue ? "warning_amber" : "calendar_today"
+                            label: detail.dueLabel
+                            active: detail.hasDueDate
+                            activeColor: detail.isOverdue ? taskColors.overdue : root.primary
+                            clearable: detail.hasDueDate
+                            onTapped: dueSheet.openFor(detail.dueSheet())
+                            onCleared: TodoController.updateTaskDueDate(detail.taskId, new Date(NaN))
+                        }
+                    }
+                }
+
+                // Box 4: note
+                TaskDetailBox {
+                    colors: taskColors
+                    TextArea {
+                        id: noteField
+                        objectName: "detailNoteField"
+                        width: parent.width
+                        placeholderText: "Add note"
+                        wrapMode: TextEdit.Wrap
+                        font.pixelSize: 14
+                        background: Item {}
+                        implicitHeight: Math.min(Math.max(contentHeight, font.pixelSize * 3 * 1.3), font.pixelSize * 5 * 1.3) + topPadding + bottomPadding
+                        onTextChanged: if (!root.loading) TodoController.updateTaskNote(detail.taskId, text)
+                    }
+                }
+                Item { implicitHeight: 4 }
+            }
+        }
+
+        // Footer
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 48
+            color: "transparent"
+            Rectangle { width: parent.width; height: 1; color: taskColors.detailBoxBorder }
+            Label {
+                objectName: "createdLabel"
+                anchors.left: parent.left
+                anchors.leftMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                text: detail.createdLabel
+                font.pixelSize: 12
+                color: AppTheme.withAlphaFraction(root.textColor, 0.62)
+            }
+            ToolButton {
+                objectName: "deleteTask"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: "delete_outline"
+                font.family: Icons.family
+                font.capitalization: Font.MixedCase
+                font.pixelSize: 20
+                Material.foreground: taskColors.overdue
+                ToolTip.visible: hovered
+                ToolTip.text: "Delete task"
+                Accessible.name: "Delete task"
+                onClicked: {
+                    TodoController.deleteTask(detail.taskId)
+                    root.close()
+                }
+            }
+        }
+    }
+
+    TaskOptionSheet {
+        id: reminderSheet
+        objectName: "reminderOptionsSheet"
+        parent: Overlay.overlay
+        onChosen: entry => {
+            if (entry.key === "reminder_pick_time_only") {
+                timePicker.openAt(sheet.initialHour, sheet.initialMinute, null)
+            } else if (entry.key === "reminder_pick_date_and_time") {
+                datePicker.openWith(sheet.initialDate, sheet.minDate, sheet.maxDate, "reminder")
+            } else {
+                TodoController.updateTaskReminder(detail.taskId, entry.moment)
+            }
+        }
+    }
+    TaskOptionSheet {
+        id: dueSheet
+        objectName: "dueOptionsSheet"
+        parent: Overlay.overlay
+        onChosen: entry => {
+            if (entry.key === "due_pick_date")
+                datePicker.openWith(sheet.initialDate, sheet.minDate, sheet.maxDate, "due")
+            else
+                TodoController.updateTaskDueDate(detail.taskId, entry.moment)
+        }
+    }
+    TaskDatePicker {
+        id: datePicker
+        parent: Overlay.overlay
+        onPicked: (year, month, day) => {
+            if (datePicker.purpose === "due") {
+                detail.setDueOn(year, month, day)
+            } else if (detail.hasTask) {
+                timePicker.openAt(reminderSheet.sheet.initialHour, reminderSheet.sheet.initialMinute, { year: year, month: month, day: day })
+            }
+        }
+    }
+    TaskTimePicker {
+        id: timePicker
+        parent: Overlay.overlay
+        onPicked: (hour, minute) => {
+            if (timePicker.day)
+                detail.setReminderOn(timePicker.day.year, timePicker.day.month, timePicker.day.day, hour, minute)
+            else
+                detail.setReminderToday(hour, minute)
+        }
+    }
+}

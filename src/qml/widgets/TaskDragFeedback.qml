@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Velkin
+
+/** The compact card that follows the pointer while a task is dragged to a sidebar list. */
+Pane {
+    id: root
+
+    property string taskId
+    property string title
+    property bool isCompleted
+    property color accentColor
+    property TaskColors colors
+
+    width: 264
+    padding: 10
+    Material.elevation: 10
+    background: Rectangle {
+        radius: 10
+        color: root.colors ? root.colors.dragFeedback : "white"
+        border.width: 1.4
+        border.color: AppTheme.withAlphaFraction(root.accentColor, 0.7)
+    }
+
+    Row {
+        spacing: 8
+        Label {
+            anchors.verticalCenter: parent.verticalCenter
+            text: "drag_indicator"
+            font.family: Icons.family
+            font.pixelSize: 18
+            color: root.accentColor
+        }
+        Label {
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.isCompleted ? "check_circle" : "radio_button_unchecked"
+            font.family: Icons.family
+            font.pixelSize: 18
+            color: root.accentColor
+        }
+        Column {
+            width: 264 - 20 - 18 * 2 - 16
+            Label {
+                width: parent.width
+                text: root.title
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+                elide: Text.ElideRight
+                color: AppTheme.onSurface
+            }
+            Label {
+                width: parent.width
+                text: "Drop on a sidebar list"
+                font.pixelSize: 12
+                elide: Text.ElideRight
+                color: AppTheme.withAlphaFraction(AppTheme.onSurface, 0.62)
+            }
+        }
+    }
+}

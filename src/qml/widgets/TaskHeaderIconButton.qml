@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Controls
+import Velkin
+
+/** A square translucent icon button of the list pane's header, with a tooltip. */
+AbstractButton {
+    id: root
+
+    property string glyph
+    property string tip
+
+    signal tapped()
+
+    implicitWidth: 40
+    implicitHeight: 40
+    Accessible.name: tip
+    ToolTip.visible: hovered
+    ToolTip.text: tip
+    ToolTip.delay: 500
+    background: Rectangle {
+        radius: 10
+        color: AppTheme.withAlphaFraction("white", root.hovered ? 0.28 : 0.18)
+        border.color: AppTheme.withAlphaFraction("white", 0.35)
+    }
+    contentItem: Label {
+        text: root.glyph
+        font.family: Icons.family
+        font.pixelSize: 20
+        color: "white"
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+    onClicked: root.tapped()
+}

@@ -1,0 +1,471 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Velkin
+
+/** The middle pane: the active list's (or the search's) header, its task cards with the completed section, the empty state and the quick-add bar, on the list's painted scene. */
+Item {
+    id: root
+
+    property bool showBackButton: false
+    property bool showSidebarToggle: false
+    property bool roundTopLeftCorner: false
+    property bool enableDragAndDrop: false
+
+    property bool quickAddToday: false
+    property bool quickAddImportant: false
+    property int lastQuickAddToken: 0
+
+    readonly property color accent: paneState.accentColor
+
+    signal openTask(string taskId)
+    signal back()
+    signal toggleSidebar()
+
+    function submitNewTask() {
+        if (!paneState.submitQuickAdd(quickAddField.text, root.quickAddToday, root.quickAddImportant))
+            return
+        quickAddField.text = ""
+        root.quickAddToday = false
+        root.quickAddImportant = false
+        quickAddField.focus = false
+    }
+    function focusQuickAddIfRequested() {
+        if (TodoController.consumePendingQuickAddFocus())
+            Qt.callLater(function() { if (root.visible && quickAddBar.visible) quickAddField.forceActiveFocus() })
+    }
+
+    objectName: "task_list_pane"
+    // Also set by the app window; repeated so the pane reads right wherever it is shown.
+    Material.theme: AppTheme.dark ? Material.Dark : Material.Light
+    Component.onCompleted: {
+        root.lastQuickAddToken = TodoController.quickAddRequestToken
+        root.focusQuickAddIfRequested()
+    }
+
+    Connections {
+        target: TodoController
+        function onChanged() {
+            if (TodoController.quickAddRequestToken !== root.lastQuickAddToken) {
+                root.lastQuickAddToken = TodoController.quickAddRequestToken
+                root.focusQuickAddIfRequested()
+            }
+        }
+    }
+
+    TaskListModel {
+        id: taskModel
+        controller: TodoController
+    }
+    TaskListPaneState {
+        id: paneState
+        objectName: "taskListPaneState"
+        controller: TodoController
+        tasks: taskModel
+    }
+    TaskColors {
+        id: taskColors
+        theme: AppTheme
+    }
+
+    ScenicLandscape {
+        id: landscape
+        anchors.fill: parent
+        themeId: paneState.themeId
+        dimmed: TodoController.isDarkMode
+        cornerRadius: root.roundTopLeftCorner ? 14 : 0
+    }
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 20
+        anchors.rightMargin: 20
+        anchors.topMargin: 16
+        anchors.bottomMargin: 16
+        spacing: 12
+
+        // Header
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 4
+
+            ItemDelegate {
+                objectName: "backButton"
+                visible: root.showBackButton
+                padding: 4
+                contentItem: Row {
+                    spacing: 4
+                    Label { text: "arrow_back"; font.family: Icons.family; font.pixelSize: 20; color: "white" }
+                    Label { text: "Lists"; color: "white"; font.pixelSize: 15 }
+                }
+                onClicked: root.back()
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+
+                TaskHeaderIconButton {
+                    objectName: "sidebarToggle"
+                    visible: root.showSidebarToggle
+                    glyph: "menu"
+                    tip: "Toggle lists sidebar"
+                    onTapped: root.toggleSidebar()
+                }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+
+                    Label {
+                        objectName: "paneTitle"
+                        visible: !paneState.showRenameableTitle
+                        Layout.fillWidth: true
+                        text: paneState.headerTitle
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.pixelSize: 28
+                        font.bold: true
+                        color: "white"
+                        style: Text.Raised
+                        styleColor: AppTheme.withAlphaFraction("black", 0.25)
+                    }
+                    TaskInlineListTitle {
+                        id: inlineTitle
+                        objectName: "inlineListTitle"
+                        visible: paneState.showRenameableTitle
+                        Layout.fillWidth: true
+                        Layout.leftMargin: -8
+                        listId: paneState.activeListId
+                        currentTitle: paneState.activeListTitle
+                        onRename: title => paneState.commitRename(title)
+                    }
+                    Label {
+                        objectName: "paneSubtitle"
+                        Layout.fillWidth: true
+                        text: paneState.subtitle
+                        elide: Text.ElideRight
+                        font.pixelSize: 14
+                        color: AppTheme.withAlphaFraction("white", 0.9)
+                    }
+                }
+
+                TaskHeaderIconButton {
+                    objectName: "themeButton"
+                    glyph: "palette"
+                    tip: "Change scenic theme"
+                    onTapped: themePicker.open()
+                }
+                TaskHeaderIconButton {
+                    objectName: "suggestionsButton"
+                    visible: paneState.showSuggestionsButton
+                    glyph: "lightbulb"
+                    tip: "My Day suggestions"
+                    onTapped: suggestions.open()
+                }
+                TaskHeaderIconButton {
+                    id: sortButton
+                    objectName: "sortMenuButton"
+                    glyph: "more_horiz"
+                    tip: "Sort & options"
+                    onTapped: sortMenu.popup(sortButton, 0, sortButton.height)
+                }
+            }
+        }
+
+        // Tasks, or the empty state
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            ListView {
+                id: taskList
+                objectName: "taskListView"
+                anchors.fill: parent
+                visible: !taskModel.isEmpty
+                model: taskModel
+                spacing: 6
+                clip: true
+                reuseItems: true
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+
+                delegate: Item {
+                    id: row
+                    required property var model
+                    // A pooled row keeps its last task; hiding it keeps it out of lookups by name.
+                    property bool pooled: false
+                    ListView.onPooled: row.pooled = true
+                    ListView.onReused: row.pooled = false
+                    visible: !row.pooled
+                    width: ListView.view.width
+                    height: loader.item ? loader.item.implicitHeight : 0
+
+                    Loader {
+                        id: loader
+                        width: parent.width
+                        sourceComponent: row.model.kind === "task" ? cardComponent : pillComponent
+                    }
+                    Component {
+                        id: cardComponent
+                        TaskCard {
+                            width: row.width
+                            taskId: row.model.taskId
+                            title: row.model.title
+                            isCompleted: row.model.isCompleted
+                            isImportant: row.model.isImportant
+                            listName: row.model.listName
+                            stepsLabel: row.model.stepsLabel
+                            dueLabel: row.model.dueLabel
+                            dueState: row.model.dueState
+                            reminderLabel: row.model.reminderLabel
+                            hasNote: row.model.hasNote
+                            isSelected: row.model.isSelected
+                            accentColor: root.accent
+                            enableDragAndDrop: root.enableDragAndDrop
+                            colors: taskColors
+                            onTapped: id => root.openTask(id)
+                            onCompletionToggled: id => TodoController.toggleTaskCompleted(id)
+                            onImportanceToggled: id => TodoController.toggleTaskImportant(id)
+                        }
+                    }
+                    Component {
+                        id: pillComponent
+                        Item {
+                            implicitHeight: pill.implicitHeight + 8
+                            ItemDelegate {
+                                id: pill
+                                objectName: "completedPill"
+                                y: 4
+                                padding: 6
+                                leftPadding: 10
+                                rightPadding: 14
+                                background: Rectangle {
+                                    radius: height / 2
+                                    color: AppTheme.withAlphaFraction("black", 0.28)
+                                }
+                                contentItem: Row {
+                                    spacing: 4
+                                    Label {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: row.model.pillExpanded ? "expand_more" : "chevron_right"
+                                        font.family: Icons.family
+                                        font.pixelSize: 18
+                                        color: "white"
+                                    }
+                                    Label {
+                                        objectName: "completedPillLabel"
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: row.model.pillLabel
+                                        font.pixelSize: 14
+                                        font.weight: Font.DemiBold
+                                        color: "white"
+                                    }
+                                }
+                                onClicked: TodoController.toggleShowCompleted()
+                            }
+                        }
+                    }
+                }
+            }
+
+            Rectangle {
+                objectName: "emptyStateBanner"
+                visible: taskModel.isEmpty
+                anchors.centerIn: parent
+                width: Math.min(340, parent.width)
+                height: emptyColumn.implicitHeight + 40
+                radius: 16
+                color: AppTheme.withAlphaFraction("black", 0.35)
+                Column {
+                    id: emptyColumn
+                    anchors.centerIn: parent
+                    width: parent.width - 40
+                    spacing: 8
+                    Label {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: paneState.emptyIcon
+                        font.family: Icons.family
+                        font.pixelSize: 36
+                        color: "white"
+                    }
+                    Label {
+                        objectName: "emptyStateTitle"
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        text: paneState.emptyTitle
+                        font.pixelSize: 16
+                        font.weight: Font.DemiBold
+                        color: "white"
+                    }
+                    Label {
+                        objectName: "emptyStateText"
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        text: paneState.emptyText
+                        font.pixelSize: 13
+                        color: AppTheme.withAlphaFraction("white", 0.85)
+                    }
+                }
+            }
+        }
+
+        // Quick add
+        Rectangle {
+            id: quickAddBar
+            objectName: "quickAddBar"
+            visible: paneState.showQuickAdd
+            Layout.fillWidth: true
+            implicitHeight: quickAddColumn.implicitHeight + 16
+            radius: 14
+            color: AppTheme.withAlphaFraction(taskColors.cardSurface, 0.82)
+            border.color: taskColors.cardBorder
+
+            ColumnLayout {
+                id: quickAddColumn
+                anchors.fill: parent
+                anchors.margins: 8
+                spacing: 6
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    Label {
+                        Layout.leftMargin: 6
+                        text: quickAddField.activeFocus ? "radio_button_unchecked" : "add"
+                        font.family: Icons.family
+                        font.pixelSize: 22
+                        color: quickAddField.activeFocus ? root.accent : AppTheme.onSurface
+                    }
+                    TextField {
+                        id: quickAddField
+                        objectName: "quickAddField"
+                        Layout.fillWidth: true
+                        placeholderText: "Add a task"
+                        background: Item {}
+                        onAccepted: root.submitNewTask()
+                    }
+                    Button {
+                        objectName: "quickAddButton"
+                        visible: quickAddField.activeFocus || quickAddField.text.length > 0
+                        text: "Add"
+                        highlighted: true
+                        Material.accent: root.accent
+                        focusPolicy: Qt.NoFocus
+                        onClicked: root.submitNewTask()
+                    }
+                }
+                RowLayout {
+                    visible: quickAddField.activeFocus
+                    Layout.leftMargin: 36
+                    spacing: 8
+                    TaskQuickToggleChip {
+                        objectName: "quickAddTodayChip"
+                        glyph: "calendar_today"
+                        label: "Today"
+                        selected: root.quickAddToday
+                        accentColor: root.accent
+                        onTapped: root.quickAddToday = !root.quickAddToday
+                    }
+                    TaskQuickToggleChip {
+                        objectName: "quickAddImportantChip"
+                        glyph: root.quickAddImportant ? "star" : "star_border"
+                        label: "Important"
+                        selected: root.quickAddImportant
+                        accentColor: root.accent
+                        onTapped: root.quickAddImportant = !root.quickAddImportant
+                    }
+                }
+            }
+        }
+    }
+
+    Menu {
+        id: sortMenu
+        objectName: "sortMenu"
+        MenuItem {
+            text: "SORT BY"
+            enabled: false
+            font.pixelSize: 11
+            font.bold: true
+        }
+        TaskSortMenuItem { entry: paneState.sortEntries[0]; onChosen: value => paneState.chooseSortOption(value) }
+        TaskSortMenuItem { entry: paneState.sortEntries[1]; onChosen: value => paneState.chooseSortOption(value) }
+        TaskSortMenuItem { entry: paneState.sortEntries[2]; onChosen: value => paneState.chooseSortOption(value) }
+        TaskSortMenuItem { entry: paneState.sortEntries[3]; onChosen: value => paneState.chooseSortOption(value) }
+        TaskSortMenuItem { entry: paneState.sortEntries[4]; onChosen: value => paneState.chooseSortOption(value) }
+        MenuSeparator { visible: paneState.showDeleteListEntry; height: visible ? implicitHeight : 0 }
+        MenuItem {
+            objectName: "deleteListEntry"
+            visible: paneState.showDeleteListEntry
+            height: visible ? implicitHeight : 0
+            text: "Delete list"
+            Material.foreground: taskColors.overdue
+            leftPadding: 44
+            indicator: Label {
+                x: 12
+                anchors.verticalCenter: parent.verticalCenter
+                text: "delete_outline"
+                font.family: Icons.family
+                font.pixelSize: 18
+                color: taskColors.overdue
+            }
+            onTriggered: deleteDialog.open()
+        }
+    }
+
+    Dialog {
+        id: deleteDialog
+        objectName: "deleteListDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(400, root.width - 40)
+        modal: true
+        title: "Delete list"
+        // Fixed content size: a wrapped label as implicit content loops through the popup's width.
+        contentWidth: availableWidth
+        contentHeight: deleteMessage.implicitHeight
+        Label {
+            id: deleteMessage
+            objectName: "deleteListMessage"
+            width: deleteDialog.availableWidth
+            wrapMode: Text.Wrap
+            text: paneState.deleteListMessage
+        }
+        footer: Item {
+            implicitHeight: 60
+            RowLayout {
+                anchors.right: parent.right
+                anchors.rightMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+                Button {
+                    objectName: "deleteListCancel"
+                    text: "Cancel"
+                    flat: true
+                    onClicked: deleteDialog.reject()
+                }
+                Button {
+                    objectName: "deleteListConfirm"
+                    text: "Delete"
+                    highlighted: true
+                    Material.accent: taskColors.overdue
+                    onClicked: deleteDialog.accept()
+                }
+            }
+        }
+        onAccepted: paneState.deleteActiveList()
+    }
+
+    ThemePickerSheet {
+        id: themePicker
+        parent: Overlay.overlay
+    }
+
+    MyDaySuggestionsSheet {
+        id: suggestions
+        parent: Overlay.overlay
+    }
+}

@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Controls
+import Velkin
+
+/** A toggle chip of the quick-add bar ("Today", "Important"); tinted with the list's accent while on. */
+AbstractButton {
+    id: root
+
+    property string glyph
+    property string label
+    property bool selected: false
+    property color accentColor
+
+    signal tapped()
+
+    readonly property color contentColor: selected ? accentColor : AppTheme.withAlphaFraction(AppTheme.onSurface, 0.72)
+
+    focusPolicy: Qt.NoFocus
+    implicitHeight: 30
+    implicitWidth: row.implicitWidth + 20
+    background: Rectangle {
+        radius: 15
+        color: root.selected ? AppTheme.withAlphaFraction(root.accentColor, 0.14) : "transparent"
+        border.color: root.selected ? root.accentColor : AppTheme.withAlphaFraction(AppTheme.onSurface, 0.25)
+    }
+    contentItem: Item {
+        Row {
+            id: row
+            anchors.centerIn: parent
+            spacing: 4
+            Label { anchors.verticalCenter: parent.verticalCenter; text: root.glyph; font.family: Icons.family; font.pixelSize: 16; color: root.contentColor }
+            Label { anchors.verticalCenter: parent.verticalCenter; text: root.label; font.pixelSize: 13; color: root.contentColor }
+        }
+    }
+    onClicked: root.tapped()
+}

@@ -1,0 +1,75 @@
+// Saves screenshots of the running app's root for a person to look at: the sign-in screen and the
+// demo workspace in the home shell at desktop, tablet and phone widths, light and dark. Run it
+// under Xvfb through scripts/screenshots.sh; the images go to the folder given as the argument.
+#include "view_fixture.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void waitForFrames(int count)
+{
+    for (int i = 0; i < count; ++i)
+        QTest::qWait(60);
+}
+
+void save(QQuickWindow *window, const QDir &dir, const QString &name)
+{
+    waitForFrames(8);
+    const QString path = dir.filePath(name + u".png"_s);
+    if (!window->grabWindow().save(path))
+        qWarning().noquote() << "could not write" << path;
+    else
+        qInfo().noquote() << path;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"/tmp/velkin-screenshots"_s);
+    if (!QDir().mkpath(dir.path()))
+        return 1;
+
+    const QList<QSize> sizes{{1280, 720}, {800, 700}, {400, 800}};
+    for (const bool dark : {false, true}) {
+        velkin::test::ViewFixture fixture;
+        if (dark)
+            fixture.controller->toggleDarkMode();
+        QQuickWindow *window = fixture.loadMain();
+        if (!window)
+            return 1;
+        const QString mode = dark ? u"dark"_s : u"light"_s;
+        for (const QSize &size : sizes) {
+            window->resize(size);
+            save(window, dir, u"sign_in_%1_%2x%3"_s.arg(mode).arg(size.width()).arg(size.height()));
+        }
+        window->resize(sizes.first());
+        QMetaObject::invokeMethod(window->findChild<QObject *>(u"privacy_policy_dialog"_s), "open");
+        save(window, dir, u"privacy_%1_1280x720"_s.arg(mode));
+        QMetaObject::invokeMethod(window->findChild<QObject *>(u"privacy_policy_dialog"_s), "close");
+        fixture.controller->enterDemoMode();
+        for (const QSize &size : sizes) {
+            window->resize(size);
+            save(window, dir, u"home_%1_%2x%3"_s.arg(mode).arg(size.width()).arg(size.height()));
+        }
+        window->resize(sizes.first());
+        fixture.controller->selectTask(fixture.controller->allTasks().constFirst().id());
+        save(window, dir, u"home_%1_selected_1280x720"_s.arg(mode));
+        fixture.controller->selectTask(QString());
+        const TodoTask task = fixture.controller->allTasks().constFirst();
+        QMetaObject::invokeMethod(window->findChild<QObject *>(u"reminder_banner"_s), "show",
+                                  Q_ARG(QString, task.id()), Q_ARG(QString, u"Reminder: "_s + task.title()));
+        if (QObject *picker = window->findChild<QObject *>(u"theme_picker_sheet"_s))
+            QMetaObject::invokeMethod(picker, "open");
+        save(window, dir, u"home_%1_picker_banner_1280x720"_s.arg(mode));
+    }
+    return 0;
+}

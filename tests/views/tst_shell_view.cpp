@@ -1,0 +1,552 @@
+// The running app's root and home shell in a real offscreen window: the switch between the
+// sign-in screen and the home shell, the three layouts by width, the detail column, the tablet
+// sidebar, the mobile hub, the reminder banner, the sign-in screen's states and the privacy dialog.
+#include "view_fixture.h"
+
+#include "qml/qml_types.h"
+#include "recording_reminder_backend.h"
+#include "support/await.h"
+#include "todo_controller_test_access.h"
+
+#include <QCoroSignal>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using velkin::test::awaitResult;
+
+namespace {
+
+// Receives the links the app hands to the desktop.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+// Holds the connection test's answer until the test releases it.
+class PingGate : public QObject
+{
+    Q_OBJECT
+Q_SIGNALS:
+    void released(const QString &reply);
+};
+
+// The app's root on a controller with a recording reminder backend and a held connection test.
+struct ShellEnv
+{
+    RecordingReminderBackend backend;
+    PingGate pingGate;
+    velkin::test::ViewFixture f;
+    QQuickWindow *window = nullptr;
+
+    ShellEnv()
+    {
+        ControllerServices services;
+        services.clock = &f.clock;
+        services.timers = &f.clock;
+        services.reminderBackend = &backend;
+        services.ping = [gate = &pingGate]() -> QCoro::Task<QString> {
+            const QString reply = co_await qCoro(gate, &PingGate::released);
+            co_return reply;
+        };
+        f.controller = std::make_unique<TodoController>(std::move(services));
+        TodoControllerForeign::instance = f.controller.get();
+    }
+
+    TodoController &c() { return *f.controller; }
+
+    // What the root shows: the objectName of the screen in its one route.
+    QString routeName() const
+    {
+        QQuickItem *route = item(u"root_route"_s);
+        auto *screen = route ? route->property("item").value<QQuickItem *>() : nullptr;
+        return screen ? screen->objectName() : QString();
+    }
+
+    QQuickWindow *loadMain(QSize size = QSize(1280, 720))
+    {
+        window = f.loadMain();
+        if (!window)
+            return nullptr;
+        window->setProperty("themeAnimationDuration", 0);
+        window->resize(size);
+        f.settle();
+        return window;
+    }
+
+    void enterDemo()
+    {
+        c().enterDemoMode();
+        f.settle();
+        if (QQuickItem *shell = item(u"home_shell"_s)) {
+            shell->setProperty("columnAnimationDuration", 0);
+            shell->setProperty("mobileSwitchDuration", 0);
+        }
+    }
+
+    void resize(int width, int height = 720)
+    {
+        window->resize(width, height);
+        f.settle();
+    }
+
+    // The item with this objectName anywhere in the window (an ApplicationWindow keeps its items
+    // as children of the window object, not of its content item).
+    // Delegates made by a Repeater have no object parent, so the visual tree is searched as well.
+    QQuickItem *item(const QString &objectName) const
+    {
+        if (auto *found = window->findChild<QQuickItem *>(objectName))
+            return found;
+        return inTree(window->contentItem(), objectName);
+    }
+
+    static QQuickItem *inTree(QQuickItem *from, const QString &objectName)
+    {
+        for (QQuickItem *child : from->childItems()) {
+            if (child->objectName() == objectName)
+                return child;
+            if (QQuickItem *found = inTree(child, objectName))
+                return found;
+        }
+        return nullptr;
+    }
+
+    // The first item in the window whose QML type has this name.
+    QQuickItem *findByType(const char *typeName) const
+    {
+        const QList<QQuickItem *> items = window->findChildren<QQuickItem *>();
+        for (QQuickItem *item : items) {
+            if (QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String(typeName) + u'_')
+                || QLatin1String(item->metaObject()->className()) == QLatin1String(typeName))
+                return item;
+        }
+        return nullptr;
+    }
+
+    QObject *popup(const QString &objectName) const
+    {
+        return window->findChild<QObject *>(objectName);
+    }
+
+    static QPoint centreOf(QQuickItem *item)
+    {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    }
+
+    void click(QQuickItem *item)
+    {
+        QVERIFY(item);
+        QVERIFY(item->isVisible());
+        QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(item));
+        f.settle();
+    }
+
+    QString firstTaskId() { return c().allTasks().constFirst().id(); }
+};
+
+QString textOf(QObject *item)
+{
+    return item ? item->property("text").toString() : QString();
+}
+
+} // namespace
+
+class TstShellView : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void demoModeReplacesTheSignInScreenAndSignOutBringsItBack()
+    {
+        ShellEnv env;
+        QVERIFY(env.loadMain());
+        QCOMPARE(env.window->title(), u"Velkin"_s);
+        QCOMPARE(env.window->size(), QSize(1280, 720));
+        QCOMPARE(env.routeName(), u"sign_in_screen"_s);
+
+        env.click(env.item(u"sign_in_demo_button"_s));
+        QVERIFY(env.c().isDemoMode());
+        QCOMPARE(env.routeName(), u"home_shell"_s);
+
+        QVERIFY(awaitResult(env.c().signOut()).ok());
+        env.f.settle();
+        QVERIFY(!env.c().isDemoMode());
+        QCOMPARE(env.routeName(), u"sign_in_screen"_s);
+    }
+
+    void darkModeKeepsTheShellAndItsSelection()
+    {
+        ShellEnv env;
+        QVERIFY(env.loadMain(QSize(800, 700)));
+        env.enterDemo();
+        QQuickItem *shell = env.item(u"home_shell"_s);
+        QVERIFY(shell);
+        const QString taskId = env.firstTaskId();
+        env.c().selectTask(taskId);
+        QMetaObject::invokeMethod(env.findByType("TaskListPane"), "toggleSidebar");
+        env.f.settle();
+        QVERIFY(!shell->property("_isTabletSidebarOpen").toBool());
+
+        QQuickItem *snapshot = env.item(u"theme_snapshot"_s);
+        QVERIFY(snapshot);
+        QSignalSpy captured(snapshot, SIGNAL(captured()));
+        env.c().toggleDarkMode();
+        env.f.settle();
+        QVERIFY(env.f.theme->dark());
+        QCOMPARE(captured.count(), 1);
+        QCOMPARE(env.item(u"home_shell"_s), shell);
+        QCOMPARE(env.c().selectedTaskId(), std::optional(taskId));
+        QVERIFY(!shell->property("_isTabletSidebarOpen").toBool());
+        // The old frame was laid over the window and has faded out.
+        QTRY_VERIFY(!snapshot->property("hasFrame").toBool());
+    }
+
+    void layoutFollowsTheWindowWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("layout");
+        QTest::newRow("599") << 599 << u"mobile_layout"_s;
+        QTest::newRow("600") << 600 << u"tablet_layout"_s;
+        QTest::newRow("1023") << 1023 << u"tablet_layout"_s;
+        QTest::newRow("1024") << 1024 << u"desktop_layout"_s;
+    }
+
+    void layoutFollowsTheWindowWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, layout);
+        ShellEnv env;
+        QVERIFY(env.loadMain());
+        env.enterDemo();
+        // Resizing moves between layouts at once, in both directions.
+        for (int w : {width, width < 800 ? 1280 : 420, width}) {
+            env.resize(w);
+            QCOMPARE(env.window->width(), w);
+        }
+        const QStringList all{u"mobile_layout"_s, u"tablet_layout"_s, u"desktop_layout"_s};
+        for (const QString &name : all)
+            QCOMPARE(env.item(name) != nullptr, name == layout);
+    }
+
+    void desktopDetailColumnOpensAndClosesWithTheSelection()
+    {
+        ShellEnv env;
+        QVERIFY(env.loadMain());
+        env.enterDemo();
+        QQuickItem *column = env.item(u"desktop_detail_column"_s);
+        QVERIFY(column);
+        QCOMPARE(column->width(), 0.0);
+        QQuickItem *pane = env.findByType("TaskListPane");
+        QVERIFY(pane);
+        const QString taskId = env.firstTaskId();
+
+        QMetaObject::invokeMethod(pane, "openTask", Q_ARG(QString, taskId));
+        QCOMPARE(env.c().selectedTaskId(), std::optional(taskId));
+        QTRY_COMPARE(column->width(), 336.0);
+        QQuickItem *detail = env.findByType("TaskDetailPane");
+        QVERIFY(detail);
+        QCOMPARE(detail->width(), 336.0);
+
+        // Tapping the selected task again deselects it and closes the column.
+        QMetaObject::invokeMethod(pane, "openTask", Q_ARG(QString, taskId));
+        QCOMPARE(env.c().selectedTaskId(), std::nullopt);
+        QTRY_COMPARE(column->width(), 0.0);
+
+        // The detail pane's close action deselects as well.
+        QMetaObject::invokeMethod(pane, "openTask", Q_ARG(QString, taskId));
+        QTRY_COMPARE(column->width(), 336.0);
+        QMetaObject::invokeMethod(env.findByType("TaskDetailPane"), "close");
+        QCOMPARE(env.c().selectedTaskId(), std::nullopt);
+        QTRY_COMPARE(column->width(), 0.0);
+    }
+
+    void tabletSidebarToggleAndTaskPlacement()
+    {
+        ShellEnv env;
+        QVERIFY(env.loadMain(QSize(800, 700)));
+        env.enterDemo();
+        QQuickItem *sidebar = env.item(u"tablet_sidebar_column"_s);
+        QQuickItem *detailColumn = env.item(u"tablet_detail_column"_s);
+        QObject *sheet = env.popup(u"task_detail_sheet"_s);
+        QVERIFY(sidebar && detailColumn && sheet);
+        QCOMPARE(sidebar->width(), 256.0);
+        QQuickItem *pane = env.findByType("TaskListPane");
+        QVERIFY(pane->property("showSidebarToggle").toBool());
+        QVERIFY(pane->property("roundTopLeftCorner").toBool());
+        const QString taskId = env.firstTaskId();
+
+        // Sidebar open: the task opens in the bottom sheet; closing it deselects.
+        QMetaObject::invokeMethod(pane, "openTask", Q_ARG(QString, taskId));
+        env.f.settle();
+        QCOMPARE(env.c().selectedTaskId(), std::optional(taskId));
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        QVERIFY(!detailColumn->isVisible());
+        QMetaObject::invokeMethod(sheet, "close");
+        QTRY_VERIFY(!sheet->property("visible").toBool());
+        QCOMPARE(env.c().selectedTaskId(), std::nullopt);
+
+        // Sidebar closed: the task is selected and shown in the 320-wide column.
+        QMetaObject::invokeMethod(pane, "toggleSidebar");
+        QTRY_COMPARE(sidebar->width(), 0.0);
+        QVERIFY(!pane->property("roundTopLeftCorner").toBool());
+        QMetaObject::invokeMethod(pane, "openTask", Q_ARG(QString, taskId));
+        env.f.settle();
+        QCOMPARE(env.c().selectedTaskId(), std::optional(taskId));
+        QVERIFY(!sheet->property("visible").toBool());
+        QVERIFY(detailColumn->isVisible());
+        QCOMPARE(detailColumn->width(), 320.0);
+        // Tapping the selected task keeps it selected on the tablet.
+        QMetaObject::invokeMethod(pane, "openTask", Q_ARG(QString, taskId));
+        QCOMPARE(env.c().selectedTaskId(), std::optional(taskId));
+
+        QMetaObject::invokeMethod(pane, "toggleSidebar");
+        QTRY_COMPARE(sidebar->width(), 256.0);
+        QVERIFY(!detailColumn->isVisible());
+    }
+
+    void mobileSwitchesBetweenHubAndListPane()
+    {
+        ShellEnv env;
+        QVERIFY(env.loadMain(QSize(400, 800)));
+        env.enterDemo();
+        QQuickItem *listPane = env.item(u"mobile_list_pane"_s);
+        QQuickItem *hub = env.item(u"mobile_lists_hub"_s);
+        QVERIFY(listPane && hub);
+        QTRY_VERIFY(listPane->isVisible() && !hub->isVisible());
+        QQuickItem *pane = env.findByType("TaskListPane");
+        QVERIFY(pane->property("showBackButton").toBool());
+        QVERIFY(!pane->property("roundTopLeftCorner").toBool());
+        env.c().selectTask(env.firstTaskId());
+
+        QMetaObject::invokeMethod(pane, "back");
+        QTRY_VERIFY(hub->isVisible() && !listPane->isVisible());
+        QCOMPARE(hub->opacity(), 1.0);
+        QCOMPARE(env.c().selectedTaskId(), std::nullopt);
+        QQuickItem *sidebar = env.findByType("SidebarPanel");
+        QVERIFY(sidebar->property("isMobileHub").toBool());
+
+        const QString listId = env.c().lists().last().id();
+        QMetaObject::invokeMethod(sidebar, "listSelected", Q_ARG(QString, listId));
+        QTRY_VERIFY(listPane->isVisible() && !hub->isVisible());
+        QCOMPARE(env.c().selectedListId(), listId);
+
+        // A task tapped on mobile opens in the sheet with its title not focused.
+        QObject *sheet = env.popup(u"task_detail_sheet"_s);
+        QMetaObject::invokeMethod(pane, "openTask", Q_ARG(QString, env.firstTaskId()));
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        QCOMPARE(env.c().selectedTaskId(), std::optional(env.firstTaskId()));
+    }
+
+    void reminderBannerAppearsAndViewOpensTheTask()
+    {
+        ShellEnv env;
+        QVERIFY(env.loadMain(QSize(400, 800)));
+        env.enterDemo();
+        QObject *banner = env.popup(u"reminder_banner"_s);
+        QVERIFY(banner);
+        QVERIFY(!banner->property("visible").toBool());
+        const TodoTask task = env.c().allTasks().constFirst();
+        env.c().updateTaskReminder(task.id(), env.f.clock.now());
+        env.f.settle();
+
+        QVERIFY(awaitResult(env.c().checkDueReminders()).ok());
+        env.f.settle();
+        QTRY_VERIFY(banner->property("visible").toBool());
+        QCOMPARE(textOf(env.window->findChild<QObject *>(u"reminder_banner_text"_s)), u"Reminder: "_s + task.title());
+
+        // "View" goes through the notification path: on mobile the sheet opens with the task.
+        QObject *sheet = env.popup(u"task_detail_sheet"_s);
+        QQuickItem *view = env.window->findChild<QQuickItem *>(u"reminder_banner_view"_s);
+        env.click(view);
+        QTRY_VERIFY(!banner->property("visible").toBool());
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        QCOMPARE(env.c().selectedTaskId(), std::optional(task.id()));
+        // The request was used up; a later notification does not open it again.
+        QCOMPARE(env.c().consumePendingOpenTaskIdText(), QString());
+    }
+
+    void pendingOpenFromBeforeTheShellOpensOnce_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("inSheet");
+        QTest::newRow("phone: in the sheet") << QSize(400, 800) << true;
+        QTest::newRow("desktop: in the column") << QSize(1280, 720) << false;
+    }
+
+    void pendingOpenFromBeforeTheShellOpensOnce()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, inSheet);
+        ShellEnv env;
+        QVERIFY(env.loadMain(size));
+        QCOMPARE(env.routeName(), u"sign_in_screen"_s);
+        env.c().enterDemoMode();
+        const QString taskId = env.firstTaskId();
+        // Left by a notification tapped before the shell had drawn its first frame.
+        TodoControllerTestAccess::setPendingOpenTaskId(env.c(), taskId);
+        env.c().selectTask(taskId);
+        env.f.settle();
+        QQuickItem *shell = env.item(u"home_shell"_s);
+        QVERIFY(shell);
+        QObject *sheet = env.popup(u"task_detail_sheet"_s);
+        if (inSheet) {
+            QTRY_VERIFY(sheet->property("opened").toBool());
+            QVERIFY(shell->property("_sheetAutofocusTitle").toBool());
+        } else {
+            QTRY_VERIFY(shell->property("_autofocusDetailTitle").toBool());
+            QVERIFY(!sheet->property("visible").toBool());
+            QTRY_COMPARE(env.item(u"desktop_detail_column"_s)->width(), 336.0);
+        }
+        QCOMPARE(env.c().selectedTaskId(), std::optional(taskId));
+        // Used up: the next notifications of the controller do not open it again.
+        QCOMPARE(env.c().consumePendingOpenTaskIdText(), QString());
+    }
+
+    void deletingTheTaskInTheSheetLeavesItEmpty()
+    {
+        ShellEnv env;
+        QVERIFY(env.loadMain(QSize(400, 800)));
+        env.enterDemo();
+        QObject *sheet = env.popup(u"task_detail_sheet"_s);
+        const QString taskId = env.firstTaskId();
+        QMetaObject::invokeMethod(env.findByType("TaskListPane"), "openTask", Q_ARG(QString, taskId));
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        QTRY_VERIFY(env.findByType("TaskDetailPane") && env.findByType("TaskDetailPane")->property("isSheet").toBool());
+
+        env.c().deleteTask(taskId);
+        env.f.settle();
+        QVERIFY(sheet->property("visible").toBool());
+        QTRY_VERIFY(!env.findByType("TaskDetailPane"));
+        QMetaObject::invokeMethod(sheet, "close");
+        QTRY_VERIFY(!sheet->property("visible").toBool());
+        QCOMPARE(env.c().selectedTaskId(), std::nullopt);
+    }
+
+    void themePickerChangesTheActiveListsScene()
+    {
+        ShellEnv env;
+        env.c().enterDemoMode();
+        env.c().selectList(u"smart_my_day"_s);
+        QVERIFY(env.f.load("import QtQuick\nimport Velkin\nItem { ThemePickerSheet {} }\n"));
+        env.window = env.f.window();
+        QObject *sheet = env.popup(u"theme_picker_sheet"_s);
+        QVERIFY(sheet);
+        QMetaObject::invokeMethod(sheet, "open");
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        QCOMPARE(textOf(env.item(u"theme_picker_heading"_s)), u"Theme for \"My Day\""_s);
+
+        QQuickItem *tile = env.item(u"theme_tile_oceanDusk"_s);
+        QVERIFY(tile);
+        env.click(tile);
+        QCOMPARE(env.c().activeList().themeId(), ScenicThemeId::oceanDusk);
+        QVERIFY(sheet->property("visible").toBool());
+        // The badge moves with the selection.
+        QVERIFY(tile->findChild<QQuickItem *>(u"thumbnail_check_badge"_s)->isVisible());
+        QVERIFY(!env.item(u"theme_tile_savanna"_s)->findChild<QQuickItem *>(u"thumbnail_check_badge"_s)->isVisible());
+    }
+
+    void signInScreenShowsItsTextsAndButtonStates()
+    {
+        ShellEnv env;
+        QVERIFY(env.loadMain());
+        QQuickItem *google = env.item(u"sign_in_google_button"_s);
+        QQuickItem *demo = env.item(u"sign_in_demo_button"_s);
+        QQuickItem *ping = env.item(u"sign_in_ping_button"_s);
+        QQuickItem *result = env.item(u"sign_in_ping_result"_s);
+        QQuickItem *error = env.item(u"sign_in_error_box"_s);
+        QVERIFY(google && demo && ping && result && error);
+        QCOMPARE(textOf(google), u"Continue with Google"_s);
+        QCOMPARE(textOf(demo), u"Continue in Offline Demo Mode"_s);
+        QCOMPARE(textOf(ping), u"Test Appwrite Connection (ping)"_s);
+        QVERIFY(!result->isVisible());
+        QVERIFY(!error->isVisible());
+        QVERIFY(google->isEnabled() && demo->isEnabled() && ping->isEnabled());
+        QQuickItem *toggle = env.item(u"sign_in_theme_toggle"_s);
+        QCOMPARE(toggle->property("tip").toString(), u"Switch to dark theme"_s);
+
+        // While the connection test runs only its own button is disabled.
+        env.click(ping);
+        QVERIFY(env.c().isPinging());
+        QCOMPARE(textOf(ping), u"Pinging Appwrite..."_s);
+        QVERIFY(!ping->isEnabled());
+        QVERIFY(google->isEnabled() && demo->isEnabled());
+        emit env.pingGate.released(u"  "_s);
+        env.f.settle();
+        QTRY_VERIFY(!env.c().isPinging());
+        QVERIFY(ping->isEnabled());
+        QVERIFY(result->isVisible());
+        QCOMPARE(textOf(env.item(u"sign_in_ping_result_text"_s)), u"Connected to Velkin (pong)!"_s);
+
+        // A new test removes the previous result until its own arrives.
+        env.click(ping);
+        QVERIFY(!result->isVisible());
+        emit env.pingGate.released(u"hello"_s);
+        env.f.settle();
+        QTRY_VERIFY(result->isVisible());
+        QCOMPARE(textOf(env.item(u"sign_in_ping_result_text"_s)), u"Connected to Velkin: hello"_s);
+
+        env.click(toggle);
+        QVERIFY(env.c().isDarkMode());
+        QCOMPARE(toggle->property("tip").toString(), u"Switch to light theme"_s);
+        QVERIFY(env.item(u"sign_in_landscape"_s)->property("dimmed").toBool());
+
+        env.click(demo);
+        QVERIFY(env.c().isDemoMode());
+        QVERIFY(env.item(u"home_shell"_s));
+    }
+
+    void privacyDialogOpensThePolicyOrCopiesItsAddress()
+    {
+        ShellEnv env;
+        QVERIFY(env.loadMain());
+        QObject *dialog = env.popup(u"privacy_policy_dialog"_s);
+        QVERIFY(dialog);
+        env.click(env.item(u"sign_in_privacy_button"_s));
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        const QString url = textOf(env.window->findChild<QObject *>(u"privacy_policy_url"_s));
+        QVERIFY(url.startsWith(u"https://"_s));
+        auto *notice = env.window->findChild<QQuickItem *>(u"privacy_policy_notice"_s);
+        QVERIFY(!notice->isVisible());
+
+        // Copying twice shows the same notice.
+        for (int i = 0; i < 2; ++i) {
+            env.click(env.window->findChild<QQuickItem *>(u"privacy_policy_copy_button"_s));
+            QCOMPARE(QGuiApplication::clipboard()->text(), url);
+            QVERIFY(notice->isVisible());
+            QCOMPARE(textOf(notice), u"Privacy Policy URL copied to clipboard."_s);
+        }
+
+        // No browser: the address goes to the clipboard and the dialog stays with its notice.
+        QGuiApplication::clipboard()->clear();
+        QDesktopServices::unsetUrlHandler(u"https"_s);
+        env.click(env.window->findChild<QQuickItem *>(u"privacy_policy_open_button"_s));
+        QVERIFY(dialog->property("visible").toBool());
+        QCOMPARE(QGuiApplication::clipboard()->text(), url);
+        QCOMPARE(textOf(notice), u"Link copied to clipboard — open it in your browser."_s);
+
+        // Reopened, the dialog starts without a notice; a successful open closes it.
+        QMetaObject::invokeMethod(dialog, "close");
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QMetaObject::invokeMethod(dialog, "open");
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QVERIFY(!notice->isVisible());
+        UrlRecorder recorder;
+        QDesktopServices::setUrlHandler(u"https"_s, &recorder, "open");
+        env.click(env.window->findChild<QQuickItem *>(u"privacy_policy_open_button"_s));
+        QDesktopServices::unsetUrlHandler(u"https"_s);
+        QCOMPARE(recorder.opened, QList<QUrl>{QUrl(url)});
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QVERIFY(!notice->isVisible());
+    }
+};
+
+QTEST_MAIN(TstShellView)
+#include "tst_shell_view.moc"

@@ -1,0 +1,280 @@
+// The task rows applied by id: ticking, selecting and searching emit only the row signals the
+// change needs (never a reset), and any reshuffle of ids replays to the new sequence.
+#include "core/manual_clock.h"
+#include "qml/task_list_model.h"
+#include "qml/task_view_clock.h"
+#include "state/todo_controller.h"
+#include "state/todo_controller_test_access.h"
+
+#include <QAbstractItemModelTester>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Mirrors a model's ids by replaying its row signals, so a wrong index in any signal shows up as
+// a mirror that differs from the model.
+class RowMirror
+{
+public:
+    explicit RowMirror(QAbstractItemModel *model, int idRole) : _model(model), _role(idRole)
+    {
+        reload();
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, model, [this](const QModelIndex &, int first, int last) {
+            for (int r = first; r <= last; ++r)
+                ids.insert(r, idAt(r));
+            ++inserts;
+        });
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, model, [this](const QModelIndex &, int first, int last) {
+            ids.remove(first, last - first + 1);
+            ++removes;
+        });
+        QObject::connect(model, &QAbstractItemModel::rowsMoved, model,
+                         [this](const QModelIndex &, int first, int last, const QModelIndex &, int dest) {
+                             QCOMPARE(first, last);
+                             const QString id = ids.takeAt(first);
+                             ids.insert(dest > first ? dest - 1 : dest, id);
+                             ++moves;
+                         });
+        QObject::connect(model, &QAbstractItemModel::modelReset, model, [this] {
+            reload();
+            ++resets;
+        });
+        QObject::connect(model, &QAbstractItemModel::dataChanged, model,
+                         [this](const QModelIndex &from, const QModelIndex &to) {
+                             for (int r = from.row(); r <= to.row(); ++r)
+                                 changedIds << idAt(r);
+                         });
+    }
+
+    QStringList modelIds() const
+    {
+        QStringList result;
+        for (int r = 0; r < _model->rowCount(); ++r)
+            result << idAt(r);
+        return result;
+    }
+    void clearCounts()
+    {
+        inserts = removes = moves = resets = 0;
+        changedIds.clear();
+    }
+
+    QStringList ids;
+    QStringList changedIds;
+    int inserts = 0, removes = 0, moves = 0, resets = 0;
+
+private:
+    QString idAt(int row) const { return _model->data(_model->index(row, 0), _role).toString(); }
+    void reload() { ids = modelIds(); }
+    QAbstractItemModel *_model;
+    int _role;
+};
+
+struct IdRow
+{
+    QString id;
+    int version = 0;
+    bool operator==(const IdRow &) const = default;
+};
+
+class IdRowsModel : public KeyedRowsModel<IdRow>
+{
+public:
+    using KeyedRowsModel<IdRow>::KeyedRowsModel;
+    using KeyedRowsModel<IdRow>::replaceRows;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const IdRow *row = rowAt(index.row());
+        return row && role == Qt::UserRole ? QVariant(row->id) : QVariant();
+    }
+};
+
+QList<TodoTask> makeTasks(int count, const QString &listId, const DateTime &now)
+{
+    QList<TodoTask> tasks;
+    for (int i = 0; i < count; ++i) {
+        TodoTask::Fields f;
+        f.id = u"t%1"_s.arg(i);
+        f.title = (i % 10 == 0 ? u"Call plumber %1"_s : u"Buy milk %1"_s).arg(i);
+        f.listId = listId;
+        f.createdAt = now.addSecs(-i * 60);
+        f.isCompleted = i % 50 == 49;
+        if (i % 7 == 0)
+            f.dueDate = now.startOfLocalDay().addFixedDays(i % 3 - 1);
+        tasks << TodoTask(std::move(f));
+    }
+    return tasks;
+}
+
+} // namespace
+
+class TstTaskListModel : public QObject
+{
+    Q_OBJECT
+
+    ManualClock _clock{DateTime::fromLocal(2025, 3, 9, 12, 0)};
+    std::unique_ptr<TodoController> _controller;
+    std::unique_ptr<TaskListModel> _model;
+    QString _listId = u"l_work"_s;
+
+    void setUpWorkspace(int count)
+    {
+        TaskViewClock::setClock(&_clock);
+        _controller = std::make_unique<TodoController>(ControllerServices{.clock = &_clock, .timers = &_clock});
+        TodoControllerTestAccess::setWorkspace(*_controller, {},
+                                               {TodoList({.id = _listId, .title = u"Work"_s})},
+                                               makeTasks(count, _listId, _clock.now()));
+        _controller->selectList(_listId);
+        _model = std::make_unique<TaskListModel>();
+        _model->setController(_controller.get());
+    }
+
+    QStringList expectedIds() const
+    {
+        QStringList ids;
+        for (const TodoTask &t : _controller->activeIncompleteTasks())
+            ids << t.id();
+        const QList<TodoTask> done = _controller->activeCompletedTasks();
+        if (!done.isEmpty()) {
+            ids << TaskListModel::kCompletedPillId;
+            if (_controller->showCompleted())
+                for (const TodoTask &t : done)
+                    ids << t.id();
+        }
+        return ids;
+    }
+
+    static QString rowId(QAbstractItemModel *m, int row)
+    {
+        const QModelIndex i = m->index(row, 0);
+        return m->data(i, TaskListModel::KindRole).toString() == u"completedPill"_s
+                   ? TaskListModel::kCompletedPillId
+                   : m->data(i, TaskListModel::TaskIdRole).toString();
+    }
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        _model.reset();
+        _controller.reset();
+        TaskViewClock::setClock(nullptr);
+    }
+
+    void tickingOneOfAThousandMovesOneRow()
+    {
+        setUpWorkspace(1000);
+        QAbstractItemModelTester tester(_model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        RowMirror mirror(_model.get(), TaskListModel::TaskIdRole);
+        QCOMPARE(_model->rowCount(), expectedIds().size());
+
+        _controller->toggleTaskCompleted(u"t500"_s);
+
+        QCOMPARE(mirror.resets, 0);
+        QCOMPARE(mirror.moves, 1);
+        QCOMPARE(mirror.inserts, 0);
+        QCOMPARE(mirror.removes, 0);
+        // The ticked card and the pill's count; no other row.
+        QCOMPARE(mirror.changedIds, QStringList({u""_s, u"t500"_s}));
+        QStringList actual;
+        for (int r = 0; r < _model->rowCount(); ++r)
+            actual << rowId(_model.get(), r);
+        QCOMPARE(actual, expectedIds());
+        const int row = _model->indexOfTask(u"t500"_s);
+        QCOMPARE(_model->data(_model->index(row), TaskListModel::IsCompletedRole).toBool(), true);
+    }
+
+    void selectingATaskChangesOnlyTheTwoRows()
+    {
+        setUpWorkspace(1000);
+        _controller->selectTask(u"t3"_s);
+        RowMirror mirror(_model.get(), TaskListModel::TaskIdRole);
+        _controller->selectTask(u"t8"_s);
+        QCOMPARE(mirror.resets + mirror.moves + mirror.inserts + mirror.removes, 0);
+        QCOMPARE(mirror.changedIds, QStringList({u"t3"_s, u"t8"_s}));
+        QVERIFY(_model->data(_model->index(_model->indexOfTask(u"t8"_s)), TaskListModel::IsSelectedRole).toBool());
+    }
+
+    void searchRemovesTheRowsThatNoLongerMatch()
+    {
+        setUpWorkspace(1000);
+        QAbstractItemModelTester tester(_model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        RowMirror mirror(_model.get(), TaskListModel::TaskIdRole);
+        const int before = _model->rowCount();
+
+        _controller->setSearchQuery(u"plumber"_s);
+
+        QCOMPARE(mirror.resets, 0);
+        QCOMPARE(mirror.inserts, 0);
+        QVERIFY(mirror.removes > 0);
+        QCOMPARE(_model->rowCount(), 100 + 0); // every tenth task, none of them completed
+        QVERIFY(_model->rowCount() < before);
+        QCOMPARE(mirror.ids.size(), _model->rowCount());
+        for (int r = 0; r < _model->rowCount(); ++r)
+            QCOMPARE(mirror.ids[r], _model->data(_model->index(r), TaskListModel::TaskIdRole).toString());
+
+        // Clearing the search brings the rows back as inserts.
+        mirror.clearCounts();
+        _controller->setSearchQuery(QString());
+        QCOMPARE(mirror.resets, 0);
+        QVERIFY(mirror.inserts > 0);
+        QCOMPARE(_model->rowCount(), before);
+    }
+
+    void labelsFollowTheDay()
+    {
+        setUpWorkspace(30);
+        const int row = _model->indexOfTask(u"t7"_s); // due today (7 % 3 - 1 == 0)
+        QCOMPARE(_model->data(_model->index(row), TaskListModel::DueLabelRole).toString(), u"Today"_s);
+        QCOMPARE(_model->data(_model->index(row), TaskListModel::DueStateRole).toString(), u"today"_s);
+        _clock.advance(std::chrono::hours(24));
+        _controller->refreshForDayChange();
+        const int after = _model->indexOfTask(u"t7"_s);
+        QCOMPARE(_model->data(_model->index(after), TaskListModel::DueLabelRole).toString(),
+                 u"Overdue • Yesterday"_s);
+        QCOMPARE(_model->data(_model->index(after), TaskListModel::DueStateRole).toString(), u"overdue"_s);
+    }
+
+    void anyReshuffleReplaysToTheNewSequence_data()
+    {
+        QTest::addColumn<int>("seed");
+        for (int seed = 1; seed <= 40; ++seed)
+            QTest::addRow("seed %d", seed) << seed;
+    }
+    void anyReshuffleReplaysToTheNewSequence()
+    {
+        QFETCH(int, seed);
+        QRandomGenerator rng{quint32(seed)};
+        IdRowsModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        RowMirror mirror(&model, Qt::UserRole);
+        int nextId = 0;
+        std::vector<IdRow> rows;
+        for (int round = 0; round < 6; ++round) {
+            std::vector<IdRow> next;
+            for (const IdRow &row : rows)
+                if (rng.bounded(5) != 0)
+                    next.push_back({row.id, row.version + int(rng.bounded(4) == 0)});
+            // A few swaps (some rounds many, to reach the reset path).
+            const int swaps = round == 3 ? 200 : int(rng.bounded(4));
+            for (int s = 0; s < swaps && next.size() > 1; ++s)
+                std::swap(next[rng.bounded(int(next.size()))], next[rng.bounded(int(next.size()))]);
+            const int adds = int(rng.bounded(20));
+            for (int a = 0; a < adds; ++a)
+                next.insert(next.begin() + rng.bounded(int(next.size()) + 1), IdRow{u"r%1"_s.arg(nextId++), 0});
+            rows = next;
+            model.replaceRows(next);
+            QStringList expected;
+            for (const IdRow &row : rows)
+                expected << row.id;
+            QCOMPARE(mirror.ids, expected);
+            QCOMPARE(mirror.modelIds(), expected);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TstTaskListModel)
+#include "tst_task_list_model.moc"
