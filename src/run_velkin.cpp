@@ -1,5 +1,7 @@
 #include "run_velkin.h"
 
+#include "core/async.h"
+#include "core/shutdown_signals.h"
 #include "qml/app_entry.h"
 
 #include <QGuiApplication>
@@ -17,6 +19,8 @@ int runVelkin(int argc, char *argv[], const PlatformHooks &hooks)
     QGuiApplication::setApplicationName(u"Velkin"_s);
     QGuiApplication::setOrganizationName(QString());
     QQuickStyle::setStyle(u"Material"_s);
+    // From here on, a request to end the process runs the same aboutToQuit path as the window.
+    ShutdownSignals shutdownSignals;
 
     AppEntry entry;
     QQmlApplicationEngine engine;
@@ -30,7 +34,15 @@ int runVelkin(int argc, char *argv[], const PlatformHooks &hooks)
     });
     engine.load(QUrl(u"qrc:/Velkin/Main.qml"_s));
     // The first frame already shows a screen; the session check then decides which one stays.
-    entry.start(app);
+    if (hooks.beforeStart) {
+        startDetached([](std::function<QCoro::Task<>(AppEntry &)> beforeStart, AppEntry *entry,
+                         QGuiApplication *app) -> QCoro::Task<> {
+            co_await beforeStart(*entry);
+            entry->start(*app);
+        }(hooks.beforeStart, &entry, &app));
+    } else {
+        entry.start(app);
+    }
     return app.exec();
 }
 

@@ -1,6 +1,9 @@
 // Starts the app: Qt application, QML engine and root window; returns the exit code.
 // main.cpp calls it on Linux; the Windows host entry (windows/app) calls it with its hooks.
+// SIGTERM and SIGINT (on Windows the console's control events) quit it like closing the window.
 #pragma once
+
+#include <QCoroTask>
 
 #include <functional>
 
@@ -8,10 +11,15 @@ class QWindow;
 
 namespace velkin {
 
+class AppEntry;
+
 struct PlatformHooks
 {
     // Called once the root window exists (the Windows host applies its title bar and placement).
     std::function<void(QWindow *)> windowCreated;
+    // Awaited before the entry starts its session check; a test driver of the app uses it to
+    // hand over a session and then drives the entry. None: the entry starts at once.
+    std::function<QCoro::Task<>(AppEntry &)> beforeStart;
 };
 
 int runVelkin(int argc, char *argv[], const PlatformHooks &hooks = {});

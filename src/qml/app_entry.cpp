@@ -4,9 +4,11 @@
 #include "qml/icon_font.h"
 #include "qml/qml_types.h"
 
+#include <QCoroSignal>
+#include <QEventLoop>
 #include <QGuiApplication>
-
-using namespace std::chrono_literals;
+#include <QPointer>
+#include <QTimer>
 
 namespace velkin {
 
@@ -32,10 +34,12 @@ void AppEntry::start(QGuiApplication &app)
 {
     _controller->startDayRolloverWatcher();
     _controller->startReminderWatcher();
-    startDetached([](TodoController *controller) -> QCoro::Task<> {
+    startDetached([](TodoController *controller, QPointer<AppEntry> self) -> QCoro::Task<> {
         co_await controller->bootstrapSession();
         co_await controller->syncFromHomeWidget();
-    }(_controller.get()));
+        if (self)
+            Q_EMIT self->startupFinished();
+    }(_controller.get(), QPointer<AppEntry>(this)));
 
     connect(&app, &QGuiApplication::applicationStateChanged, this, &AppEntry::onApplicationStateChanged);
     connect(&app, &QCoreApplication::aboutToQuit, this, &AppEntry::onQuit);
@@ -75,10 +79,44 @@ void AppEntry::onQuit()
     if (_disposed)
         return;
     _disposed = true;
-    // The last cache write must reach the disk, but a stuck disk must not hang the quit.
-    if (!_controller->flushLocalCacheBlocking(3s))
+    // The last change reaches the disk first: a session manager may end the process for good
+    // while the push below is still waiting for the network. A stuck disk must not hang the quit.
+    if (!_controller->flushLocalCacheBlocking(kQuitCacheWriteBound))
         qWarning("Velkin: the offline cache could not be written before quitting");
+    if (_controller->hasPendingChanges() && _controller->hasCurrentUser()) {
+        if (!_pushPendingChangesBlocking(kQuitPushBound))
+            qWarning("Velkin: pending changes were not pushed before quitting; they stay queued");
+        // What went out is no longer queued; what did not stays in the cache for the next run.
+        if (!_controller->flushLocalCacheBlocking(kQuitCacheWriteBound))
+            qWarning("Velkin: the offline cache could not be written before quitting");
+    }
     _controller->dispose();
+}
+
+bool AppEntry::_pushPendingChangesBlocking(std::chrono::milliseconds bound)
+{
+    struct Wait
+    {
+        QEventLoop loop;
+        bool ended = false;
+        bool abandoned = false;
+    };
+    const auto wait = std::make_shared<Wait>();
+    startDetached([](QPointer<TodoController> controller, std::shared_ptr<Wait> wait) -> QCoro::Task<> {
+        // A flush already under way took its batch with it; the rest goes out in one more.
+        while (controller && controller->isFlushing() && !wait->abandoned)
+            co_await qCoro(controller.data(), &TodoController::changed);
+        if (controller && !wait->abandoned)
+            co_await controller->flushPendingChanges();
+        wait->ended = true;
+        wait->loop.quit();
+    }(QPointer<TodoController>(_controller.get()), wait));
+    if (!wait->ended) {
+        QTimer::singleShot(bound, &wait->loop, &QEventLoop::quit);
+        wait->loop.exec();
+    }
+    wait->abandoned = !wait->ended;
+    return wait->ended;
 }
 
 } // namespace velkin

@@ -7,6 +7,7 @@
 #include "theme/app_theme.h"
 
 #include <QObject>
+#include <chrono>
 #include <memory>
 
 class QGuiApplication;
@@ -27,8 +28,8 @@ public:
     TodoController &controller() { return *_controller; }
     AppTheme &theme() { return *_theme; }
 
-    // Starts the day-rollover and reminder watchers and the session check (not awaited), and
-    // follows the application's state changes until quit.
+    // Starts the day-rollover and reminder watchers and the session check (not awaited; it ends
+    // with startupFinished()), and follows the application's state changes until quit.
     void start(QGuiApplication &app);
 
     // The lifecycle mapping: resumed, or inactive/hidden/suspended. The first activation at
@@ -38,10 +39,24 @@ public:
     void onResumed();
     // Inactive, hidden or suspended: the cache file is written and pending changes pushed now.
     void onLeftForeground();
-    // Before the process ends: waits a bounded time for the last cache write.
+    // Before the process ends, however it was asked to (window closed, SIGTERM, SIGINT): writes
+    // the cache, tries for a bounded time to push the pending changes, writes the cache again
+    // and ends the controller's notifications.
     void onQuit();
 
+    // How long quitting waits for each cache write and for the push of pending changes.
+    static constexpr std::chrono::milliseconds kQuitCacheWriteBound {3000};
+    static constexpr std::chrono::milliseconds kQuitPushBound {5000};
+
+Q_SIGNALS:
+    // The session check started by start() has finished (signed in, signed out or offline).
+    void startupFinished();
+
 private:
+    // Runs the event loop until a flush of the pending changes has ended or bound has passed;
+    // true when it ended in time. Nothing to push (or no one to push for) ends at once.
+    bool _pushPendingChangesBlocking(std::chrono::milliseconds bound);
+
     std::unique_ptr<TodoController> _controller;
     std::unique_ptr<AppTheme> _theme;
     bool _disposed = false;
