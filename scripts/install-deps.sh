@@ -17,6 +17,8 @@ packages=(
   qcoro-qt6-dev rapidjson-dev qtkeychain-qt6-dev fonts-material-design-icons-iconfont
   # tests and benchmarks
   libgtest-dev libbenchmark-dev dbus
+  # fuzz targets (libFuzzer + ASan/UBSan runtimes)
+  clang libclang-rt-14-dev
   # Windows host tests (mingw-w64 + Wine)
   g++-mingw-w64-x86-64-win32 wine wine64 xvfb xdotool x11-utils xauth icoutils
 )

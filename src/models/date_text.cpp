@@ -131,6 +131,18 @@ bool skip(const Text &text, qsizetype &pos, char16_t c)
     return true;
 }
 
+// Dates are written with four-digit years (UTC instants, and local calendar days), so only
+// instants from 0001-01-02 to 9999-12-30 in UTC read back as themselves in every time zone;
+// the readers give none for any other.
+std::optional<DateTime> ifWritable(std::optional<DateTime> instant)
+{
+    constexpr qint64 first = daysFromCivil(1, 1, 2) * DateTime::kMicrosPerDay;
+    constexpr qint64 end = daysFromCivil(9999, 12, 31) * DateTime::kMicrosPerDay;
+    if (instant && (instant->microsSinceEpoch() < first || instant->microsSinceEpoch() >= end))
+        return std::nullopt;
+    return instant;
+}
+
 DateTime localMidnight(qint64 daysSinceEpoch)
 {
     return DateTime::fromLocal(QDate::fromJulianDay(daysSinceEpoch + kUnixEpochJulianDay));
@@ -211,11 +223,11 @@ std::optional<DateTime> parseDateTimeUnits(const Text &text)
     if (!hasZone) {
         if (year == 0)
             return std::nullopt;  // QDate has no year 0
-        return DateTime::fromLocal(year, month, day, hour, minute, second, micro);
+        return ifWritable(DateTime::fromLocal(year, month, day, hour, minute, second, micro));
     }
     const qint64 seconds = daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second
         - offsetSeconds;
-    return DateTime::fromMicrosSinceEpoch(seconds * DateTime::kMicrosPerSecond + micro);
+    return ifWritable(DateTime::fromMicrosSinceEpoch(seconds * DateTime::kMicrosPerSecond + micro));
 }
 
 template <typename Text>
@@ -232,7 +244,7 @@ std::optional<DateTime> parseCalendarDateUnits(const Text &text)
         const qint64 monthIndex = qint64(year) * 12 + (month - 1);
         const qint64 days = daysFromCivil(floorDiv(monthIndex, 12), int(monthIndex - floorDiv(monthIndex, 12) * 12) + 1, 1)
             + (day - 1);
-        return localMidnight(days);
+        return ifWritable(localMidnight(days));
     }
     if (const auto instant = parseDateTimeUnits(text))
         return instant->startOfLocalDay();

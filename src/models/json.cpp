@@ -1,5 +1,7 @@
 #include "models/json.h"
 
+#include "core/json_nesting.h"
+
 #include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -11,6 +13,10 @@ namespace Json {
 ParseResult parse(const QByteArray &utf8)
 {
     ParseResult result;
+    if (velkin::jsonNestsDeeperThan(utf8.constData(), size_t(utf8.size()))) {
+        result.error = u"nested deeper than %1 levels"_s.arg(velkin::kMaxJsonNesting);
+        return result;
+    }
     result.document.Parse(utf8.constData(), size_t(utf8.size()));
     if (result.document.HasParseError()) {
         result.error = u"%1 at offset %2"_s.arg(QString::fromUtf8(rapidjson::GetParseError_En(result.document.GetParseError())))

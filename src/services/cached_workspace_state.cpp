@@ -1,5 +1,6 @@
 #include "services/cached_workspace_state.h"
 
+#include "core/json_nesting.h"
 #include "models/date_text.h"
 #include "models/payload_codec.h"
 
@@ -430,6 +431,8 @@ std::optional<CachedWorkspaceState> CachedWorkspaceState::fromEncodedJson(QByteA
     // Parsed in place (no copies of the texts); a NUL byte would end that parse early.
     if (std::memchr(utf8.constData(), 0, size_t(utf8.size())))
         return std::nullopt;
+    if (velkin::jsonNestsDeeperThan(utf8.constData(), size_t(utf8.size())))
+        return std::nullopt;
     rapidjson::Document document;
     document.ParseInsitu(utf8.data());
     if (document.HasParseError() || !document.IsObject())
@@ -465,6 +468,10 @@ std::optional<CachedWorkspaceState> CachedWorkspaceState::fromJson(const rapidjs
             // place, which go away with the file's buffer. The queue is small.
             auto copy = std::make_shared<rapidjson::Document>();
             copy->Parse(Json::toCompactText(*queue).constData());
+            // A number RapidJSON read as infinity has no text, which cuts the copy short: the
+            // document would lose its queue, so it is refused as a whole.
+            if (copy->HasParseError() || !copy->IsObject())
+                throw UnreadableDocument();
             f.pendingQueue = std::move(copy);
         }
         f.lastSyncedAt = readLastSyncedAt(map);

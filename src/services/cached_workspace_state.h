@@ -79,7 +79,8 @@ public:
     // Large documents are decoded in a few parts on helper threads.
     static std::optional<CachedWorkspaceState> fromEncodedJson(QByteArray utf8, const Clock &clock = systemClock());
     // None when the user is unusable, when an entry's "id" is not text, when "schemaVersion" is
-    // neither an integer nor missing/null, or when a record payload has a value of a wrong type.
+    // neither an integer nor missing/null, when a record payload has a value of a wrong type, or
+    // when the pending queue holds a value that cannot be written back (an infinite number).
     // Entries with a blank id or without an object payload are skipped; prefs entries whose value
     // is not text are dropped. clock gives the creation time of tasks stored without one.
     static std::optional<CachedWorkspaceState> fromJson(const rapidjson::Value &map,

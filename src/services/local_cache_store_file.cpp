@@ -22,7 +22,7 @@ namespace LocalCacheFile {
 namespace {
 
 // Forces written data of an open file to the disk.
-bool syncToDisk(QFile &file)
+bool syncToDisk(QFileDevice &file)
 {
     if (!file.flush())
         return false;
@@ -100,7 +100,9 @@ WriteOutcome write(const QString &path, const QByteArrayList &content, const Rep
         qCWarning(velkinCache) << "cannot create a temporary file for" << path << file.errorString();
         return WriteOutcome::failed;
     }
-    if (!writeAll(file, content)) {
+    // Written data waits in the file's buffer; a full disk shows only when it is flushed, and
+    // QSaveFile::commit() would rename a cut-short file over the good one.
+    if (!writeAll(file, content) || !syncToDisk(file)) {
         qCWarning(velkinCache) << "cannot write the cache" << path << file.errorString();
         file.cancelWriting();
         return WriteOutcome::failed;

@@ -1,6 +1,7 @@
 #include "services/todo_repository.h"
 
 #include "core/async.h"
+#include "core/json_nesting.h"
 #include "models/json.h"
 #include "models/payload_codec.h"
 #include "services/appwrite/account.h"
@@ -129,6 +130,8 @@ rapidjson::Document TodoRepository::_decodePayloadStatic(const rapidjson::Value 
     rapidjson::Document payload(rapidjson::kObjectType);
     if (!value || !value->IsString() || value->GetStringLength() == 0)
         return payload;
+    if (velkin::jsonNestsDeeperThan(value->GetString(), value->GetStringLength()))
+        throw RowPayloadError(tableId, rowId, u"nested too deeply"_s);
     rapidjson::Document parsed;
     parsed.Parse<rapidjson::kParseValidateEncodingFlag>(value->GetString(), value->GetStringLength());
     if (parsed.HasParseError())

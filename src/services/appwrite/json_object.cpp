@@ -1,5 +1,7 @@
 #include "services/appwrite/json_object.h"
 
+#include "core/json_nesting.h"
+
 #include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -35,6 +37,8 @@ JsonObject::JsonObject(std::shared_ptr<rapidjson::Document> owner, const rapidjs
 
 std::optional<JsonObject> JsonObject::parse(QByteArrayView json)
 {
+    if (velkin::jsonNestsDeeperThan(json.data(), size_t(json.size())))
+        return std::nullopt;
     auto document = std::make_shared<rapidjson::Document>();
     document->Parse<rapidjson::kParseValidateEncodingFlag>(json.data(), size_t(json.size()));
     if (document->HasParseError() || !document->IsObject())

@@ -1,5 +1,6 @@
 #include "services/appwrite/tables_db.h"
 
+#include "core/json_nesting.h"
 #include "services/appwrite/appwrite_client.h"
 #include "services/appwrite/appwrite_exception.h"
 
@@ -22,6 +23,8 @@ RowList TablesDB::parseRowList(const QByteArray &body)
     auto unreadable = [&body](const QString &why) {
         return AppwriteException(u"Unreadable row list from the backend: %1."_s.arg(why), {}, std::nullopt, body);
     };
+    if (velkin::jsonNestsDeeperThan(body.constData(), size_t(body.size())))
+        throw unreadable(u"nested too deeply"_s);
     auto document = std::make_shared<rapidjson::Document>();
     document->Parse<rapidjson::kParseValidateEncodingFlag>(body.constData(), size_t(body.size()));
     if (document->HasParseError() || !document->IsObject())
