@@ -10,9 +10,12 @@ cmake -S "$here" -B "$build" -G Ninja >/dev/null
 ninja -C "$build" -j"${VELKIN_JOBS:-4}" shell_screenshots
 TZ=America/New_York QT_QUICK_CONTROLS_STYLE=Material \
     xvfb-run -a -s "-screen 0 1600x1000x24" "$build/tests/views/shell_screenshots" "$out"
-# The sidebar (folders open and closed, a list and a task being dragged) and the settings drawer.
-ninja -C "$build" -j"${VELKIN_JOBS:-4}" tst_sidebar_panel tst_settings_drawer
+# The sidebar (folders open and closed, a list and a task being dragged), the settings drawer, and
+# the task views (My Day, a custom list, the mobile pane, the detail pane).
+ninja -C "$build" -j"${VELKIN_JOBS:-4}" tst_sidebar_panel tst_settings_drawer tst_task_views
 VELKIN_SCREENSHOT_DIR="$out" TZ=America/New_York QT_QUICK_CONTROLS_STYLE=Material QT_QPA_PLATFORM=offscreen \
     "$build/tests/views/tst_sidebar_panel" screenshot
 VELKIN_SCREENSHOT_DIR="$out" TZ=America/New_York QT_QUICK_CONTROLS_STYLE=Material QT_QPA_PLATFORM=offscreen \
     "$build/tests/views/tst_settings_drawer" screenshots
+VELKIN_SCREENSHOT_DIR="$out" TZ=America/New_York QT_QUICK_CONTROLS_STYLE=Material QT_QPA_PLATFORM=offscreen \
+    "$build/tests/views/tst_task_views" screenshots

@@ -3,6 +3,8 @@
 #include "core/async.h"
 #include "qml/icon_font.h"
 #include "qml/qml_types.h"
+#include "qml/sidebar_folder_auto_expand.h"
+#include "qml/task_view_clock.h"
 
 #include <QCoroSignal>
 #include <QEventLoop>
@@ -15,8 +17,11 @@ namespace velkin {
 AppEntry::AppEntry() : AppEntry(ControllerServices::appDefaults()) {}
 
 AppEntry::AppEntry(ControllerServices services)
-    : _controller(std::make_unique<TodoController>(std::move(services))), _theme(std::make_unique<AppTheme>())
+    : _controller(std::make_unique<TodoController>(services)), _theme(std::make_unique<AppTheme>())
 {
+    // Date labels in the views read the controller's clock, so views and commands agree on today.
+    TaskViewClock::setClock(services.clock);
+    SidebarFolderAutoExpand::timerSource = services.timers;
     _theme->setDark(_controller->isDarkMode());
     TodoControllerForeign::instance = _controller.get();
     AppThemeForeign::instance = _theme.get();
@@ -28,6 +33,8 @@ AppEntry::~AppEntry()
     onQuit();
     TodoControllerForeign::instance = nullptr;
     AppThemeForeign::instance = nullptr;
+    TaskViewClock::setClock(nullptr);
+    SidebarFolderAutoExpand::timerSource = nullptr;
 }
 
 void AppEntry::start(QGuiApplication &app)

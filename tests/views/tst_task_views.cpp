@@ -446,7 +446,8 @@ private Q_SLOTS:
         QVERIFY(!f->controller->taskById(u"a"_s)->isCompleted()); // a drag is not a tap
     }
 
-    // Not a check: pictures of the panes on the demo workspace for looking at.
+    // Not a check: pictures of the panes on the demo workspace for looking at
+    // (scripts/screenshots.sh sets VELKIN_SCREENSHOT_DIR).
     void screenshots_data()
     {
         QTest::addColumn<bool>("dark");
@@ -456,6 +457,9 @@ private Q_SLOTS:
     void screenshots()
     {
         QFETCH(bool, dark);
+        const QString dir = qEnvironmentVariable("VELKIN_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("VELKIN_SCREENSHOT_DIR not set");
         const QString suffix = dark ? u"-dark"_s : QString();
         const auto shoot = [&](const QString &listId, const QByteArray &qml, QSize size, const QString &name) {
             f.reset(); // a fixture's destructor clears the QML singletons
@@ -471,7 +475,7 @@ private Q_SLOTS:
                 QQmlComponent(f->engine.get(), QUrl(u"qrc:/Velkin/widgets/%1.qml"_s.arg(QLatin1String(file))));
             QVERIFY(f->load("import QtQuick\nimport Velkin\nItem {\n" + qml + "\n}", size));
             QTest::qWait(50);
-            QVERIFY(f->window()->grabWindow().save(u"/tmp/tasks-%1%2.png"_s.arg(name, suffix)));
+            QVERIFY(f->window()->grabWindow().save(u"%1/tasks-%2%3.png"_s.arg(dir, name, suffix)));
         };
         shoot(SmartListIds::myDay, "TaskListPane { anchors.fill: parent }", QSize(1280, 720), u"myday"_s);
         shoot(u"list_podcast"_s, "TaskListPane { anchors.fill: parent; enableDragAndDrop: true }", QSize(1280, 720),

@@ -1,6 +1,7 @@
 #include "view_fixture.h"
 
 #include "qml/qml_types.h"
+#include "qml/task_view_clock.h"
 
 #include <QCoreApplication>
 #include <QQmlComponent>
@@ -18,6 +19,8 @@ ViewFixture::ViewFixture(DateTime start) : clock(start)
     theme = std::make_unique<AppTheme>();
     TodoControllerForeign::instance = controller.get();
     AppThemeForeign::instance = theme.get();
+    // The views' date labels read the same clock as the controller.
+    TaskViewClock::setClock(&clock);
     engine = std::make_unique<QQmlApplicationEngine>();
     // Qt 6.4 does not look for modules in the resources; "import Velkin" needs qrc:/Velkin/qmldir.
     engine->addImportPath(u"qrc:/"_s);
@@ -29,6 +32,7 @@ ViewFixture::~ViewFixture()
     engine.reset();
     TodoControllerForeign::instance = nullptr;
     AppThemeForeign::instance = nullptr;
+    TaskViewClock::setClock(nullptr);
 }
 
 QObject *ViewFixture::load(const QByteArray &qml, QSize windowSize)
