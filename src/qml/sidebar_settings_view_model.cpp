@@ -1,4 +1,5 @@
 #include "sidebar_settings_view_model.h"
+#include "qml/controller_binding.h"
 
 #include "app_settings.h"
 #include "services/external_link_service.h"
@@ -25,15 +26,8 @@ SettingsDrawerViewModel::SettingsDrawerViewModel(QObject *parent) : QObject(pare
 
 void SettingsDrawerViewModel::setController(TodoController *controller)
 {
-    if (_controller == controller)
-        return;
-    if (_connection)
-        disconnect(_connection);
-    _controller = controller;
-    if (_controller)
-        _connection = connect(_controller, &TodoController::changed, this, &SettingsDrawerViewModel::changed);
-    Q_EMIT controllerChanged();
-    Q_EMIT changed();
+    if (velkin::rebindController(this, _controller, _connection, controller, &SettingsDrawerViewModel::changed))
+        Q_EMIT controllerChanged();
 }
 
 void SettingsDrawerViewModel::setMailOpenerForTesting(MailOpener opener)

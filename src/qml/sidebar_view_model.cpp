@@ -1,4 +1,5 @@
 #include "sidebar_view_model.h"
+#include "qml/controller_binding.h"
 
 #include "models/smart_lists.h"
 #include "state/todo_controller.h"
@@ -37,15 +38,8 @@ SidebarViewModel::SidebarViewModel(QObject *parent)
 
 void SidebarViewModel::setController(TodoController *controller)
 {
-    if (_controller == controller)
-        return;
-    if (_connection)
-        disconnect(_connection);
-    _controller = controller;
-    if (_controller)
-        _connection = connect(_controller, &TodoController::changed, this, &SidebarViewModel::refresh);
-    refresh();
-    Q_EMIT controllerChanged();
+    if (velkin::rebindController(this, _controller, _connection, controller, &SidebarViewModel::refresh))
+        Q_EMIT controllerChanged();
 }
 
 void SidebarViewModel::setIsMobileHub(bool isMobileHub)

@@ -1,4 +1,5 @@
 #include "task_detail_state.h"
+#include "qml/controller_binding.h"
 
 #include "presentation/date_formatters.h"
 #include "qml/task_view_clock.h"
@@ -35,15 +36,8 @@ TaskDetailState::TaskDetailState(QObject *parent) : QObject(parent), _steps(this
 
 void TaskDetailState::setController(TodoController *controller)
 {
-    if (_controller == controller)
-        return;
-    if (_connection)
-        disconnect(_connection);
-    _controller = controller;
-    if (_controller)
-        _connection = connect(_controller, &TodoController::changed, this, &TaskDetailState::refresh);
-    refresh();
-    Q_EMIT controllerChanged();
+    if (velkin::rebindController(this, _controller, _connection, controller, &TaskDetailState::refresh))
+        Q_EMIT controllerChanged();
 }
 
 void TaskDetailState::refresh()

@@ -1,4 +1,5 @@
 #include "task_list_model.h"
+#include "qml/controller_binding.h"
 
 #include "models/local_day.h"
 #include "presentation/date_formatters.h"
@@ -66,15 +67,8 @@ TaskListModel::TaskListModel(QObject *parent) : KeyedRowsModel<TaskRow>(parent) 
 
 void TaskListModel::setController(TodoController *controller)
 {
-    if (_controller == controller)
-        return;
-    if (_connection)
-        disconnect(_connection);
-    _controller = controller;
-    if (_controller)
-        _connection = connect(_controller, &TodoController::changed, this, &TaskListModel::refresh);
-    refresh();
-    Q_EMIT controllerChanged();
+    if (velkin::rebindController(this, _controller, _connection, controller, &TaskListModel::refresh))
+        Q_EMIT controllerChanged();
 }
 
 void TaskListModel::refresh()

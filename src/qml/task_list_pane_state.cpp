@@ -1,4 +1,5 @@
 #include "task_list_pane_state.h"
+#include "qml/controller_binding.h"
 
 #include "presentation/date_formatters.h"
 #include "qml/task_list_model.h"
@@ -13,15 +14,8 @@ TaskListPaneState::TaskListPaneState(QObject *parent) : QObject(parent) {}
 
 void TaskListPaneState::setController(TodoController *controller)
 {
-    if (_controller == controller)
-        return;
-    if (_controllerConnection)
-        disconnect(_controllerConnection);
-    _controller = controller;
-    if (_controller)
-        _controllerConnection = connect(_controller, &TodoController::changed, this, &TaskListPaneState::changed);
-    Q_EMIT controllerChanged();
-    Q_EMIT changed();
+    if (velkin::rebindController(this, _controller, _controllerConnection, controller, &TaskListPaneState::changed))
+        Q_EMIT controllerChanged();
 }
 
 void TaskListPaneState::setTasks(TaskListModel *tasks)

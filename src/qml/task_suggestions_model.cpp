@@ -1,4 +1,5 @@
 #include "task_suggestions_model.h"
+#include "qml/controller_binding.h"
 
 #include "presentation/date_formatters.h"
 #include "qml/task_view_clock.h"
@@ -10,15 +11,8 @@ TaskSuggestionsModel::TaskSuggestionsModel(QObject *parent) : KeyedRowsModel<Tas
 
 void TaskSuggestionsModel::setController(TodoController *controller)
 {
-    if (_controller == controller)
-        return;
-    if (_connection)
-        disconnect(_connection);
-    _controller = controller;
-    if (_controller)
-        _connection = connect(_controller, &TodoController::changed, this, &TaskSuggestionsModel::refresh);
-    refresh();
-    Q_EMIT controllerChanged();
+    if (velkin::rebindController(this, _controller, _connection, controller, &TaskSuggestionsModel::refresh))
+        Q_EMIT controllerChanged();
 }
 
 void TaskSuggestionsModel::refresh()
