@@ -9,19 +9,7 @@ using namespace Qt::StringLiterals;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const Json::ParseResult parsed = Json::parse(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
-    if (!parsed.ok())
-        return 0;
-    fuzz::check(!fuzz::nestsTooDeeply(data, size), "text nested too deeply is refused");
-    const auto decode = [](const QString &id, const rapidjson::Value &payload) {
+    return fuzz::fuzzPayloadDecoder(data, size, u"list_1"_s, [](const QString &id, const rapidjson::Value &payload) {
         return TodoList::fromPayloadJson(id, payload);
-    };
-    QByteArray encoded;
-    try {
-        encoded = toPayloadText(decode(u"list_1"_s, parsed.document));
-    } catch (const PayloadTypeError &) {
-        return 0;
-    }
-    fuzz::checkPayloadRoundTrip(u"list_1"_s, encoded, decode);
-    return 0;
+    });
 }

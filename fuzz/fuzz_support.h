@@ -70,4 +70,23 @@ void checkPayloadRoundTrip(const QString &id, const QByteArray &encoded, Decode 
     check(*again == encoded, "an encoded payload decodes to the same record", encoded, *again);
 }
 
+// One run of a payload decoder target: outside text either fails to parse, is refused with
+// PayloadTypeError, or decodes to a record that passes checkPayloadRoundTrip.
+template <typename Decode>
+int fuzzPayloadDecoder(const uint8_t *data, size_t size, const QString &id, Decode decode)
+{
+    const Json::ParseResult parsed = Json::parse(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    if (!parsed.ok())
+        return 0;
+    check(!nestsTooDeeply(data, size), "text nested too deeply is refused");
+    QByteArray encoded;
+    try {
+        encoded = toPayloadText(decode(id, parsed.document));
+    } catch (const PayloadTypeError &) {
+        return 0;
+    }
+    checkPayloadRoundTrip(id, encoded, decode);
+    return 0;
+}
+
 } // namespace fuzz

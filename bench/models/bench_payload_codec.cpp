@@ -2,6 +2,8 @@
 #include "models/payload_codec.h"
 #include "models/text_matcher.h"
 
+#include "support/synthetic_task.h"
+
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
 
@@ -17,26 +19,8 @@ QList<TodoTask> makeTasks(int count)
     QList<TodoTask> tasks;
     tasks.reserve(count);
     for (int i = 0; i < count; ++i) {
-        TodoTask::Fields f{
-            .id = u"t_%1_abcde"_s.arg(i, 0, 36),
-            .title = u"Task number %1 with a moderately long title"_s.arg(i),
-            .listId = u"l_%1"_s.arg(i % 25),
-            .createdAt = kNow.addMicros(-qint64(random.bounded(1u << 30)) * 1000 - random.bounded(1000)),
-            .isCompleted = i % 3 == 0,
-            .isImportant = i % 7 == 0,
-            .inMyDay = i % 11 == 0,
-        };
-        if (i % 2 == 0)
-            f.dueDate = kNow.startOfLocalDay().addFixedDays(random.bounded(-10, 30));
-        if (i % 5 == 0)
-            f.reminderAt = kNow.addSecs(60 * random.bounded(-1000, 100000)).truncatedToMinute();
-        if (i % 3 == 0)
-            f.completedAt = kNow.addMicros(-qint64(random.bounded(1u << 30)));
-        if (i % 4 == 0)
-            f.note = u"Some note text that explains the task in a sentence or two, number %1."_s.arg(i);
-        for (int s = 0; s < i % 4; ++s)
-            f.steps.append(TaskStep(u"s_%1_%2"_s.arg(i).arg(s), u"Step %1"_s.arg(s), s % 2 == 0));
-        tasks.append(TodoTask(std::move(f)));
+        tasks.append(
+            velkin::bench::syntheticTask(i, random, kNow, u"t_%1_abcde"_s.arg(i, 0, 36), u"l_%1"_s.arg(i % 25)));
     }
     return tasks;
 }

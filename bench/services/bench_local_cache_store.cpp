@@ -7,6 +7,8 @@
 #include "services/local_cache_store_io.h"
 
 #include <QCoreApplication>
+#include "support/synthetic_task.h"
+
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -43,26 +45,8 @@ Workspace makeWorkspace(int taskCount)
     }
     w.tasks.reserve(taskCount);
     for (int i = 0; i < taskCount; ++i) {
-        TodoTask::Fields f{
-            .id = u"task_%1_%2"_s.arg(i, 0, 36).arg(random.generate(), 0, 36),
-            .title = u"Task number %1 with a moderately long title"_s.arg(i),
-            .listId = u"list_%1"_s.arg(i % 50),
-            .createdAt = kNow.addMicros(-qint64(random.bounded(1u << 30)) * 1000 - random.bounded(1000)),
-            .isCompleted = i % 3 == 0,
-            .isImportant = i % 7 == 0,
-            .inMyDay = i % 11 == 0,
-        };
-        if (i % 2 == 0)
-            f.dueDate = kNow.startOfLocalDay().addFixedDays(random.bounded(-10, 30));
-        if (i % 5 == 0)
-            f.reminderAt = kNow.addSecs(60 * random.bounded(-1000, 100000)).truncatedToMinute();
-        if (i % 3 == 0)
-            f.completedAt = kNow.addMicros(-qint64(random.bounded(1u << 30)));
-        if (i % 4 == 0)
-            f.note = u"Some note text that explains the task in a sentence or two, number %1."_s.arg(i);
-        for (int s = 0; s < i % 4; ++s)
-            f.steps.append(TaskStep(u"s_%1_%2"_s.arg(i).arg(s), u"Step %1"_s.arg(s), s % 2 == 0));
-        w.tasks.append(TodoTask(std::move(f)));
+        QString id = u"task_%1_%2"_s.arg(i, 0, 36).arg(random.generate(), 0, 36);
+        w.tasks.append(velkin::bench::syntheticTask(i, random, kNow, std::move(id), u"list_%1"_s.arg(i % 50)));
     }
     for (int i = 0; i < qMin(taskCount, 50); ++i)
         w.dirtyTaskIds.append(w.tasks.at(i * 7 % taskCount).id());
