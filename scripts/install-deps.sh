@@ -8,11 +8,11 @@ packages=(
   g++ cmake ninja-build pkg-config git
   # Qt 6.4 and its QML modules
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-tools-dev qt6-qpa-plugins
-  qt6-websockets-dev qt6-httpserver-dev qt6-5compat-dev libqt6svg6
+  qt6-websockets-dev qt6-httpserver-dev libqt6svg6
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-templates qml6-module-qtquick-window qml6-module-qtquick-shapes
-  qml6-module-qtquick-dialogs qml6-module-qttest qml6-module-qt5compat-graphicaleffects
+  qml6-module-qtquick-dialogs qml6-module-qttest
   # libraries
   qcoro-qt6-dev rapidjson-dev qtkeychain-qt6-dev fonts-material-design-icons-iconfont
   # tests and benchmarks

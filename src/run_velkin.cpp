@@ -32,8 +32,8 @@ int runVelkin(int argc, char *argv[], const PlatformHooks &hooks)
         if (auto *window = qobject_cast<QWindow *>(object); window && hooks.windowCreated)
             hooks.windowCreated(window);
     });
-    engine.load(QUrl(u"qrc:/Velkin/Main.qml"_s));
-    // The first frame already shows a screen; the session check then decides which one stays.
+    // The session check starts first: the offline cache is read on its worker thread while the
+    // views are built, and the root shows its screen once it knows whether someone is signed in.
     if (hooks.beforeStart) {
         startDetached([](std::function<QCoro::Task<>(AppEntry &)> beforeStart, AppEntry *entry,
                          QGuiApplication *app) -> QCoro::Task<> {
@@ -43,6 +43,7 @@ int runVelkin(int argc, char *argv[], const PlatformHooks &hooks)
     } else {
         entry.start(app);
     }
+    engine.load(QUrl(u"qrc:/Velkin/Main.qml"_s));
     return app.exec();
 }
 

@@ -16,6 +16,7 @@ int main(int argc, char *argv[])
     QQuickStyle::setStyle(u"Material"_s);
     QQmlApplicationEngine engine;
     engine.load(QUrl(u"qrc:/bench/BareWindow.qml"_s));
+    velkin::bench::markNow(u"qml_loaded"_s);
     if (engine.rootObjects().isEmpty())
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());

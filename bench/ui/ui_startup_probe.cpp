@@ -59,9 +59,22 @@ int main(int argc, char *argv[])
             }
             return running.isEmpty() ? QStringLiteral("none") : running.join(u',');
         });
+        // The screen the root's route has loaded (none while the offline cache is read).
+        auto *route = quickWindow->findChild<QObject *>(QStringLiteral("root_route"));
+        const QString expected = QString::fromLatin1(wantSignIn ? "sign_in_screen" : "home_shell");
+        // When the route has built the screen: the screen becomes the route's child item.
+        if (auto *routeItem = qobject_cast<QQuickItem *>(route)) {
+            QObject::connect(routeItem, &QQuickItem::childrenChanged, routeItem, [routeItem, expected] {
+                for (QQuickItem *child : routeItem->childItems()) {
+                    if (child->objectName() == expected)
+                        velkin::bench::markNow(QStringLiteral("screen_built"));
+                }
+            });
+        }
         velkin::bench::watchFirstFrames(
-            quickWindow, QString::fromLatin1(wantSignIn ? "signin" : "home"), [quickWindow, wantSignIn] {
-                return quickWindow->property("showsSignIn").toBool() == wantSignIn;
+            quickWindow, QString::fromLatin1(wantSignIn ? "signin" : "home"), [route, expected] {
+                auto *shown = route ? route->property("item").value<QObject *>() : nullptr;
+                return shown && shown->objectName() == expected;
             });
     };
     return velkin::runVelkin(argc, argv, hooks);

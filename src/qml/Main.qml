@@ -62,7 +62,12 @@ ApplicationWindow {
 
         objectName: "root_route"
         anchors.fill: parent
-        sourceComponent: root.showsSignIn ? signInComponent : homeComponent
+        // Nothing until the offline cache has told whether someone is signed in: a restored
+        // session opens straight on the home shell, without the sign-in screen in between. Read
+        // from the controller in one binding: a property between them may still hold the old value.
+        sourceComponent: TodoController.isRestoringCache ? null
+                       : !TodoController.hasCurrentUser && !TodoController.isDemoMode ? signInComponent
+                       : homeComponent
     }
 
     Component {

@@ -5,6 +5,7 @@
 
 #include "state/todo_controller.h"
 #include "theme/app_theme.h"
+#include "theme/frosted_landscape_item.h"
 #include "theme/scenic_landscape_item.h"
 
 #include <QQmlEngine>
@@ -46,4 +47,11 @@ struct ScenicLandscapeItemForeign
     Q_GADGET
     QML_FOREIGN(ScenicLandscapeItem)
     QML_NAMED_ELEMENT(ScenicLandscape)
+};
+
+struct FrostedLandscapeItemForeign
+{
+    Q_GADGET
+    QML_FOREIGN(FrostedLandscapeItem)
+    QML_NAMED_ELEMENT(FrostedLandscape)
 };

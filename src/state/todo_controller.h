@@ -57,6 +57,7 @@ class TodoController : public QObject
     Q_PROPERTY(bool hasCurrentUser READ hasCurrentUser NOTIFY changed)
     Q_PROPERTY(bool isDemoMode READ isDemoMode NOTIFY changed)
     Q_PROPERTY(bool isAuthLoading READ isAuthLoading NOTIFY changed)
+    Q_PROPERTY(bool isRestoringCache READ isRestoringCache NOTIFY changed)
     Q_PROPERTY(bool isSyncing READ isSyncing NOTIFY changed)
     Q_PROPERTY(bool isOffline READ isOffline NOTIFY changed)
     Q_PROPERTY(bool requiresReauth READ requiresReauth NOTIFY changed)
@@ -117,6 +118,8 @@ public:
     bool hasCurrentUser() const { return _currentUser.has_value(); }
     bool isDemoMode() const { return _isDemoMode; }
     bool isAuthLoading() const { return _isAuthLoading; }
+    // bootstrapSession is reading the offline cache: whether someone is signed in is not known yet.
+    bool isRestoringCache() const { return _isRestoringCache; }
     bool isSyncing() const { return _isSyncing; }
     bool isFlushing() const { return _isFlushing; }
     bool isOffline() const { return _isOffline; }
@@ -482,6 +485,7 @@ private:
     std::optional<AppUser> _currentUser;
     bool _isDemoMode = false;
     bool _isAuthLoading = false;
+    bool _isRestoringCache = false;
     bool _isSyncing = false;
     bool _isFlushing = false;
     bool _isOffline = false;

@@ -443,9 +443,12 @@ QCoro::Task<> TodoController::bootstrapSession()
 
     std::optional<CachedWorkspaceState> cached;
     if (store) {
+        _isRestoringCache = true;
+        notifyListeners();
         cached = co_await store->load();
         if (!self)
             co_return;
+        _isRestoringCache = false;
     }
     if (cached) {
         _hydrateFromCache(*cached);

@@ -174,10 +174,16 @@ private Q_SLOTS:
         if (session == u"unreachable")
             networkDown();
 
-        // What the first notification shows: the cached workspace, or the sign-in screen waiting.
+        // While the cache is read nothing is known yet; the first notification after it shows the
+        // cached workspace, or the sign-in screen waiting.
+        bool sawRestoring = false;
         std::optional<bool> firstLoading;
         std::optional<int> firstTaskCount;
         connect(&c(), &TodoController::changed, this, [&] {
+            if (c().isRestoringCache()) {
+                sawRestoring = !firstLoading;
+                return;
+            }
             if (!firstLoading) {
                 firstLoading = c().isAuthLoading();
                 firstTaskCount = int(c().allTasks().size());
@@ -185,6 +191,8 @@ private Q_SLOTS:
         });
         QVERIFY(dev().run(c().bootstrapSession()).ok());
 
+        QVERIFY(sawRestoring);
+        QVERIFY(!c().isRestoringCache());
         QCOMPARE(*firstLoading, !withCache);
         QCOMPARE(*firstTaskCount, withCache ? int(withPending ? 3 : 2) : 0);
         QVERIFY(!c().isAuthLoading());

@@ -141,7 +141,9 @@ private Q_SLOTS:
         d.open();
         clickItem(d.window(), d.item(u"settings_logout_tile"_s));
         d.fixture.settle();
-        QVERIFY(!d.child(u"logout_warning_dialog"_s)->property("visible").toBool());
+        // The warning is built the first time it is needed: here it never is.
+        QObject *warning = d.child(u"logout_warning_dialog"_s);
+        QVERIFY(!warning || !warning->property("visible").toBool());
         QTRY_VERIFY(!d.drawer->property("visible").toBool());
     }
 

@@ -3,7 +3,9 @@
 // sidebar, the mobile hub, the reminder banner, the sign-in screen's states and the privacy dialog.
 #include "view_fixture.h"
 
+#include "core/async.h"
 #include "qml/qml_types.h"
+#include "services/local_cache_store.h"
 #include "recording_reminder_backend.h"
 #include "support/await.h"
 #include "todo_controller_test_access.h"
@@ -39,6 +41,26 @@ Q_SIGNALS:
     void released(const QString &reply);
 };
 
+// An offline cache holding one signed-in session, whose read ends when the gate is released.
+class GatedCacheStore final : public LocalCacheStore
+{
+public:
+    GatedCacheStore(PingGate *gate, CachedWorkspaceState state) : _gate(gate), _state(std::move(state)) {}
+    QCoro::Task<std::optional<CachedWorkspaceState>> load() override
+    {
+        co_await qCoro(_gate, &PingGate::released);
+        std::optional<CachedWorkspaceState> read = _state;
+        co_return read;
+    }
+    QCoro::Task<> save(CachedWorkspaceState) override { co_return; }
+    QCoro::Task<> clear() override { co_return; }
+    bool waitForPendingWrites(std::chrono::milliseconds) override { return true; }
+
+private:
+    PingGate *_gate;
+    CachedWorkspaceState _state;
+};
+
 // The app's root on a controller with a recording reminder backend and a held connection test.
 struct ShellEnv
 {
@@ -47,9 +69,10 @@ struct ShellEnv
     velkin::test::ViewFixture f;
     QQuickWindow *window = nullptr;
 
-    ShellEnv()
+    explicit ShellEnv(std::shared_ptr<LocalCacheStore> cacheStore = nullptr)
     {
         ControllerServices services;
+        services.cacheStore = std::move(cacheStore);
         services.clock = &f.clock;
         services.timers = &f.clock;
         services.reminderBackend = &backend;
@@ -268,6 +291,33 @@ private Q_SLOTS:
         QTRY_COMPARE(column->width(), 0.0);
     }
 
+    // A detail pane built while a task is selected (the desktop column opening, or a resize into
+    // the tablet layout) shows the task's texts and writes nothing back: an unchanged task queued
+    // for sync would overwrite a newer edit made on another device.
+    void detailPaneBuiltForASelectedTaskWritesNothing()
+    {
+        ShellEnv env;
+        QVERIFY(env.loadMain());
+        env.enterDemo();
+        const QString taskId = env.firstTaskId();
+        env.c().updateTaskNote(taskId, u"Bring the spare keys"_s);
+        const TodoTask before = *env.c().taskById(taskId);
+        TodoControllerTestAccess::signInWithRepository(env.c(), AppUser(u"u1"_s, u"Ana"_s, u"ana@example.com"_s));
+        QCOMPARE(env.c().pendingChangesCount(), 0);
+
+        QMetaObject::invokeMethod(env.findByType("TaskListPane"), "openTask", Q_ARG(QString, taskId));
+        QTRY_VERIFY(env.findByType("TaskDetailPane"));
+        QCOMPARE(env.item(u"detailNoteField"_s)->property("text").toString(), u"Bring the spare keys"_s);
+        QCOMPARE(env.item(u"detailTitleField"_s)->property("text").toString(), before.title());
+
+        env.resize(800);
+        QTRY_VERIFY(env.item(u"tablet_layout"_s));
+        QCOMPARE(env.c().selectedTaskId(), std::optional(taskId));
+        QCOMPARE(env.c().pendingChangesCount(), 0);
+        QCOMPARE(env.c().taskById(taskId)->note(), before.note());
+        QCOMPARE(env.c().taskById(taskId)->title(), before.title());
+    }
+
     void tabletSidebarToggleAndTaskPlacement()
     {
         ShellEnv env;
@@ -301,8 +351,8 @@ private Q_SLOTS:
         env.f.settle();
         QCOMPARE(env.c().selectedTaskId(), std::optional(taskId));
         QVERIFY(!sheet->property("visible").toBool());
-        QVERIFY(detailColumn->isVisible());
-        QCOMPARE(detailColumn->width(), 320.0);
+        QTRY_VERIFY(detailColumn->isVisible());
+        QTRY_COMPARE(detailColumn->width(), 320.0);
         // Tapping the selected task keeps it selected on the tablet.
         QMetaObject::invokeMethod(pane, "openTask", Q_ARG(QString, taskId));
         QCOMPARE(env.c().selectedTaskId(), std::optional(taskId));
@@ -503,13 +553,43 @@ private Q_SLOTS:
         QVERIFY(env.item(u"home_shell"_s));
     }
 
+    // The session check starts before the root is built; while the cache is read the route shows
+    // nothing, and a cached session opens straight on the home shell.
+    void restoredSessionNeverShowsTheSignInScreen()
+    {
+        PingGate cacheRead;
+        CachedWorkspaceState::Fields fields;
+        fields.user = AppUser(u"u1"_s, u"Ana"_s, u"ana@example.com"_s);
+        ShellEnv env(std::make_shared<GatedCacheStore>(&cacheRead, CachedWorkspaceState(std::move(fields))));
+        velkin::startDetached(env.c().bootstrapSession());
+        QVERIFY(env.c().isRestoringCache());
+        QVERIFY(env.loadMain());
+        QStringList built;
+        auto *route = env.item(u"root_route"_s);
+        QVERIFY(route);
+        QObject::connect(route, &QQuickItem::childrenChanged, route, [&] {
+            for (QQuickItem *child : route->childItems())
+                built << child->objectName();
+        });
+        QCOMPARE(env.routeName(), QString());
+        QVERIFY(!env.item(u"sign_in_screen"_s));
+
+        Q_EMIT cacheRead.released(QString());
+        QTRY_COMPARE(env.routeName(), u"home_shell"_s);
+        QVERIFY(!env.c().isRestoringCache());
+        QVERIFY(!built.contains(u"sign_in_screen"_s));
+        // Without an account service the session check finds no network: the cached user stays.
+        QTRY_VERIFY(env.c().isOffline());
+        QCOMPARE(env.routeName(), u"home_shell"_s);
+    }
+
     void privacyDialogOpensThePolicyOrCopiesItsAddress()
     {
         ShellEnv env;
         QVERIFY(env.loadMain());
+        env.click(env.item(u"sign_in_privacy_button"_s));
         QObject *dialog = env.popup(u"privacy_policy_dialog"_s);
         QVERIFY(dialog);
-        env.click(env.item(u"sign_in_privacy_button"_s));
         QTRY_VERIFY(dialog->property("opened").toBool());
         const QString url = textOf(env.window->findChild<QObject *>(u"privacy_policy_url"_s));
         QVERIFY(url.startsWith(u"https://"_s));

@@ -180,13 +180,17 @@ Item {
                     }
                 }
 
-                TaskDetailPane {
+                // Built while the column is open or closing, not while no task is selected.
+                Loader {
                     width: HomeLayout.desktopDetailWidth
                     height: parent.height
+                    active: parent.width > 0 || shell.selectedTaskExists
                     visible: parent.width > 0 && shell.selectedTaskExists
-                    isSheet: false
-                    autofocusTitle: root._autofocusDetailTitle
-                    onClose: root._closeDetailColumn()
+                    sourceComponent: TaskDetailPane {
+                        isSheet: false
+                        autofocusTitle: root._autofocusDetailTitle
+                        onClose: root._closeDetailColumn()
+                    }
                 }
             }
         }

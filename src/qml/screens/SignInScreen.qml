@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Controls.Material
-import Qt5Compat.GraphicalEffects
 import Velkin
 
 /** What the app shows while nobody is signed in and demo mode is off: a frosted card over the
@@ -45,47 +44,18 @@ Item {
             y: Math.max(24, (scroller.contentHeight - height) / 2)
 
             // The landscape behind the card, blurred (sigma 18) and cut to the card's rounded shape.
-            // The blur runs at a quarter of the size and is scaled up, which looks the same at a
-            // fraction of the cost.
-            Item {
-                id: frost
-
+            FrostedLandscape {
+                objectName: "sign_in_frost"
                 anchors.fill: parent
-                layer.enabled: true
-                layer.effect: OpacityMask {
-                    maskSource: Rectangle {
-                        width: frost.width
-                        height: frost.height
-                        radius: 24
-                    }
-                }
-
-                ShaderEffectSource {
-                    id: behindCard
-
-                    visible: false
-                    sourceItem: landscape
-                    sourceRect: Qt.rect(card.x - scroller.contentX, card.y - scroller.contentY, card.width, card.height)
-                    textureSize: Qt.size(Math.max(1, Math.ceil(card.width / 4)), Math.max(1, Math.ceil(card.height / 4)))
-                    width: card.width / 4
-                    height: card.height / 4
-                }
-
-                GaussianBlur {
-                    width: card.width / 4
-                    height: card.height / 4
-                    scale: 4
-                    transformOrigin: Item.TopLeft
-                    source: behindCard
-                    deviation: 18 / 4
-                    radius: 10
-                    samples: 21
-                    transparentBorder: false
-                }
-
+                themeId: landscape.themeId
+                dimmed: landscape.dimmed
+                sceneSize: Qt.size(landscape.width, landscape.height)
+                sceneOffset: Qt.point(card.x - scroller.contentX, card.y - scroller.contentY)
+                blurSigma: 18
+                cornerRadius: 24
             }
 
-            // Drawn outside the masked layer so the card keeps its panel where effects are unavailable.
+            // The translucent panel over the frosted scene.
             Rectangle {
                 anchors.fill: parent
                 radius: 24
@@ -366,7 +336,7 @@ Item {
                     Layout.topMargin: 4
                     flat: true
                     text: "Privacy Policy"
-                    onClicked: privacyDialog.open()
+                    onClicked: privacyDialog.get().open()
                     contentItem: RowLayout {
                         spacing: 6
 
@@ -387,8 +357,11 @@ Item {
         }
     }
 
-    PrivacyPolicyDialog {
+    LazyPopup {
         id: privacyDialog
+
+        PrivacyPolicyDialog {
+        }
     }
 
     // A tinted box with an icon and a message in the same colour.

@@ -59,6 +59,8 @@ Drawer {
             Layout.fillHeight: true
             implicitHeight: contentHeight
             clip: true
+            // No highlight: keeps the invisible default one from gliding after the current row.
+            highlightFollowsCurrentItem: false
             model: suggestions
             delegate: Item {
                 id: row

@@ -33,14 +33,14 @@ Pane {
         const message = sidebarModel.deleteListMessage(listId);
         if (message === "")
             return;
-        deleteListDialog.ask("Delete list", message, () => sidebarModel.deleteList(listId));
+        deleteListDialog.get().ask("Delete list", message, () => sidebarModel.deleteList(listId));
     }
 
     function _confirmDeleteFolder(folderId: string): void {
         const message = sidebarModel.deleteFolderMessage(folderId);
         if (message === "")
             return;
-        deleteFolderDialog.ask("Delete folder", message, () => sidebarModel.deleteFolder(folderId));
+        deleteFolderDialog.get().ask("Delete folder", message, () => sidebarModel.deleteFolder(folderId));
     }
 
     function _moveListToFolder(listId: string, folderId: string): void {
@@ -503,7 +503,7 @@ Pane {
                         color: AppTheme.primary
                     }
                 }
-                onClicked: createListDialog.openDialog()
+                onClicked: createListDialog.get().openDialog()
             }
 
             ToolButton {
@@ -520,7 +520,7 @@ Pane {
                     size: 20
                     color: AppTheme.onSurfaceVariant
                 }
-                onClicked: createFolderDialog.openDialog()
+                onClicked: createFolderDialog.get().openDialog()
             }
 
             ToolButton {
@@ -537,38 +537,53 @@ Pane {
                     size: 20
                     color: AppTheme.onSurfaceVariant
                 }
-                onClicked: privacyDialog.open()
+                onClicked: privacyDialog.get().open()
             }
         }
     }
 
-    CreateListDialog {
+    LazyPopup {
         id: createListDialog
 
-        viewModel: sidebarModel
-        onCreated: root.listSelected(TodoController.selectedListId)
+        CreateListDialog {
+
+            viewModel: sidebarModel
+            onCreated: root.listSelected(TodoController.selectedListId)
+        }
     }
 
-    CreateFolderDialog {
+    LazyPopup {
         id: createFolderDialog
 
-        viewModel: sidebarModel
+        CreateFolderDialog {
+
+            viewModel: sidebarModel
+        }
     }
 
-    SidebarConfirmDialog {
+    LazyPopup {
         id: deleteListDialog
 
-        objectName: "delete_list_dialog"
+        SidebarConfirmDialog {
+
+            objectName: "delete_list_dialog"
+        }
     }
 
-    SidebarConfirmDialog {
+    LazyPopup {
         id: deleteFolderDialog
 
-        objectName: "delete_folder_dialog"
+        SidebarConfirmDialog {
+
+            objectName: "delete_folder_dialog"
+        }
     }
 
-    PrivacyPolicyDialog {
+    LazyPopup {
         id: privacyDialog
+
+        PrivacyPolicyDialog {
+        }
     }
 
     SidebarNotice {

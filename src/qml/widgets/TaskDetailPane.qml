@@ -133,7 +133,8 @@ Rectangle {
                                 font.weight: Font.DemiBold
                                 font.strikeout: detail.isCompleted
                                 background: Item {}
-                                onTextChanged: if (!root.loading) TodoController.updateTaskTitle(detail.taskId, text)
+                                // Only what the user typed: a field being built reports the text it already shows.
+                                onTextChanged: if (!root.loading && text !== detail.title) TodoController.updateTaskTitle(detail.taskId, text)
                             }
                             ToolButton {
                                 objectName: "detailImportance"
@@ -241,7 +242,7 @@ Rectangle {
                             active: detail.hasReminder
                             activeColor: root.primary
                             clearable: detail.hasReminder
-                            onTapped: reminderSheet.openFor(detail.reminderSheet())
+                            onTapped: reminderSheet.get().openFor(detail.reminderSheet())
                             onCleared: TodoController.updateTaskReminder(detail.taskId, new Date(NaN))
                         }
                         Rectangle { Layout.fillWidth: true; height: 1; color: taskColors.detailBoxBorder }
@@ -253,7 +254,7 @@ Rectangle {
                             active: detail.hasDueDate
                             activeColor: detail.isOverdue ? taskColors.overdue : root.primary
                             clearable: detail.hasDueDate
-                            onTapped: dueSheet.openFor(detail.dueSheet())
+                            onTapped: dueSheet.get().openFor(detail.dueSheet())
                             onCleared: TodoController.updateTaskDueDate(detail.taskId, new Date(NaN))
                         }
                     }
@@ -271,7 +272,7 @@ Rectangle {
                         font.pixelSize: 14
                         background: Item {}
                         implicitHeight: Math.min(Math.max(contentHeight, font.pixelSize * 3 * 1.3), font.pixelSize * 5 * 1.3) + topPadding + bottomPadding
-                        onTextChanged: if (!root.loading) TodoController.updateTaskNote(detail.taskId, text)
+                        onTextChanged: if (!root.loading && text !== detail.note) TodoController.updateTaskNote(detail.taskId, text)
                     }
                 }
                 Item { implicitHeight: 4 }
@@ -313,50 +314,65 @@ Rectangle {
         }
     }
 
-    TaskOptionSheet {
+    LazyPopup {
         id: reminderSheet
-        objectName: "reminderOptionsSheet"
-        parent: Overlay.overlay
-        onChosen: entry => {
-            if (entry.key === "reminder_pick_time_only") {
-                timePicker.openAt(sheet.initialHour, sheet.initialMinute, null)
-            } else if (entry.key === "reminder_pick_date_and_time") {
-                datePicker.openWith(sheet.initialDate, sheet.minDate, sheet.maxDate, "reminder")
-            } else {
-                TodoController.updateTaskReminder(detail.taskId, entry.moment)
+
+        TaskOptionSheet {
+            objectName: "reminderOptionsSheet"
+            parent: Overlay.overlay
+            onChosen: entry => {
+                if (entry.key === "reminder_pick_time_only") {
+                    timePicker.get().openAt(sheet.initialHour, sheet.initialMinute, null)
+                } else if (entry.key === "reminder_pick_date_and_time") {
+                    datePicker.get().openWith(sheet.initialDate, sheet.minDate, sheet.maxDate, "reminder")
+                } else {
+                    TodoController.updateTaskReminder(detail.taskId, entry.moment)
+                }
             }
         }
     }
-    TaskOptionSheet {
+    LazyPopup {
         id: dueSheet
-        objectName: "dueOptionsSheet"
-        parent: Overlay.overlay
-        onChosen: entry => {
-            if (entry.key === "due_pick_date")
-                datePicker.openWith(sheet.initialDate, sheet.minDate, sheet.maxDate, "due")
-            else
-                TodoController.updateTaskDueDate(detail.taskId, entry.moment)
-        }
-    }
-    TaskDatePicker {
-        id: datePicker
-        parent: Overlay.overlay
-        onPicked: (year, month, day) => {
-            if (datePicker.purpose === "due") {
-                detail.setDueOn(year, month, day)
-            } else if (detail.hasTask) {
-                timePicker.openAt(reminderSheet.sheet.initialHour, reminderSheet.sheet.initialMinute, { year: year, month: month, day: day })
+
+        TaskOptionSheet {
+            objectName: "dueOptionsSheet"
+            parent: Overlay.overlay
+            onChosen: entry => {
+                if (entry.key === "due_pick_date")
+                    datePicker.get().openWith(sheet.initialDate, sheet.minDate, sheet.maxDate, "due")
+                else
+                    TodoController.updateTaskDueDate(detail.taskId, entry.moment)
             }
         }
     }
-    TaskTimePicker {
+    LazyPopup {
+        id: datePicker
+
+        TaskDatePicker {
+            id: dateDialog
+            parent: Overlay.overlay
+            onPicked: (year, month, day) => {
+                if (dateDialog.purpose === "due") {
+                    detail.setDueOn(year, month, day)
+                } else if (detail.hasTask) {
+                    const reminder = reminderSheet.get().sheet
+                    timePicker.get().openAt(reminder.initialHour, reminder.initialMinute, { year: year, month: month, day: day })
+                }
+            }
+        }
+    }
+    LazyPopup {
         id: timePicker
-        parent: Overlay.overlay
-        onPicked: (hour, minute) => {
-            if (timePicker.day)
-                detail.setReminderOn(timePicker.day.year, timePicker.day.month, timePicker.day.day, hour, minute)
-            else
-                detail.setReminderToday(hour, minute)
+
+        TaskTimePicker {
+            id: timeDialog
+            parent: Overlay.overlay
+            onPicked: (hour, minute) => {
+                if (timeDialog.day)
+                    detail.setReminderOn(timeDialog.day.year, timeDialog.day.month, timeDialog.day.day, hour, minute)
+                else
+                    detail.setReminderToday(hour, minute)
+            }
         }
     }
 }

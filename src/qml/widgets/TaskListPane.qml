@@ -154,7 +154,7 @@ Item {
                     objectName: "themeButton"
                     glyph: "palette"
                     tip: "Change scenic theme"
-                    onTapped: themePicker.open()
+                    onTapped: themePicker.get().open()
                 }
                 TaskHeaderIconButton {
                     objectName: "suggestionsButton"
@@ -168,7 +168,7 @@ Item {
                     objectName: "sortMenuButton"
                     glyph: "more_horiz"
                     tip: "Sort & options"
-                    onTapped: sortMenu.popup(sortButton, 0, sortButton.height)
+                    onTapped: sortMenu.get().popup(sortButton, 0, sortButton.height)
                 }
             }
         }
@@ -188,6 +188,9 @@ Item {
                 clip: true
                 reuseItems: true
                 boundsBehavior: Flickable.StopAtBounds
+                // No highlight is drawn, but the view's invisible default one would still glide
+                // after the current row for seconds and keep the window drawing frames.
+                highlightFollowsCurrentItem: false
                 ScrollBar.vertical: ScrollBar {}
 
                 delegate: Item {
@@ -382,86 +385,96 @@ Item {
         }
     }
 
-    Menu {
+    LazyPopup {
         id: sortMenu
-        objectName: "sortMenu"
-        MenuItem {
-            text: "SORT BY"
-            enabled: false
-            font.pixelSize: 11
-            font.bold: true
-        }
-        TaskSortMenuItem { entry: paneState.sortEntries[0]; onChosen: value => paneState.chooseSortOption(value) }
-        TaskSortMenuItem { entry: paneState.sortEntries[1]; onChosen: value => paneState.chooseSortOption(value) }
-        TaskSortMenuItem { entry: paneState.sortEntries[2]; onChosen: value => paneState.chooseSortOption(value) }
-        TaskSortMenuItem { entry: paneState.sortEntries[3]; onChosen: value => paneState.chooseSortOption(value) }
-        TaskSortMenuItem { entry: paneState.sortEntries[4]; onChosen: value => paneState.chooseSortOption(value) }
-        MenuSeparator { visible: paneState.showDeleteListEntry; height: visible ? implicitHeight : 0 }
-        MenuItem {
-            objectName: "deleteListEntry"
-            visible: paneState.showDeleteListEntry
-            height: visible ? implicitHeight : 0
-            text: "Delete list"
-            Material.foreground: taskColors.overdue
-            leftPadding: 44
-            indicator: Label {
-                x: 12
-                anchors.verticalCenter: parent.verticalCenter
-                text: "delete_outline"
-                font.family: Icons.family
-                font.pixelSize: 18
-                color: taskColors.overdue
+
+        Menu {
+            objectName: "sortMenu"
+            MenuItem {
+                text: "SORT BY"
+                enabled: false
+                font.pixelSize: 11
+                font.bold: true
             }
-            onTriggered: deleteDialog.open()
+            TaskSortMenuItem { entry: paneState.sortEntries[0]; onChosen: value => paneState.chooseSortOption(value) }
+            TaskSortMenuItem { entry: paneState.sortEntries[1]; onChosen: value => paneState.chooseSortOption(value) }
+            TaskSortMenuItem { entry: paneState.sortEntries[2]; onChosen: value => paneState.chooseSortOption(value) }
+            TaskSortMenuItem { entry: paneState.sortEntries[3]; onChosen: value => paneState.chooseSortOption(value) }
+            TaskSortMenuItem { entry: paneState.sortEntries[4]; onChosen: value => paneState.chooseSortOption(value) }
+            MenuSeparator { visible: paneState.showDeleteListEntry; height: visible ? implicitHeight : 0 }
+            MenuItem {
+                objectName: "deleteListEntry"
+                visible: paneState.showDeleteListEntry
+                height: visible ? implicitHeight : 0
+                text: "Delete list"
+                Material.foreground: taskColors.overdue
+                leftPadding: 44
+                indicator: Label {
+                    x: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "delete_outline"
+                    font.family: Icons.family
+                    font.pixelSize: 18
+                    color: taskColors.overdue
+                }
+                onTriggered: deleteDialog.get().open()
+            }
         }
     }
 
-    Dialog {
+    LazyPopup {
         id: deleteDialog
-        objectName: "deleteListDialog"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(400, root.width - 40)
-        modal: true
-        title: "Delete list"
-        // Fixed content size: a wrapped label as implicit content loops through the popup's width.
-        contentWidth: availableWidth
-        contentHeight: deleteMessage.implicitHeight
-        Label {
-            id: deleteMessage
-            objectName: "deleteListMessage"
-            width: deleteDialog.availableWidth
-            wrapMode: Text.Wrap
-            text: paneState.deleteListMessage
-        }
-        footer: Item {
-            implicitHeight: 60
-            RowLayout {
-                anchors.right: parent.right
-                anchors.rightMargin: 16
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 8
-                Button {
-                    objectName: "deleteListCancel"
-                    text: "Cancel"
-                    flat: true
-                    onClicked: deleteDialog.reject()
-                }
-                Button {
-                    objectName: "deleteListConfirm"
-                    text: "Delete"
-                    highlighted: true
-                    Material.accent: taskColors.overdue
-                    onClicked: deleteDialog.accept()
+
+        Dialog {
+            id: deleteListDialog
+            objectName: "deleteListDialog"
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            width: Math.min(400, root.width - 40)
+            modal: true
+            title: "Delete list"
+            // Fixed content size: a wrapped label as implicit content loops through the popup's width.
+            contentWidth: availableWidth
+            contentHeight: deleteMessage.implicitHeight
+            Label {
+                id: deleteMessage
+                objectName: "deleteListMessage"
+                width: deleteListDialog.availableWidth
+                wrapMode: Text.Wrap
+                text: paneState.deleteListMessage
+            }
+            footer: Item {
+                implicitHeight: 60
+                RowLayout {
+                    anchors.right: parent.right
+                    anchors.rightMargin: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+                    Button {
+                        objectName: "deleteListCancel"
+                        text: "Cancel"
+                        flat: true
+                        onClicked: deleteListDialog.reject()
+                    }
+                    Button {
+                        objectName: "deleteListConfirm"
+                        text: "Delete"
+                        highlighted: true
+                        Material.accent: taskColors.overdue
+                        onClicked: deleteListDialog.accept()
+                    }
                 }
             }
+            onAccepted: paneState.deleteActiveList()
         }
-        onAccepted: paneState.deleteActiveList()
     }
 
-    ThemePickerSheet {
+    LazyPopup {
         id: themePicker
-        parent: Overlay.overlay
+
+        ThemePickerSheet {
+            parent: Overlay.overlay
+        }
     }
 
     MyDaySuggestionsSheet {

@@ -12,7 +12,7 @@ Drawer {
 
     function _handleLogOut(): void {
         if (drawerModel.logOutNeedsWarning) {
-            logOutDialog.ask("Log out with unsynced changes?", drawerModel.logOutWarningText, () => root._logOut());
+            logOutDialog.get().ask("Log out with unsynced changes?", drawerModel.logOutWarningText, () => root._logOut());
             return;
         }
         root._logOut();
@@ -32,7 +32,7 @@ Drawer {
 
     function _handleDeleteAccount(): void {
         if (drawerModel.signedIn)
-            deleteDialog.openDialog();
+            deleteDialog.get().openDialog();
     }
 
     objectName: "user_settings_drawer"
@@ -256,17 +256,23 @@ Drawer {
         }
     }
 
-    SidebarConfirmDialog {
+    LazyPopup {
         id: logOutDialog
 
-        objectName: "logout_warning_dialog"
-        confirmText: "Log out anyway"
+        SidebarConfirmDialog {
+
+            objectName: "logout_warning_dialog"
+            confirmText: "Log out anyway"
+        }
     }
 
-    DeleteAccountDialog {
+    LazyPopup {
         id: deleteDialog
 
-        viewModel: drawerModel
+        DeleteAccountDialog {
+
+            viewModel: drawerModel
+        }
     }
 
     SidebarNotice {

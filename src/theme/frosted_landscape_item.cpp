@@ -1,0 +1,106 @@
+#include "theme/frosted_landscape_item.h"
+
+#include "theme/gaussian_blur.h"
+#include "theme/scenes.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace {
+
+template <typename Value, typename Signal>
+void assign(FrostedLandscapeItem *item, Value &field, const Value &value, Signal changed)
+{
+    if (field == value)
+        return;
+    field = value;
+    item->update();
+    Q_EMIT(item->*changed)();
+}
+
+ScenicThemeId sceneTheme(int themeId)
+{
+    const bool known = themeId >= 0 && themeId < int(kAllScenicThemes.size());
+    return known ? kAllScenicThemes[std::size_t(themeId)] : ScenicThemeId::savanna;
+}
+
+} // namespace
+
+FrostedLandscapeItem::FrostedLandscapeItem(QQuickItem *parent) : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+}
+
+void FrostedLandscapeItem::setThemeId(int themeId)
+{
+    assign(this, _themeId, themeId, &FrostedLandscapeItem::themeIdChanged);
+}
+
+void FrostedLandscapeItem::setDimmed(bool dimmed)
+{
+    assign(this, _dimmed, dimmed, &FrostedLandscapeItem::dimmedChanged);
+}
+
+void FrostedLandscapeItem::setSceneSize(QSizeF size)
+{
+    assign(this, _sceneSize, size, &FrostedLandscapeItem::sceneSizeChanged);
+}
+
+void FrostedLandscapeItem::setSceneOffset(QPointF offset)
+{
+    assign(this, _sceneOffset, offset, &FrostedLandscapeItem::sceneOffsetChanged);
+}
+
+void FrostedLandscapeItem::setBlurSigma(qreal sigma)
+{
+    assign(this, _blurSigma, sigma, &FrostedLandscapeItem::blurSigmaChanged);
+}
+
+void FrostedLandscapeItem::setCornerRadius(qreal radius)
+{
+    assign(this, _cornerRadius, radius, &FrostedLandscapeItem::cornerRadiusChanged);
+}
+
+void FrostedLandscapeItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+QImage FrostedLandscapeItem::renderBackdrop(int *margin) const
+{
+    const qreal smallSigma = std::max(0.0, _blurSigma) / kDownscale;
+    const int pad = int(std::ceil(3.0 * smallSigma));
+    const QSize inner(std::max(1, int(std::ceil(width() / kDownscale))),
+                      std::max(1, int(std::ceil(height() / kDownscale))));
+    QImage backdrop(inner + QSize(2 * pad, 2 * pad), QImage::Format_ARGB32_Premultiplied);
+    // Beyond the scene's edges there is nothing to see through.
+    backdrop.fill(Qt::transparent);
+    {
+        QPainter painter(&backdrop);
+        painter.translate(pad - _sceneOffset.x() / kDownscale, pad - _sceneOffset.y() / kDownscale);
+        painter.scale(1.0 / kDownscale, 1.0 / kDownscale);
+        paintScene(painter, _sceneSize, sceneTheme(_themeId), _dimmed);
+    }
+    if (margin)
+        *margin = pad;
+    return gaussianBlurred(backdrop, smallSigma);
+}
+
+void FrostedLandscapeItem::paint(QPainter *painter)
+{
+    if (width() <= 0 || height() <= 0)
+        return;
+    int pad = 0;
+    const QImage backdrop = renderBackdrop(&pad);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(QPointF(0, 0), size()), _cornerRadius, _cornerRadius);
+    painter->setClipPath(shape);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    const QRectF target(-pad * kDownscale, -pad * kDownscale, backdrop.width() * kDownscale,
+                        backdrop.height() * kDownscale);
+    painter->drawImage(target, backdrop);
+}
