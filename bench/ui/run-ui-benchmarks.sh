@@ -122,7 +122,7 @@ printf '  %-46s %8s ms   idle RSS %s\n' "bare Qt Quick Controls window, first fr
     "$(mb "${rss[bare]}")"
 printf '  %-46s %8s ms   idle RSS %s (velkin binary %s)\n' "sign-in screen, first frame" "${target[signin]}" \
     "$(mb "${rss[signin]}")" "$(mb "${real_rss[signin]}")"
-printf '  %-46s %8s ms   (the sign-in screen first at %s ms, the workspace restored at %s ms)\n' \
+printf '  %-46s %8s ms   (first frame of any screen at %s ms, the workspace restored at %s ms)\n' \
     "home shell restored from the cache, first frame" "${target[home]}" "${first[home]}" "${restored[home]}"
 printf '  %-46s %8s      idle RSS %s (velkin binary %s)\n' "" "" "$(mb "${rss[home]}")" \
     "$(mb "${real_rss[home]}")"

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <cstddef>
 #include <optional>
 
 enum class RepeatRule { none, daily, weekdays, weekly, monthly };
@@ -44,6 +45,12 @@ QString previewDeviceModeName(PreviewDeviceMode mode);
 // Case-sensitive look-ups by member name. An unknown or absent (null view) name gives the default.
 RepeatRule repeatRuleFromName(QStringView name);      // default: none
 ScenicThemeId scenicThemeFromName(QStringView name);  // default: savanna
+// By position in kAllScenicThemes (the QML views pass themes as numbers); default: savanna.
+constexpr ScenicThemeId scenicThemeFromOrdinal(int ordinal)
+{
+    const bool known = ordinal >= 0 && ordinal < int(kAllScenicThemes.size());
+    return known ? kAllScenicThemes[std::size_t(ordinal)] : ScenicThemeId::savanna;
+}
 // No default member for these two: an unknown name gives none.
 std::optional<SmartListType> smartListTypeFromName(QStringView name);
 std::optional<TaskSortOption> taskSortOptionFromName(QStringView name);

@@ -12,7 +12,24 @@
 #include <QPointer>
 #include <QTimer>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace velkin {
+
+namespace {
+
+// Reading the offline cache and the first load from the backend parse whole documents on other
+// threads; glibc keeps the freed buffers in its per-thread arenas unless asked to give them back.
+void releaseFreedHeapMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
 
 AppEntry::AppEntry() : AppEntry(ControllerServices::appDefaults()) {}
 
@@ -44,6 +61,7 @@ void AppEntry::start(QGuiApplication &app)
     startDetached([](TodoController *controller, QPointer<AppEntry> self) -> QCoro::Task<> {
         co_await controller->bootstrapSession();
         co_await controller->syncFromHomeWidget();
+        releaseFreedHeapMemory();
         if (self)
             Q_EMIT self->startupFinished();
     }(_controller.get(), QPointer<AppEntry>(this)));

@@ -20,12 +20,6 @@ void assign(FrostedLandscapeItem *item, Value &field, const Value &value, Signal
     Q_EMIT(item->*changed)();
 }
 
-ScenicThemeId sceneTheme(int themeId)
-{
-    const bool known = themeId >= 0 && themeId < int(kAllScenicThemes.size());
-    return known ? kAllScenicThemes[std::size_t(themeId)] : ScenicThemeId::savanna;
-}
-
 } // namespace
 
 FrostedLandscapeItem::FrostedLandscapeItem(QQuickItem *parent) : QQuickPaintedItem(parent)
@@ -83,7 +77,7 @@ QImage FrostedLandscapeItem::renderBackdrop(int *margin) const
         QPainter painter(&backdrop);
         painter.translate(pad - _sceneOffset.x() / kDownscale, pad - _sceneOffset.y() / kDownscale);
         painter.scale(1.0 / kDownscale, 1.0 / kDownscale);
-        paintScene(painter, _sceneSize, sceneTheme(_themeId), _dimmed);
+        paintScene(painter, _sceneSize, scenicThemeFromOrdinal(_themeId), _dimmed);
     }
     if (margin)
         *margin = pad;

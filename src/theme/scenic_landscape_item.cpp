@@ -21,8 +21,7 @@ void ScenicLandscapeItem::setThemeId(int themeId)
 
 ScenicThemeId ScenicLandscapeItem::scenicTheme() const
 {
-    const bool known = _themeId >= 0 && _themeId < int(kAllScenicThemes.size());
-    return known ? kAllScenicThemes[std::size_t(_themeId)] : ScenicThemeId::savanna;
+    return scenicThemeFromOrdinal(_themeId);
 }
 
 void ScenicLandscapeItem::setDimmed(bool dimmed)
