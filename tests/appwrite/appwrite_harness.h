@@ -72,15 +72,7 @@ std::shared_ptr<std::optional<Outcome<T>>> startCollecting(QCoro::Task<T> task)
 {
     auto slot = std::make_shared<std::optional<Outcome<T>>>();
     [](QCoro::Task<T> inner, std::shared_ptr<std::optional<Outcome<T>>> into) -> QCoro::Task<> {
-        Outcome<T> outcome;
-        try {
-            if constexpr (std::is_void_v<T>)
-                co_await std::move(inner);
-            else
-                outcome.value = co_await std::move(inner);
-        } catch (...) {
-            outcome.error = std::current_exception();
-        }
+        Outcome<T> outcome = co_await outcomeOf(std::move(inner));
         *into = std::move(outcome);
     }(std::move(task), slot);
     return slot;

@@ -2,6 +2,7 @@
 // follows the redirects over HTTP, forged redirects, failure redirects, abandoned sign-ins, and
 // the session's life across a restart and sign-out.
 #include "appwrite_harness.h"
+#include "support/stand_in_browser.h"
 
 #include "services/appwrite/url_encoding.h"
 
@@ -17,52 +18,6 @@ using namespace appwrite;
 using namespace velkin::test;
 
 namespace {
-
-// Plays the system browser: opens an address and follows every redirect.
-class StandInBrowser
-{
-public:
-    explicit StandInBrowser(bool follow = true) : _follow(follow) {}
-
-    BrowserOpener opener()
-    {
-        return [this](const QUrl &url) {
-            opened = url;
-            if (_follow)
-                visit(url);
-        };
-    }
-
-    void visit(const QUrl &url)
-    {
-        QNetworkRequest request(url);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-        QNetworkReply *reply = _network.get(request);
-        QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
-            lastStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            lastPage = reply->readAll();
-            finalUrl = reply->url();
-            ++visits;
-            reply->deleteLater();
-        });
-    }
-
-    // The address the backend will redirect to (the success address handed over).
-    QUrl successAddress() const
-    {
-        return QUrl(QUrlQuery(opened).queryItemValue(u"success"_s, QUrl::FullyDecoded));
-    }
-
-    QUrl opened;
-    QUrl finalUrl;
-    QByteArray lastPage;
-    int lastStatus = 0;
-    int visits = 0;
-
-private:
-    bool _follow;
-    QNetworkAccessManager _network;
-};
 
 // The loopback address with the port of url, reached over 127.0.0.1, with the given query.
 QUrl loopbackWith(const QUrl &url, const QString &query)

@@ -1,6 +1,7 @@
 // The authentication service against the dev server: what a session check says for each answer,
 // the Google sign-in through a stand-in browser, sign-out that never fails, and ending every session.
 #include "appwrite/appwrite_harness.h"
+#include "support/stand_in_browser.h"
 
 #include "services/auth_service.h"
 
@@ -13,24 +14,6 @@ using namespace appwrite;
 using namespace velkin::test;
 
 namespace {
-
-// Plays the system browser: opens the sign-in address and follows every redirect.
-class StandInBrowser
-{
-public:
-    BrowserOpener opener()
-    {
-        return [this](const QUrl &url) {
-            QNetworkRequest request(url);
-            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-            QNetworkReply *reply = _network.get(request);
-            QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-        };
-    }
-
-private:
-    QNetworkAccessManager _network;
-};
 
 enum class Answer { signedIn, noSession, forbidden, serverError, connectionLost, noServer };
 

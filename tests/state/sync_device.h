@@ -14,6 +14,7 @@
 #include "services/todo_repository.h"
 #include "support/await.h"
 #include "support/dev_server.h"
+#include "support/stand_in_browser.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -42,24 +43,6 @@ public:
         co_return;
     }
     int cancelAllCalls = 0;
-};
-
-// Plays the system browser for the Google sign-in: follows every redirect over HTTP.
-class StandInBrowser
-{
-public:
-    appwrite::BrowserOpener opener()
-    {
-        return [this](const QUrl &url) {
-            QNetworkRequest request(url);
-            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-            QNetworkReply *reply = _network.get(request);
-            QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-        };
-    }
-
-private:
-    QNetworkAccessManager _network;
 };
 
 class Device
@@ -163,7 +146,7 @@ public:
 private:
     DevServerProcess &_server;
     ManualClock &_clock;
-    StandInBrowser _browser;
+    velkin::test::StandInBrowser _browser;
 };
 
 // Rows as another device writes them.

@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <optional>
+#include <type_traits>
 #include <variant>
 
 namespace velkin::test {
@@ -53,22 +54,26 @@ struct Outcome<void>
     }
 };
 
+// The task's value or exception, caught inside the coroutine.
+template<typename T>
+QCoro::Task<Outcome<T>> outcomeOf(QCoro::Task<T> task)
+{
+    Outcome<T> outcome;
+    try {
+        if constexpr (std::is_void_v<T>)
+            co_await std::move(task);
+        else
+            outcome.value = co_await std::move(task);
+    } catch (...) {
+        outcome.error = std::current_exception();
+    }
+    co_return outcome;
+}
+
 template<typename T>
 Outcome<T> awaitResult(QCoro::Task<T> task)
 {
-    auto wrapper = [](QCoro::Task<T> inner) -> QCoro::Task<Outcome<T>> {
-        Outcome<T> outcome;
-        try {
-            if constexpr (std::is_void_v<T>)
-                co_await std::move(inner);
-            else
-                outcome.value = co_await std::move(inner);
-        } catch (...) {
-            outcome.error = std::current_exception();
-        }
-        co_return outcome;
-    };
-    return QCoro::waitFor(wrapper(std::move(task)));
+    return QCoro::waitFor(outcomeOf(std::move(task)));
 }
 
 } // namespace velkin::test
