@@ -22,21 +22,6 @@ void assign(FrostedLandscapeItem *item, Value &field, const Value &value, Signal
 
 } // namespace
 
-FrostedLandscapeItem::FrostedLandscapeItem(QQuickItem *parent) : QQuickPaintedItem(parent)
-{
-    setAntialiasing(true);
-}
-
-void FrostedLandscapeItem::setThemeId(int themeId)
-{
-    assign(this, _themeId, themeId, &FrostedLandscapeItem::themeIdChanged);
-}
-
-void FrostedLandscapeItem::setDimmed(bool dimmed)
-{
-    assign(this, _dimmed, dimmed, &FrostedLandscapeItem::dimmedChanged);
-}
-
 void FrostedLandscapeItem::setSceneSize(QSizeF size)
 {
     assign(this, _sceneSize, size, &FrostedLandscapeItem::sceneSizeChanged);
@@ -52,18 +37,6 @@ void FrostedLandscapeItem::setBlurSigma(qreal sigma)
     assign(this, _blurSigma, sigma, &FrostedLandscapeItem::blurSigmaChanged);
 }
 
-void FrostedLandscapeItem::setCornerRadius(qreal radius)
-{
-    assign(this, _cornerRadius, radius, &FrostedLandscapeItem::cornerRadiusChanged);
-}
-
-void FrostedLandscapeItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
-{
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
-        update();
-}
-
 QImage FrostedLandscapeItem::renderBackdrop(int *margin) const
 {
     const qreal smallSigma = std::max(0.0, _blurSigma) / kDownscale;
@@ -77,7 +50,7 @@ QImage FrostedLandscapeItem::renderBackdrop(int *margin) const
         QPainter painter(&backdrop);
         painter.translate(pad - _sceneOffset.x() / kDownscale, pad - _sceneOffset.y() / kDownscale);
         painter.scale(1.0 / kDownscale, 1.0 / kDownscale);
-        paintScene(painter, _sceneSize, scenicThemeFromOrdinal(_themeId), _dimmed);
+        paintScene(painter, _sceneSize, scenicTheme(), dimmed());
     }
     if (margin)
         *margin = pad;
@@ -91,7 +64,7 @@ void FrostedLandscapeItem::paint(QPainter *painter)
     int pad = 0;
     const QImage backdrop = renderBackdrop(&pad);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(QPointF(0, 0), size()), _cornerRadius, _cornerRadius);
+    shape.addRoundedRect(QRectF(QPointF(0, 0), size()), cornerRadius(), cornerRadius());
     painter->setClipPath(shape);
     painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
     const QRectF target(-pad * kDownscale, -pad * kDownscale, backdrop.width() * kDownscale,
