@@ -38,6 +38,14 @@ std::optional<appwrite::AppwriteException> backendError(const std::exception_ptr
     }
 }
 
+// Whether the backend answered the failed request. Without an answer (time-out, cut connection)
+// the request may still have been carried out.
+bool backendAnswered(const std::exception_ptr &error)
+{
+    const auto e = backendError(error);
+    return e && e->code() && *e->code() != 0;
+}
+
 // A task cannot carry an exception_ptr as its value, so it travels in this box.
 struct Failure
 {
@@ -193,7 +201,9 @@ QCoro::Task<> TodoController::flushPendingChanges()
     const auto noteWriteFailure = [&](FailedSyncParts::Kind &kind, const OrderedIdSet &created, const QString &id,
                                       std::exception_ptr error) {
         kind.failedWrites << id;
-        if (created.contains(id))
+        // A first write that went unanswered may have created the row: the record then counts as
+        // written, so deleting it later deletes it on the server too instead of leaving it there.
+        if (created.contains(id) && backendAnswered(error))
             kind.failedCreatedLocally << id;
         lastFailure = std::move(error);
     };

@@ -548,6 +548,13 @@ private Q_SLOTS:
         QCOMPARE(dropped.status, 0);
         QVERIFY(dropped.error != QNetworkReply::NoError);
 
+        // A lost answer: the write is carried out, the connection cut all the same.
+        _server->dropNext(u"PUT"_s, rows + u"/*"_s, 2, true);
+        const QByteArray body = QJsonDocument(QJsonObject{{u"data"_s, QJsonObject{{u"ownerId"_s, _alice}}}}).toJson();
+        const Answer lost = call("PUT", rows + u"/lost1"_s, body, as(_aliceSession));
+        QCOMPARE(lost.status, 0);
+        QCOMPARE(_server->rows(u"tasks"_s).size(), 1);
+
         _server->rawAnswer(u"GET"_s, u"/v1/account"_s, 200, "text/html", "<html>captive portal</html>");
         const Answer raw = call("GET", u"/v1/account"_s, {}, as(_aliceSession));
         QCOMPARE(raw.status, 200);

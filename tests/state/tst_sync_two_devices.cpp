@@ -44,10 +44,16 @@ QMap<QString, QString> serverRecords(DevServerProcess &server)
             out.insert(QString::fromLatin1(kind) + u':' + o.value(u"$id"_s).toString(), o.value(u"payload"_s).toString());
         }
     }
+    // Two devices may each create a row for the preference before seeing the other's; the one
+    // created last wins, as in the backend's listing (by sequence), not the dump's order (by id).
+    qint64 darkModeSequence = -1;
     for (const QJsonValue &row : server.rows(u"user_prefs"_s)) {
         const QJsonObject o = row.toObject();
-        if (o.value(u"key"_s) == u"dark_mode"_s)
+        const qint64 sequence = o.value(u"$sequence"_s).toInteger();
+        if (o.value(u"key"_s) == u"dark_mode"_s && sequence > darkModeSequence) {
+            darkModeSequence = sequence;
             out.insert(u"userPrefs:dark_mode"_s, o.value(u"value"_s).toString());
+        }
     }
     if (!out.contains(u"userPrefs:dark_mode"_s))
         out.insert(u"userPrefs:dark_mode"_s, u"false"_s);
@@ -55,6 +61,21 @@ QMap<QString, QString> serverRecords(DevServerProcess &server)
 }
 
 const QString kDeleted = u"<deleted>"_s;
+
+// The records two workspaces disagree on, one line each, for a readable failure.
+QString differences(const QMap<QString, QString> &left, const QMap<QString, QString> &right)
+{
+    QStringList lines;
+    QStringList keys = left.keys() + right.keys();
+    keys.removeDuplicates();
+    for (const QString &key : keys) {
+        const QString l = left.value(key, kDeleted);
+        const QString r = right.value(key, kDeleted);
+        if (l != r)
+            lines << key + u": "_s + l + u" | "_s + r;
+    }
+    return lines.join(u'\n');
+}
 
 } // namespace
 
@@ -84,14 +105,15 @@ class TstSyncTwoDevices : public QObject
         return server().waitForRealtimeConnections(2, uid()) && records(a()) == records(b());
     }
 
-    // Pushes everything, reconnecting where needed, then reloads both devices.
-    bool settle()
+    // Pushes everything, reconnecting where needed, then reloads both devices. Returns what kept
+    // the devices from settling, empty when they did.
+    QString settle()
     {
         server().clearRules();
         for (int round = 0; round < 30; ++round) {
             for (Device *d : {_a.get(), _b.get()}) {
                 if (d->c().requiresReauth())
-                    return false;
+                    return u"a device lost its session"_s;
                 if (d->c().isOffline())
                     d->run(d->c().tryReconnectAndSync());
                 if (d->c().hasPendingChanges())
@@ -101,17 +123,34 @@ class TstSyncTwoDevices : public QObject
                 break;
         }
         if (a().hasPendingChanges() || b().hasPendingChanges())
-            return false;
+            return u"changes still pending (A %1, B %2)"_s.arg(a().hasPendingChanges()).arg(b().hasPendingChanges());
         // Let dropped realtime connections come back, and every event already sent arrive (a
-        // marker written last reaches both), before the final reload.
-        _clock->advance(61s);
-        if (!server().waitForRealtimeConnections(2, uid()))
-            return false;
+        // marker written last reaches both), before the final reload. Reconnect timers and the
+        // connect time-out run on the manual clock while each attempt needs real socket traffic:
+        // one jump of a minute would time out every attempt it starts. So time goes on in steps,
+        // each waiting for the attempts it started.
+        const auto connecting = [this] {
+            return _a->realtime->state() == appwrite::Realtime::State::Connecting
+                || _b->realtime->state() == appwrite::Realtime::State::Connecting;
+        };
+        const auto connected = [this] {
+            return _a->realtime->state() == appwrite::Realtime::State::Connected
+                && _b->realtime->state() == appwrite::Realtime::State::Connected;
+        };
+        for (int step = 0; step < 30 && !connected(); ++step) {
+            _clock->advance(5s);
+            QTest::qWaitFor([&] { return !connecting(); }, 20000);
+        }
+        if (!connected() || !server().waitForRealtimeConnections(2, uid()))
+            return u"realtime did not reconnect"_s;
         server().seedRow(u"tasks"_s, u"marker"_s,
                          taskRow(uid(), task(u"marker"_s, u"Marker"_s, u"smart_tasks"_s, _clock->now())));
         if (!QTest::qWaitFor([&] { return a().taskById(u"marker"_s) && b().taskById(u"marker"_s); }, 20000))
-            return false;
-        return _a->run(a().refreshFromBackend()).ok() && _b->run(b().refreshFromBackend()).ok() && bothIdle();
+            return u"the marker did not arrive (A %1, B %2)"_s.arg(bool(a().taskById(u"marker"_s)))
+                .arg(bool(b().taskById(u"marker"_s)));
+        if (!_a->run(a().refreshFromBackend()).ok() || !_b->run(b().refreshFromBackend()).ok())
+            return u"a reload failed"_s;
+        return bothIdle() ? QString() : u"a device is still busy after the reload"_s;
     }
 
 private Q_SLOTS:
@@ -204,8 +243,8 @@ private Q_SLOTS:
         QCOMPARE(b().taskById(id)->title(), u"Written offline on A"_s);
     }
 
-    // A few hundred random commands on both devices while the server fails requests and drops
-    // realtime connections at random. VELKIN_SYNC_SEED replays a failing run.
+    // A few hundred random commands on both devices while the server fails requests, loses answers
+    // and drops realtime connections at random. VELKIN_SYNC_SEED replays a failing run.
     void randomCommandsUnderFaultsLoseNothing()
     {
         const quint32 seed = qEnvironmentVariableIsSet("VELKIN_SYNC_SEED")
@@ -309,6 +348,9 @@ private Q_SLOTS:
             case 2:
                 server().closeRealtime(rng.bounded(2) == 0);
                 break;
+            case 3: // the writes land, their answers are lost
+                server().dropNext(u"*"_s, u"/v1/tablesdb/*"_s, 2 + int(rng.bounded(3)), true);
+                break;
             default:
                 break;
             }
@@ -319,18 +361,22 @@ private Q_SLOTS:
             }
         }
 
-        QVERIFY(settle());
+        const QString unsettled = settle();
+        QVERIFY2(unsettled.isEmpty(), qPrintable(unsettled));
         const QMap<QString, QString> finalA = records(a());
-        QCOMPARE(records(b()), finalA);
-        QMap<QString, QString> onServer = serverRecords(server());
-        QCOMPARE(onServer, finalA);
+        const QMap<QString, QString> finalB = records(b());
+        QVERIFY2(finalB == finalA, qPrintable(u"B | A\n"_s + differences(finalB, finalA)));
+        const QMap<QString, QString> onServer = serverRecords(server());
+        QVERIFY2(onServer == finalA, qPrintable(u"server | A\n"_s + differences(onServer, finalA)));
 
         for (const QString &key : lastOf[0].keys() + lastOf[1].keys()) {
             const QString final = finalA.value(key, kDeleted);
             const bool onA = lastOf[0].contains(key);
             const bool onB = lastOf[1].contains(key);
             if (onA && onB) {
-                QVERIFY2(final == lastOf[0].value(key) || final == lastOf[1].value(key), qPrintable(key));
+                QVERIFY2(final == lastOf[0].value(key) || final == lastOf[1].value(key),
+                         qPrintable(key + u": "_s + final + u" is neither "_s + lastOf[0].value(key) + u" nor "_s
+                                    + lastOf[1].value(key)));
             } else {
                 const QString expected = (onA ? lastOf[0] : lastOf[1]).value(key);
                 QVERIFY2(final == expected, qPrintable(key + u": "_s + final + u" != "_s + expected));

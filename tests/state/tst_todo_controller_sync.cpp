@@ -289,7 +289,9 @@ private Q_SLOTS:
         QCOMPARE(c().isOffline(), offline);
         QCOMPARE(c().requiresReauth(), reauth);
         QCOMPARE(c().syncStatusMessageText(), message);
-        QCOMPARE(queueSummary(c().syncQueue()), u"dirtyTaskIds=new createdTaskIds=new"_s);
+        // Unanswered, the first write may have landed: the task no longer counts as created here.
+        QCOMPARE(queueSummary(c().syncQueue()),
+                 status == 0 ? u"dirtyTaskIds=new"_s : u"dirtyTaskIds=new createdTaskIds=new"_s);
         QCOMPARE(c().lastSyncedAt(), syncedBefore);
         QCOMPARE(TodoControllerTestAccess::batchTimerActive(c()), batchArmed);
         QCOMPARE(TodoControllerTestAccess::reconnectTimerActive(c()), probeArmed);
@@ -344,7 +346,9 @@ private Q_SLOTS:
         QCOMPARE(c().isOffline(), folderRefused);
         QCOMPARE(c().requiresReauth(), !folderRefused);
         QCOMPARE(c().syncStatusMessageText(), folderRefused ? kOfflineStatus : kReauthPendingStatus);
-        QCOMPARE(queueSummary(c().syncQueue()), u"dirtyFolderIds=new createdFolderIds=new deletedTaskIds=t_srv"_s);
+        QCOMPARE(queueSummary(c().syncQueue()), folderRefused
+                     ? u"dirtyFolderIds=new createdFolderIds=new deletedTaskIds=t_srv"_s
+                     : u"dirtyFolderIds=new deletedTaskIds=t_srv"_s);
     }
 
     // Containers are written before their contents and deleted after them.
@@ -397,6 +401,44 @@ private Q_SLOTS:
         QVERIFY(!c().taskById(u"t1"_s));
         QVERIFY(!serverTaskTitles(server()).contains(u"t1"_s));
         QVERIFY(!c().hasPendingChanges());
+    }
+
+    // The first write of a new task reached the server but its answer was lost: deleting the task
+    // afterwards deletes the row too, while a write the server refused leaves nothing to delete.
+    void deletingANewTaskAfterAFailedFirstWrite_data()
+    {
+        QTest::addColumn<bool>("answerLost");
+        QTest::newRow("answer lost") << true;
+        QTest::newRow("refused") << false;
+    }
+
+    void deletingANewTaskAfterAFailedFirstWrite()
+    {
+        QFETCH(bool, answerLost);
+        QVERIFY(startOnline());
+        c().addTask(u"Written once"_s);
+        const QString id = c().allTasks().first().id();
+        if (answerLost)
+            server().dropNext(u"PUT"_s, kTasksRows + u"/*"_s, 2, true);
+        else
+            server().failNext(u"PUT"_s, kTasksRows + u"/*"_s, 400, 1);
+        QVERIFY(dev().run(c().flushPendingChanges()).ok());
+        QCOMPARE(serverTaskTitles(server()).contains(id), answerLost);
+        QVERIFY(c().hasPendingChanges());
+
+        server().clearRules();
+        server().clearRequests();
+        c().deleteTask(id);
+        if (c().isOffline())
+            QVERIFY(dev().run(c().tryReconnectAndSync()).ok());
+        else
+            QVERIFY(dev().run(c().flushPendingChanges()).ok());
+        QVERIFY(!serverTaskTitles(server()).contains(id));
+        QVERIFY(!c().hasPendingChanges());
+        bool deleteSent = false;
+        for (const QJsonValue &request : server().requests())
+            deleteSent |= request.toObject().value(u"method"_s) == u"DELETE"_s;
+        QCOMPARE(deleteSent, answerLost);
     }
 
     // A pending local edit wins over the other device's version, in a realtime event and in a

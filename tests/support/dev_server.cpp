@@ -218,9 +218,10 @@ QString DevServerProcess::failNext(const QString &method, const QString &pathPat
     return control("POST", u"/_dev/fail"_s, body).value(u"ruleId"_s).toString();
 }
 
-QString DevServerProcess::dropNext(const QString &method, const QString &pathPattern, int count)
+QString DevServerProcess::dropNext(const QString &method, const QString &pathPattern, int count, bool afterApplying)
 {
-    return control("POST", u"/_dev/drop"_s, {{u"method"_s, method}, {u"path"_s, pathPattern}, {u"count"_s, count}})
+    return control("POST", u"/_dev/drop"_s,
+                   {{u"method"_s, method}, {u"path"_s, pathPattern}, {u"count"_s, count}, {u"afterApplying"_s, afterApplying}})
         .value(u"ruleId"_s)
         .toString();
 }

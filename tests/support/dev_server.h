@@ -69,7 +69,8 @@ public:
     // count 0 = every matching request until clearRules(). Each returns the rule id.
     QString failNext(const QString &method, const QString &pathPattern, int status, int count = 1,
                      const QString &type = {}, const QString &message = {});
-    QString dropNext(const QString &method, const QString &pathPattern, int count = 1);
+    // afterApplying: the requests are carried out and only their answers are lost.
+    QString dropNext(const QString &method, const QString &pathPattern, int count = 1, bool afterApplying = false);
     QString hold(const QString &method, const QString &pathPattern, int count = 1);
     QString delay(const QString &method, const QString &pathPattern, int ms, int count = 1);
     // A raw answer: any status, content type and body; cutAfter >= 0 closes the connection after that many body bytes.

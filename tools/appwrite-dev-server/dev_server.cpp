@@ -213,6 +213,8 @@ void DevServer::process(const Incoming &in, QTcpSocket *socket)
         return;
     }
     case RouteRule::Kind::Drop:
+        if (rule->afterApplying)
+            route(in);
         socket->abort();
         return;
     case RouteRule::Kind::Raw: {

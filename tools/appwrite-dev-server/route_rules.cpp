@@ -37,6 +37,8 @@ QJsonObject RouteRule::toJson() const
         out.insert(u"status"_s, status);
     if (kind == Kind::Delay)
         out.insert(u"ms"_s, delayMs);
+    if (kind == Kind::Drop)
+        out.insert(u"afterApplying"_s, afterApplying);
     return out;
 }
 
@@ -59,6 +61,7 @@ std::optional<RouteRule> RouteRules::fromJson(RouteRule::Kind kind, const QJsonO
     rule.status = json.value(u"status"_s).toInt(kind == RouteRule::Kind::Raw ? 200 : 500);
     rule.type = json.value(u"type"_s).toString();
     rule.message = json.value(u"message"_s).toString();
+    rule.afterApplying = json.value(u"afterApplying"_s).toBool(false);
     rule.delayMs = json.value(u"ms"_s).toInt(0);
     rule.contentType = json.value(u"contentType"_s).toString().toUtf8();
     rule.body = json.value(u"body"_s).toString().toUtf8();

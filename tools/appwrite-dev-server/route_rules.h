@@ -26,6 +26,8 @@ struct RouteRule
     int status = 500;
     QString type;
     QString message;
+    // Drop: carry the request out first, so only the answer is lost.
+    bool afterApplying = false;
     // Delay
     int delayMs = 0;
     // Raw
