@@ -10,7 +10,6 @@ ApplicationWindow {
 
     // Tests set this to 0 so the switch ends at once.
     property int themeAnimationDuration: 200
-    readonly property bool showsSignIn: !TodoController.hasCurrentUser && !TodoController.isDemoMode
 
     width: 1280
     height: 720
@@ -57,17 +56,22 @@ ApplicationWindow {
         }
     }
 
-    Loader {
-        id: route
-
-        objectName: "root_route"
+    DevicePreviewFrame {
         anchors.fill: parent
-        // Nothing until the offline cache has told whether someone is signed in: a restored
-        // session opens straight on the home shell, without the sign-in screen in between. Read
-        // from the controller in one binding: a property between them may still hold the old value.
-        sourceComponent: TodoController.isRestoringCache ? null
-                       : !TodoController.hasCurrentUser && !TodoController.isDemoMode ? signInComponent
-                       : homeComponent
+        controller: TodoController
+
+        Loader {
+            id: route
+
+            objectName: "root_route"
+            anchors.fill: parent
+            // Nothing until the offline cache has told whether someone is signed in: a restored
+            // session opens straight on the home shell, without the sign-in screen in between. Read
+            // from the controller in one binding: a property between them may still hold the old value.
+            sourceComponent: TodoController.isRestoringCache ? null
+                           : !TodoController.hasCurrentUser && !TodoController.isDemoMode ? signInComponent
+                           : homeComponent
+        }
     }
 
     Component {

@@ -43,6 +43,7 @@ class TodoController : public QObject
     Q_PROPERTY(bool isDarkMode READ isDarkMode NOTIFY changed)
     Q_PROPERTY(QString sortOption READ sortOptionName NOTIFY changed)
     Q_PROPERTY(QString activeListId READ activeListId NOTIFY changed)
+    Q_PROPERTY(QString previewDeviceMode READ previewDeviceModeText CONSTANT)
 
     // Requests to the home shell
     Q_PROPERTY(int reminderAlertToken READ reminderAlertToken NOTIFY changed)
@@ -105,6 +106,7 @@ public:
     TaskSortOption sortOption() const { return _sortOption; }
     QString sortOptionName() const { return taskSortOptionName(_sortOption); }
     PreviewDeviceMode previewDeviceMode() const { return _previewDeviceMode; }
+    QString previewDeviceModeText() const { return previewDeviceModeName(_previewDeviceMode); }
 
     const std::optional<TodoTask> &reminderAlertTask() const { return _reminderAlertTask; }
     int reminderAlertToken() const { return _reminderAlertToken; }

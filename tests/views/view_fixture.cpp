@@ -83,6 +83,9 @@ QQuickItem *ViewFixture::findItem(const QString &objectName) const
         return nullptr;
     if (_window->contentItem()->objectName() == objectName)
         return _window->contentItem();
+    // Items declared in the window are QObject children of the window, not of its content item.
+    if (auto *found = _window->findChild<QQuickItem *>(objectName))
+        return found;
     return _window->contentItem()->findChild<QQuickItem *>(objectName);
 }
 
