@@ -504,6 +504,9 @@ private:
     std::optional<QString> _accountDeletionError;
     PendingSyncQueue _syncQueue;
     QHash<QString, DateTime> _recentSelfWrites; // "tasks:t1" -> when this device wrote it
+    // Records of the running flush whose write or deletion has not succeeded yet ("tasks:t1"):
+    // still this device's pending changes, which a remote version must not replace.
+    QSet<QString> _inFlightRecords;
 
     // Timers (none until armed) and watcher flags
     OneShotTimer *_midnightTimer = nullptr;

@@ -80,6 +80,11 @@ void TodoController::applyRealtimeEvent(const RealtimeRowEvent &event)
         : realtimeTableName(event.table) + u':' + event.rowId;
     if (_recentSelfWrites.contains(selfWriteKey))
         return;
+    // The running flush took the record out of the queue, but until its write succeeds it is
+    // still a change of this device's: taking the remote version now would have the flush, or
+    // its retry, write that version back over newer ones, or delete what is on screen.
+    if (_inFlightRecords.contains(selfWriteKey))
+        return;
 
     const bool isDelete = event.action == RealtimeRowAction::remove;
     const QString &id = event.rowId;

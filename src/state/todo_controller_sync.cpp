@@ -38,12 +38,14 @@ std::optional<appwrite::AppwriteException> backendError(const std::exception_ptr
     }
 }
 
-// Whether the backend answered the failed request. Without an answer (time-out, cut connection)
-// the request may still have been carried out.
-bool backendAnswered(const std::exception_ptr &error)
+// Whether the backend refused the request itself (a 4xx answer), so it was surely not carried
+// out. Without an answer (time-out, cut connection) or with a server error it may have been: the
+// network stack also resends a request silently once when its connection closes unanswered, so
+// even a 5xx can follow an attempt that landed.
+bool refusedByBackend(const std::exception_ptr &error)
 {
     const auto e = backendError(error);
-    return e && e->code() && *e->code() != 0;
+    return e && e->code() && *e->code() >= 400 && *e->code() < 500;
 }
 
 // A task cannot carry an exception_ptr as its value, so it travels in this box.
@@ -184,9 +186,12 @@ QCoro::Task<> TodoController::flushPendingChanges()
 
     const DateTime stamp = _now();
     const auto recordSelfWrites = [&](const QString &table, const OrderedIdSet &ids) {
-        for (const QString &id : ids.values())
+        for (const QString &id : ids.values()) {
             _recentSelfWrites.insert(table + u':' + id, stamp);
+            _inFlightRecords.insert(table + u':' + id);
+        }
     };
+    const auto landed = [this](const QString &table, const QString &id) { _inFlightRecords.remove(table + u':' + id); };
     recordSelfWrites(u"folders"_s, batch.dirtyFolderIds);
     recordSelfWrites(u"folders"_s, batch.deletedFolderIds);
     recordSelfWrites(u"lists"_s, batch.dirtyListIds);
@@ -200,12 +205,12 @@ QCoro::Task<> TodoController::flushPendingChanges()
     std::exception_ptr unexpected;
     const auto noteWriteFailure = [&](FailedSyncParts::Kind &kind, const OrderedIdSet &created, const QString &id,
                                       std::exception_ptr error) {
+        lastFailure = error;
         kind.failedWrites << id;
-        // A first write that went unanswered may have created the row: the record then counts as
+        // A first write that was not refused may have created the row: the record then counts as
         // written, so deleting it later deletes it on the server too instead of leaving it there.
-        if (created.contains(id) && backendAnswered(error))
+        if (created.contains(id) && refusedByBackend(error))
             kind.failedCreatedLocally << id;
-        lastFailure = std::move(error);
     };
 
     try {
@@ -220,6 +225,8 @@ QCoro::Task<> TodoController::flushPendingChanges()
                 co_return;
             if (error)
                 noteWriteFailure(failed.folders, batch.createdLocallyFolderIds, id, std::move(error));
+            else
+                landed(u"folders"_s, id);
         }
         for (const QString &id : batch.dirtyListIds.values()) {
             const qsizetype i = _listIndex(id);
@@ -230,6 +237,8 @@ QCoro::Task<> TodoController::flushPendingChanges()
                 co_return;
             if (error)
                 noteWriteFailure(failed.lists, batch.createdLocallyListIds, id, std::move(error));
+            else
+                landed(u"lists"_s, id);
         }
         for (const QString &id : batch.dirtyTaskIds.values()) {
             const qsizetype i = _taskIndex(id);
@@ -240,6 +249,8 @@ QCoro::Task<> TodoController::flushPendingChanges()
                 co_return;
             if (error)
                 noteWriteFailure(failed.tasks, batch.createdLocallyTaskIds, id, std::move(error));
+            else
+                landed(u"tasks"_s, id);
         }
         for (const QString &key : batch.dirtyPrefKeys.values()) {
             QString value;
@@ -255,9 +266,11 @@ QCoro::Task<> TodoController::flushPendingChanges()
             if (error) {
                 failed.failedPrefKeys << key;
                 lastFailure = std::move(error);
+            } else {
+                landed(u"userPrefs"_s, key);
             }
         }
-        const auto deleteAll = [&](const OrderedIdSet &ids, FailedSyncParts::Kind &kind,
+        const auto deleteAll = [&](const OrderedIdSet &ids, FailedSyncParts::Kind &kind, const QString &table,
                                    QCoro::Task<> (TodoRepository::*remove)(QString)) -> QCoro::Task<bool> {
             for (const QString &id : ids.values()) {
                 std::exception_ptr error = (co_await attempt((repo.get()->*remove)(id))).error;
@@ -266,19 +279,24 @@ QCoro::Task<> TodoController::flushPendingChanges()
                 if (error) {
                     kind.failedDeletes << id;
                     lastFailure = std::move(error);
+                } else {
+                    landed(table, id);
                 }
             }
             co_return true;
         };
         // Contents before their containers.
-        bool alive = co_await deleteAll(batch.deletedTaskIds, failed.tasks, &TodoRepository::deleteTask);
+        bool alive = co_await deleteAll(batch.deletedTaskIds, failed.tasks, u"tasks"_s, &TodoRepository::deleteTask);
         if (alive)
-            alive = co_await deleteAll(batch.deletedListIds, failed.lists, &TodoRepository::deleteList);
+            alive = co_await deleteAll(batch.deletedListIds, failed.lists, u"lists"_s, &TodoRepository::deleteList);
         if (alive)
-            alive = co_await deleteAll(batch.deletedFolderIds, failed.folders, &TodoRepository::deleteFolder);
+            alive = co_await deleteAll(batch.deletedFolderIds, failed.folders, u"folders"_s,
+                                       &TodoRepository::deleteFolder);
         if (!alive)
             co_return;
 
+        // What failed is back in the queue from here on.
+        _inFlightRecords.clear();
         if (lastFailure) {
             _syncQueue.restoreFailed(failed);
             // Only the last failure decides the state.
@@ -303,6 +321,7 @@ QCoro::Task<> TodoController::flushPendingChanges()
         unexpected = std::current_exception();
     }
 
+    _inFlightRecords.clear();
     _isFlushing = false;
     _isSyncing = false;
     if (_syncQueue.hasPendingChanges()) {

@@ -283,9 +283,24 @@ private Q_SLOTS:
             return ids;
         };
 
+        // What each device did and saw, to tell how a record reached its final state.
+        QStringList history;
+        QMap<QString, QString> seen[2];
+        const auto noteChanges = [&history](const QString &what, const QMap<QString, QString> &from,
+                                            const QMap<QString, QString> &to) {
+            const QStringList changed = differences(to, from).split(u'\n', Qt::SkipEmptyParts);
+            for (const QString &line : changed)
+                history << what + u": "_s + line.left(line.indexOf(u" | "_s));
+        };
+
         for (int step = 0; step < 300; ++step) {
             const int device = int(rng.bounded(2));
             TodoController &c = device == 0 ? a() : b();
+            for (int d : {0, 1}) {
+                const QMap<QString, QString> now = records(d == 0 ? a() : b());
+                noteChanges(u"%1 %2 received"_s.arg(step).arg(QChar(u'A' + d)), seen[d], now);
+                seen[d] = now;
+            }
             const QMap<QString, QString> before = records(c);
             const QString word = u"w%1"_s.arg(step);
             const QStringList tasks = idsOf(c.allTasks());
@@ -335,10 +350,15 @@ private Q_SLOTS:
                 c.toggleDarkMode();
                 break;
             }
-            track(device, before, records(c));
+            seen[device] = records(c);
+            noteChanges(u"%1 %2 changed"_s.arg(step).arg(QChar(u'A' + device)), before, seen[device]);
+            track(device, before, seen[device]);
 
             // Faults.
-            switch (rng.bounded(20)) {
+            const int fault = int(rng.bounded(20));
+            if (fault < 4)
+                history << u"%1 fault %2"_s.arg(step).arg(fault);
+            switch (fault) {
             case 0:
                 server().failNext(u"*"_s, u"/v1/tablesdb/*"_s, rng.bounded(2) ? 500 : 503, 1 + int(rng.bounded(3)));
                 break;
@@ -356,7 +376,9 @@ private Q_SLOTS:
             }
             // Time passes now and then: batch flushes and probes run.
             if (rng.bounded(4) == 0) {
-                _clock->advance(std::chrono::seconds(1 + rng.bounded(40)));
+                const auto seconds = std::chrono::seconds(1 + rng.bounded(40));
+                history << u"%1 time +%2 s"_s.arg(step).arg(seconds.count());
+                _clock->advance(seconds);
                 WAIT_FOR(bothIdle());
             }
         }
@@ -369,17 +391,26 @@ private Q_SLOTS:
         const QMap<QString, QString> onServer = serverRecords(server());
         QVERIFY2(onServer == finalA, qPrintable(u"server | A\n"_s + differences(onServer, finalA)));
 
+        // Logs the record's history (test messages are cut short) and returns a pointer to it.
+        const auto historyOf = [&history](const QString &key) {
+            for (const QString &line : history) {
+                if (line.contains(key) || line.contains(u" fault "_s) || line.contains(u" time +"_s))
+                    qInfo().noquote() << line;
+            }
+            return u" (history above)"_s;
+        };
         for (const QString &key : lastOf[0].keys() + lastOf[1].keys()) {
             const QString final = finalA.value(key, kDeleted);
             const bool onA = lastOf[0].contains(key);
             const bool onB = lastOf[1].contains(key);
             if (onA && onB) {
-                QVERIFY2(final == lastOf[0].value(key) || final == lastOf[1].value(key),
-                         qPrintable(key + u": "_s + final + u" is neither "_s + lastOf[0].value(key) + u" nor "_s
-                                    + lastOf[1].value(key)));
+                if (final != lastOf[0].value(key) && final != lastOf[1].value(key))
+                    QFAIL(qPrintable(key + u": "_s + final + u" is neither "_s + lastOf[0].value(key) + u" nor "_s
+                                     + lastOf[1].value(key) + historyOf(key)));
             } else {
                 const QString expected = (onA ? lastOf[0] : lastOf[1]).value(key);
-                QVERIFY2(final == expected, qPrintable(key + u": "_s + final + u" != "_s + expected));
+                if (final != expected)
+                    QFAIL(qPrintable(key + u": "_s + final + u" != "_s + expected + historyOf(key)));
             }
         }
     }

@@ -289,9 +289,9 @@ private Q_SLOTS:
         QCOMPARE(c().isOffline(), offline);
         QCOMPARE(c().requiresReauth(), reauth);
         QCOMPARE(c().syncStatusMessageText(), message);
-        // Unanswered, the first write may have landed: the task no longer counts as created here.
-        QCOMPARE(queueSummary(c().syncQueue()),
-                 status == 0 ? u"dirtyTaskIds=new"_s : u"dirtyTaskIds=new createdTaskIds=new"_s);
+        // Unless refused, the first write may have landed: the task no longer counts as created here.
+        QCOMPARE(queueSummary(c().syncQueue()), status == 0 || status >= 500
+                     ? u"dirtyTaskIds=new"_s : u"dirtyTaskIds=new createdTaskIds=new"_s);
         QCOMPARE(c().lastSyncedAt(), syncedBefore);
         QCOMPARE(TodoControllerTestAccess::batchTimerActive(c()), batchArmed);
         QCOMPARE(TodoControllerTestAccess::reconnectTimerActive(c()), probeArmed);
@@ -403,27 +403,89 @@ private Q_SLOTS:
         QVERIFY(!c().hasPendingChanges());
     }
 
-    // The first write of a new task reached the server but its answer was lost: deleting the task
-    // afterwards deletes the row too, while a write the server refused leaves nothing to delete.
+    // Another device writes a task while this device's edit or deletion of it is on its way, and
+    // that request fails. Until it has gone through it is still this device's pending change:
+    // the other version is not taken meanwhile, and the retry sends the edit or the deletion.
+    // (Taken, the retry would have written the other version back over newer ones, or deleted
+    // a task shown again.)
+    void pendingChangeInFlightWinsOverRemoteVersions_data()
+    {
+        QTest::addColumn<bool>("deleting");
+        QTest::newRow("edit") << false;
+        QTest::newRow("deletion") << true;
+    }
+
+    void pendingChangeInFlightWinsOverRemoteVersions()
+    {
+        QFETCH(bool, deleting);
+        seedTask(u"t1"_s, u"Before"_s, clock().now().addSecs(-60));
+        QVERIFY(startOnline());
+        QVERIFY(waitForRealtime());
+        if (deleting)
+            c().deleteTask(u"t1"_s);
+        else
+            c().updateTaskTitle(u"t1"_s, u"Edited here"_s);
+        const QString rule = server().hold(deleting ? u"DELETE"_s : u"PUT"_s, kTasksRows + u"/*"_s, 0);
+        auto flush = c().flushPendingChanges();
+        QVERIFY(server().waitForHeld(1));
+        clock().advance(7s); // past the window in which an event for t1 would be this device's echo
+        seedTask(u"t1"_s, u"Written elsewhere"_s, clock().now().addSecs(-60));
+        seedTask(u"marker"_s, u"Marker"_s, clock().now().addSecs(-60)); // arrives after t1's event
+        WAIT_FOR(c().taskById(u"marker"_s).has_value());
+        // Cut every attempt: the network stack resends a cut request once.
+        for (int round = 0; round < 50 && !flush.isReady(); ++round) {
+            if (server().heldCount() > 0)
+                server().release(rule, true);
+            else
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        }
+        QVERIFY(flush.isReady());
+        server().clearRules();
+        QCOMPARE(c().taskById(u"t1"_s).has_value(), !deleting);
+        QVERIFY(c().syncQueue().isTaskDirty(u"t1"_s));
+
+        if (c().isOffline())
+            QVERIFY(dev().run(c().tryReconnectAndSync()).ok());
+        QVERIFY(dev().run(c().flushPendingChanges()).ok());
+        QVERIFY(!c().hasPendingChanges());
+        if (deleting) {
+            QVERIFY(!serverTaskTitles(server()).contains(u"t1"_s));
+            QVERIFY(!c().taskById(u"t1"_s));
+        } else {
+            QCOMPARE(serverTaskTitles(server()).value(u"t1"_s), u"Edited here"_s);
+            QCOMPARE(c().taskById(u"t1"_s)->title(), u"Edited here"_s);
+        }
+    }
+
+    // The first write of a new task reached the server although it failed for the device:
+    // deleting the task afterwards deletes the row too, while after a write the server refused
+    // there is nothing to delete.
     void deletingANewTaskAfterAFailedFirstWrite_data()
     {
-        QTest::addColumn<bool>("answerLost");
-        QTest::newRow("answer lost") << true;
-        QTest::newRow("refused") << false;
+        QTest::addColumn<int>("fault"); // 0: answer lost; 1: landed, then the resend got a 503; 2: refused
+        QTest::addColumn<bool>("landed");
+        QTest::newRow("answer lost") << 0 << true;
+        QTest::newRow("503 after a resend") << 1 << true;
+        QTest::newRow("refused") << 2 << false;
     }
 
     void deletingANewTaskAfterAFailedFirstWrite()
     {
-        QFETCH(bool, answerLost);
+        QFETCH(int, fault);
+        QFETCH(bool, landed);
         QVERIFY(startOnline());
         c().addTask(u"Written once"_s);
         const QString id = c().allTasks().first().id();
-        if (answerLost)
+        if (fault == 0) {
             server().dropNext(u"PUT"_s, kTasksRows + u"/*"_s, 2, true);
-        else
+        } else if (fault == 1) {
+            server().dropNext(u"PUT"_s, kTasksRows + u"/*"_s, 1, true);
+            server().failNext(u"PUT"_s, kTasksRows + u"/*"_s, 503, 1);
+        } else {
             server().failNext(u"PUT"_s, kTasksRows + u"/*"_s, 400, 1);
+        }
         QVERIFY(dev().run(c().flushPendingChanges()).ok());
-        QCOMPARE(serverTaskTitles(server()).contains(id), answerLost);
+        QCOMPARE(serverTaskTitles(server()).contains(id), landed);
         QVERIFY(c().hasPendingChanges());
 
         server().clearRules();
@@ -438,7 +500,7 @@ private Q_SLOTS:
         bool deleteSent = false;
         for (const QJsonValue &request : server().requests())
             deleteSent |= request.toObject().value(u"method"_s) == u"DELETE"_s;
-        QCOMPARE(deleteSent, answerLost);
+        QCOMPARE(deleteSent, landed);
     }
 
     // A pending local edit wins over the other device's version, in a realtime event and in a
