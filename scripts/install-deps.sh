@@ -14,7 +14,7 @@ packages=(
   qml6-module-qtquick-templates qml6-module-qtquick-window qml6-module-qtquick-shapes
   qml6-module-qtquick-dialogs qml6-module-qttest
   # libraries
-  qcoro-qt6-dev rapidjson-dev qtkeychain-qt6-dev fonts-material-design-icons-iconfont
+  qcoro-qt6-dev rapidjson-dev qtkeychain-qt6-dev fonts-material-design-icons-iconfont libxcb1-dev
   # tests and benchmarks
   libgtest-dev libbenchmark-dev dbus
   # fuzz targets (libFuzzer + ASan/UBSan runtimes)

@@ -3,6 +3,9 @@
 #  - start-up: process start to the first frame of a bare Qt Quick Controls window, of the sign-in
 #    screen, and of the home shell restored from an offline cache of 10,000 tasks; resident memory
 #    at idle. Median of $VELKIN_BENCH_RUNS (5) runs, after one warm-up run of each case.
+#    Xvfb has no direct rendering, so the app draws with Qt Quick's software renderer while a bare
+#    window gets Qt's default, OpenGL on Mesa's software rasterizer. Both windows are also measured
+#    with the other one's renderer (QT_QUICK_BACKEND=software, QSG_RHI_BACKEND=opengl).
 #  - the real velkin binary started the same way: resident memory at idle (median).
 #  - frame times of the task list pane with 10,000 tasks: scrolling and typing into quick add.
 # Builds the programs first. The backend points at a closed loopback port, so the session check
@@ -58,14 +61,19 @@ median() {
 }
 field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p"; }
 
-probe_once() { # $1: bare|signin|home -> one ui_startup line
-    local data
-    data="$(fresh_data "$1")"
-    if [[ "$1" == bare ]]; then
-        XDG_DATA_HOME="$data" "$bin/ui_launch" "$bin/ui_bare_window" 2>/dev/null | grep '^ui_startup'
-    else
-        XDG_DATA_HOME="$data" VELKIN_BENCH_EXPECT="$1" "$bin/ui_launch" "$bin/ui_startup_probe" 2>/dev/null |
+probe_once() { # $1: bare|signin|home[-software|-opengl] -> one ui_startup line
+    local data screen="${1%%-*}" renderer=()
+    data="$(fresh_data "$screen")"
+    case "$1" in
+        *-software) renderer=(QT_QUICK_BACKEND=software) ;;
+        *-opengl) renderer=(QSG_RHI_BACKEND=opengl) ;;
+    esac
+    if [[ "$screen" == bare ]]; then
+        env "${renderer[@]}" XDG_DATA_HOME="$data" "$bin/ui_launch" "$bin/ui_bare_window" 2>/dev/null |
             grep '^ui_startup'
+    else
+        env "${renderer[@]}" XDG_DATA_HOME="$data" VELKIN_BENCH_EXPECT="$screen" "$bin/ui_launch" \
+            "$bin/ui_startup_probe" 2>/dev/null | grep '^ui_startup'
     fi
 }
 
@@ -88,7 +96,7 @@ XDG_DATA_HOME="$(fresh_data bare)" QSG_INFO=1 "$bin/ui_launch" "$bin/ui_bare_win
     grep -E 'render loop|backend|RENDERER' | sed 's/^qt\.[a-z.]*: /  /' || true
 
 declare -A first target rss restored idle
-for kind in bare signin home; do
+for kind in bare signin home bare-software signin-opengl home-opengl; do
     probe_once "$kind" >/dev/null || true # warm-up
     : >"$work/$kind.txt"
     for _ in $(seq "$runs"); do
@@ -114,10 +122,10 @@ echo "== frame times, task list pane with $tasks tasks (1280 x 720)"
 "$bin/ui_frame_bench" "$tasks" 2>/dev/null | grep '^ui_frames' | sed 's/^ui_frames /  /'
 
 mb() { awk -v k="$1" 'BEGIN { if (k < 0 || k == "n/a") print "n/a"; else printf "%.1f MB", k / 1024 }'; }
-ratio=$(awk -v a="${target[signin]}" -v b="${target[bare]}" \
-    'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }')
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
 echo
 echo "== start-up summary (median of $runs; cache of $tasks tasks, $cache_bytes bytes)"
+echo "  as started (the bare window on OpenGL, the app on the software renderer it picks here):"
 printf '  %-46s %8s ms   idle RSS %s\n' "bare Qt Quick Controls window, first frame" "${target[bare]}" \
     "$(mb "${rss[bare]}")"
 printf '  %-46s %8s ms   idle RSS %s (velkin binary %s)\n' "sign-in screen, first frame" "${target[signin]}" \
@@ -126,6 +134,14 @@ printf '  %-46s %8s ms   (first frame of any screen at %s ms, the workspace rest
     "home shell restored from the cache, first frame" "${target[home]}" "${first[home]}" "${restored[home]}"
 printf '  %-46s %8s      idle RSS %s (velkin binary %s)\n' "" "" "$(mb "${rss[home]}")" \
     "$(mb "${real_rss[home]}")"
+echo "  the same renderer for both:"
+printf '  %-46s %8s ms   idle RSS %s\n' "software: bare window" "${target[bare-software]}" \
+    "$(mb "${rss[bare-software]}")"
+printf '  %-46s %8s ms   sign-in / bare = %s\n' "software: sign-in screen" "${target[signin]}" \
+    "$(ratio "${target[signin]}" "${target[bare-software]}")"
+printf '  %-46s %8s ms   idle RSS %s; sign-in / bare = %s\n' "OpenGL: sign-in screen" "${target[signin-opengl]}" \
+    "$(mb "${rss[signin-opengl]}")" "$(ratio "${target[signin-opengl]}" "${target[bare]}")"
+printf '  %-46s %8s ms   idle RSS %s\n' "OpenGL: home shell" "${target[home-opengl]}" "$(mb "${rss[home-opengl]}")"
 echo "  frames drawn in 1.5 s of idle: bare ${idle[bare]}, sign-in ${idle[signin]}, home shell ${idle[home]}"
-echo "  targets: sign-in / bare = $ratio (target <= 1.3); home shell ${target[home]} ms (target <= 250);" \
-    "idle RSS with $tasks tasks $(mb "${real_rss[home]}") (target <= 150 MB)"
+echo "  targets: sign-in / bare = $(ratio "${target[signin]}" "${target[bare]}") (target <= 1.3); home shell" \
+    "${target[home]} ms (target <= 250); idle RSS with $tasks tasks $(mb "${real_rss[home]}") (target <= 150 MB)"

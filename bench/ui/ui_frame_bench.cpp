@@ -6,6 +6,7 @@
 // the frames drawn while the pane is at rest.
 //   ui_frame_bench [tasks=10000]
 #include "qml/qml_types.h"
+#include "qml/renderer_choice.h"
 #include "services/local_cache_store.h"
 #include "state/todo_controller.h"
 #include "theme/app_theme.h"
@@ -203,6 +204,8 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(u"VelkinFrameBench"_s);
     QQuickStyle::setStyle(u"Material"_s);
+    // The renderer the app would pick on this display.
+    velkin::chooseRenderer();
     const int taskCount = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 10000;
 
     // All tasks in one custom list, so the pane lists every one of them.
