@@ -339,14 +339,37 @@ QCoro::Task<> TodoController::flushPendingChanges()
 
 void TodoController::_mergeRemoteSnapshot(const WorkspaceSnapshot &snapshot)
 {
-    _folders = mergeRemoteRecords(snapshot.folders, _folders, _syncQueue.dirtyFolderIds(),
-                                  _syncQueue.deletedFolderIds());
+    // A load may overlap a flush: its records not written yet are pending changes as well. Still
+    // here, the local version stays; gone here (a deletion on its way), the loaded row is not taken.
+    const auto pendingIds = [this](const QString &table, OrderedIdSet dirty, OrderedIdSet deleted,
+                                   qsizetype (TodoController::*indexOf)(const QString &) const) {
+        const QString prefix = table + u':';
+        for (const QString &key : std::as_const(_inFlightRecords)) {
+            if (!key.startsWith(prefix))
+                continue;
+            const QString id = key.mid(prefix.size());
+            ((this->*indexOf)(id) >= 0 ? dirty : deleted).insert(id);
+        }
+        return std::pair {std::move(dirty), std::move(deleted)};
+    };
+    const auto isPrefPending = [this](const QString &key) {
+        return _syncQueue.isPrefDirty(key) || _inFlightRecords.contains(u"userPrefs:"_s + key);
+    };
+
+    const auto [dirtyFolders, deletedFolders] =
+        pendingIds(u"folders"_s, _syncQueue.dirtyFolderIds(), _syncQueue.deletedFolderIds(), &TodoController::_folderIndex);
+    const auto [dirtyLists, deletedLists] =
+        pendingIds(u"lists"_s, _syncQueue.dirtyListIds(), _syncQueue.deletedListIds(), &TodoController::_listIndex);
+    const auto [dirtyTasks, deletedTasks] =
+        pendingIds(u"tasks"_s, _syncQueue.dirtyTaskIds(), _syncQueue.deletedTaskIds(), &TodoController::_taskIndex);
+
+    _folders = mergeRemoteRecords(snapshot.folders, _folders, dirtyFolders, deletedFolders);
 
     QList<TodoList> smartLists;
     QList<TodoList> localCustomLists;
     for (const TodoList &list : _lists)
         (list.isSmart() ? smartLists : localCustomLists).append(list);
-    if (!_syncQueue.isPrefDirty(kSmartThemesPrefKey)) {
+    if (!isPrefPending(kSmartThemesPrefKey)) {
         smartLists = defaultSmartLists();
         const QString themes = snapshot.prefs.value(kSmartThemesPrefKey);
         if (!themes.isEmpty()) {
@@ -360,19 +383,17 @@ void TodoController::_mergeRemoteSnapshot(const WorkspaceSnapshot &snapshot)
             }
         }
     }
-    _lists = smartLists + mergeRemoteRecords(snapshot.lists, localCustomLists, _syncQueue.dirtyListIds(),
-                                             _syncQueue.deletedListIds());
+    _lists = smartLists + mergeRemoteRecords(snapshot.lists, localCustomLists, dirtyLists, deletedLists);
     if (_listIndex(_selectedListId) < 0)
         _selectedListId = SmartListIds::myDay;
 
-    QList<TodoTask> tasks =
-        mergeRemoteRecords(snapshot.tasks, _tasks, _syncQueue.dirtyTaskIds(), _syncQueue.deletedTaskIds());
+    QList<TodoTask> tasks = mergeRemoteRecords(snapshot.tasks, _tasks, dirtyTasks, deletedTasks);
     sortNewestFirst(tasks);
     _tasks = std::move(tasks);
     if (_selectedTaskId && _taskIndex(*_selectedTaskId) < 0)
         _selectedTaskId.reset();
 
-    if (!_syncQueue.isPrefDirty(kDarkModePrefKey) && snapshot.prefs.contains(kDarkModePrefKey))
+    if (!isPrefPending(kDarkModePrefKey) && snapshot.prefs.contains(kDarkModePrefKey))
         _isDarkMode = snapshot.prefs.value(kDarkModePrefKey) == u"true";
 
     const bool hasCustomLists = std::any_of(_lists.cbegin(), _lists.cend(), [](const TodoList &l) { return !l.isSmart(); });

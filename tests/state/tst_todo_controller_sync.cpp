@@ -405,19 +405,23 @@ private Q_SLOTS:
 
     // Another device writes a task while this device's edit or deletion of it is on its way, and
     // that request fails. Until it has gone through it is still this device's pending change:
-    // the other version is not taken meanwhile, and the retry sends the edit or the deletion.
-    // (Taken, the retry would have written the other version back over newer ones, or deleted
-    // a task shown again.)
+    // the other version is not taken meanwhile, from a realtime event or a load, and the retry
+    // sends the edit or the deletion. (Taken, the retry would have written the other version back
+    // over newer ones, or deleted a task shown again.)
     void pendingChangeInFlightWinsOverRemoteVersions_data()
     {
         QTest::addColumn<bool>("deleting");
-        QTest::newRow("edit") << false;
-        QTest::newRow("deletion") << true;
+        QTest::addColumn<bool>("byLoad");
+        QTest::newRow("edit, event") << false << false;
+        QTest::newRow("deletion, event") << true << false;
+        QTest::newRow("edit, load") << false << true;
+        QTest::newRow("deletion, load") << true << true;
     }
 
     void pendingChangeInFlightWinsOverRemoteVersions()
     {
         QFETCH(bool, deleting);
+        QFETCH(bool, byLoad);
         seedTask(u"t1"_s, u"Before"_s, clock().now().addSecs(-60));
         QVERIFY(startOnline());
         QVERIFY(waitForRealtime());
@@ -429,9 +433,14 @@ private Q_SLOTS:
         auto flush = c().flushPendingChanges();
         QVERIFY(server().waitForHeld(1));
         clock().advance(7s); // past the window in which an event for t1 would be this device's echo
-        seedTask(u"t1"_s, u"Written elsewhere"_s, clock().now().addSecs(-60));
-        seedTask(u"marker"_s, u"Marker"_s, clock().now().addSecs(-60)); // arrives after t1's event
-        WAIT_FOR(c().taskById(u"marker"_s).has_value());
+        if (byLoad) {
+            seedTask(u"t1"_s, u"Written elsewhere"_s, clock().now().addSecs(-60), false);
+            QVERIFY(dev().run(c().refreshFromBackend()).ok());
+        } else {
+            seedTask(u"t1"_s, u"Written elsewhere"_s, clock().now().addSecs(-60));
+            seedTask(u"marker"_s, u"Marker"_s, clock().now().addSecs(-60)); // arrives after t1's event
+            WAIT_FOR(c().taskById(u"marker"_s).has_value());
+        }
         // Cut every attempt: the network stack resends a cut request once.
         for (int round = 0; round < 50 && !flush.isReady(); ++round) {
             if (server().heldCount() > 0)
