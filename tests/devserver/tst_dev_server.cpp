@@ -582,12 +582,7 @@ private Q_SLOTS:
         QNetworkReply *second = startRequest("GET", u"/v1/account"_s, {}, as(_aliceSession));
         QVERIFY(_server->waitForHeld(1));
         QCOMPARE(_server->release(every, true), 1);
-        for (int round = 0; round < 50 && !second->isFinished(); ++round) {
-            if (_server->heldCount() > 0)
-                _server->release(every, true);
-            else
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }
+        _server->cutHeldUntil(every, [&] { return second->isFinished(); });
         QVERIFY(finish(second).error != QNetworkReply::NoError);
         _server->clearRules();
     }

@@ -62,18 +62,21 @@ QMap<QString, QString> serverRecords(DevServerProcess &server)
 
 const QString kDeleted = u"<deleted>"_s;
 
-// The records two workspaces disagree on, one line each, for a readable failure.
+// The keys of the records two workspaces disagree on; a missing record counts as kDeleted.
+QStringList changedKeys(const QMap<QString, QString> &left, const QMap<QString, QString> &right)
+{
+    QStringList keys = left.keys() + right.keys();
+    keys.removeDuplicates();
+    keys.removeIf([&](const QString &key) { return left.value(key, kDeleted) == right.value(key, kDeleted); });
+    return keys;
+}
+
+// Those records, one line each, for a readable failure.
 QString differences(const QMap<QString, QString> &left, const QMap<QString, QString> &right)
 {
     QStringList lines;
-    QStringList keys = left.keys() + right.keys();
-    keys.removeDuplicates();
-    for (const QString &key : keys) {
-        const QString l = left.value(key, kDeleted);
-        const QString r = right.value(key, kDeleted);
-        if (l != r)
-            lines << key + u": "_s + l + u" | "_s + r;
-    }
+    for (const QString &key : changedKeys(left, right))
+        lines << key + u": "_s + left.value(key, kDeleted) + u" | "_s + right.value(key, kDeleted);
     return lines.join(u'\n');
 }
 
@@ -139,7 +142,8 @@ class TstSyncTwoDevices : public QObject
         };
         for (int step = 0; step < 30 && !connected(); ++step) {
             _clock->advance(5s);
-            QTest::qWaitFor([&] { return !connecting(); }, 20000);
+            // An attempt still hanging is timed out by the next step's clock.
+            (void)QTest::qWaitFor([&] { return !connecting(); }, 20000);
         }
         if (!connected() || !server().waitForRealtimeConnections(2, uid()))
             return u"realtime did not reconnect"_s;
@@ -257,16 +261,8 @@ private Q_SLOTS:
         // Each device's last version of every record it changed.
         QMap<QString, QString> lastOf[2];
         const auto track = [&](int device, const QMap<QString, QString> &before, const QMap<QString, QString> &after) {
-            for (auto it = before.cbegin(); it != before.cend(); ++it) {
-                if (!after.contains(it.key()))
-                    lastOf[device].insert(it.key(), kDeleted);
-                else if (after.value(it.key()) != it.value())
-                    lastOf[device].insert(it.key(), after.value(it.key()));
-            }
-            for (auto it = after.cbegin(); it != after.cend(); ++it) {
-                if (!before.contains(it.key()))
-                    lastOf[device].insert(it.key(), it.value());
-            }
+            for (const QString &key : changedKeys(before, after))
+                lastOf[device].insert(key, after.value(key, kDeleted));
         };
         const auto pick = [&](const QStringList &ids) { return ids.isEmpty() ? QString() : ids.at(rng.bounded(int(ids.size()))); };
         const auto customListIds = [](TodoController &c) {
@@ -288,9 +284,8 @@ private Q_SLOTS:
         QMap<QString, QString> seen[2];
         const auto noteChanges = [&history](const QString &what, const QMap<QString, QString> &from,
                                             const QMap<QString, QString> &to) {
-            const QStringList changed = differences(to, from).split(u'\n', Qt::SkipEmptyParts);
-            for (const QString &line : changed)
-                history << what + u": "_s + line.left(line.indexOf(u" | "_s));
+            for (const QString &key : changedKeys(from, to))
+                history << what + u": "_s + key + u": "_s + to.value(key, kDeleted);
         };
 
         for (int step = 0; step < 300; ++step) {

@@ -441,14 +441,7 @@ private Q_SLOTS:
             seedTask(u"marker"_s, u"Marker"_s, clock().now().addSecs(-60)); // arrives after t1's event
             WAIT_FOR(c().taskById(u"marker"_s).has_value());
         }
-        // Cut every attempt: the network stack resends a cut request once.
-        for (int round = 0; round < 50 && !flush.isReady(); ++round) {
-            if (server().heldCount() > 0)
-                server().release(rule, true);
-            else
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-        }
-        QVERIFY(flush.isReady());
+        QVERIFY(server().cutHeldUntil(rule, [&] { return flush.isReady(); }));
         server().clearRules();
         QCOMPARE(c().taskById(u"t1"_s).has_value(), !deleting);
         QVERIFY(c().syncQueue().isTaskDirty(u"t1"_s));

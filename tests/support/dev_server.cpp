@@ -277,6 +277,17 @@ int DevServerProcess::release(const QString &ruleId, bool drop)
     return control("POST", u"/_dev/release"_s, body).value(u"released"_s).toInt();
 }
 
+bool DevServerProcess::cutHeldUntil(const QString &ruleId, const std::function<bool()> &done)
+{
+    for (int round = 0; round < 50 && !done(); ++round) {
+        if (heldCount() > 0)
+            release(ruleId, true);
+        else
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
+    return done();
+}
+
 int DevServerProcess::closeRealtime(bool graceful)
 {
     return control("POST", u"/_dev/realtime/close"_s, {{u"graceful"_s, graceful}}).value(u"closed"_s).toInt();

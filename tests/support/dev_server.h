@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace velkin::test {
@@ -83,6 +84,9 @@ public:
     int heldCount();
     // Releases held requests (all, or those of one rule); drop closes their connections instead of answering.
     int release(const QString &ruleId = {}, bool drop = false);
+    // Cuts what the rule holds until done() is true, the network stack's one resend of a cut
+    // request included (at most 50 rounds); returns done().
+    bool cutHeldUntil(const QString &ruleId, const std::function<bool()> &done);
 
     int closeRealtime(bool graceful = false);
     // Waits until at least `count` realtime connections exist (optionally of one user / with one channel).

@@ -112,7 +112,8 @@ class TstTaskViews : public QObject
     // Items a ListView creates exist only after its next polish; waiting for rendering is fine.
     QQuickItem *waitItem(const QString &name)
     {
-        QTest::qWaitFor([&] { return item(name) != nullptr; });
+        // A time-out shows as the null item the caller checks.
+        (void)QTest::qWaitFor([&] { return item(name) != nullptr; });
         return item(name);
     }
     // Popups slide or fade in; clicks land where they end.
