@@ -3,4 +3,5 @@ set(VELKIN_FUZZ_TARGETS
     task_payload list_payload folder_payload
     cache_document
     realtime_message
-    row_list account_answer error_answer)
+    row_list account_answer error_answer
+    loopback_request)

@@ -4,11 +4,14 @@
 #include "core/shutdown_signals.h"
 #include "qml/app_entry.h"
 #include "qml/renderer_choice.h"
+#include "services/appwrite/appwrite_config.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QWindow>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -16,6 +19,13 @@ namespace velkin {
 
 int runVelkin(int argc, char *argv[], const PlatformHooks &hooks)
 {
+    // A backend override that is refused stops the app before anything else: keeping the
+    // built-in default instead would sync a user who meant a test server to the cloud.
+    if (const QStringList problems = appwrite::AppwriteConfig::environmentProblems(); !problems.isEmpty()) {
+        for (const QString &line : problems)
+            std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+        return exitCodeRefusedConfiguration;
+    }
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(u"Velkin"_s);
     QGuiApplication::setOrganizationName(QString());

@@ -22,6 +22,9 @@ struct PlatformHooks
     std::function<QCoro::Task<>(AppEntry &)> beforeStart;
 };
 
+// The exit code when VELKIN_APPWRITE_ENDPOINT or VELKIN_APPWRITE_PROJECT is refused.
+inline constexpr int exitCodeRefusedConfiguration = 2;
+
 int runVelkin(int argc, char *argv[], const PlatformHooks &hooks = {});
 
 } // namespace velkin

@@ -54,7 +54,11 @@ QString offlineSummary(int pendingCount)
 BannerLook bannerLook(const SyncInputs &in)
 {
     BannerLook look;
-    if (in.isOffline) {
+    // Changes that cannot reach the disk are lost at quit: that outranks being offline.
+    if (in.cacheWriteFailing && !in.cacheProblem.isEmpty()) {
+        look.kind = BannerKind::message;
+        look.text = in.cacheProblem;
+    } else if (in.isOffline) {
         look.kind = BannerKind::offline;
         look.text = offlineSummary(in.pendingCount);
         look.icon = u"cloud_off"_s;
@@ -71,6 +75,9 @@ BannerLook bannerLook(const SyncInputs &in)
     } else if (!in.syncStatusMessage.isEmpty()) {
         look.kind = BannerKind::message;
         look.text = in.syncStatusMessage;
+    } else if (!in.cacheProblem.isEmpty()) {
+        look.kind = BannerKind::message;
+        look.text = in.cacheProblem;
     }
     return look;
 }

@@ -20,6 +20,8 @@ struct SyncInputs
     bool isAuthLoading = false;
     int pendingCount = 0;
     QString syncStatusMessage;  // "" when none
+    QString cacheProblem;       // trouble with the offline copy on this device; "" when none
+    bool cacheWriteFailing = false; // cacheProblem is a failing write: it outranks the rest
 };
 
 enum class SyncButtonState { syncing, reauth, offline, pending, synced };

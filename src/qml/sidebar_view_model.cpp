@@ -63,6 +63,8 @@ sidebar::SyncInputs SidebarViewModel::_syncInputs() const
         .isAuthLoading = _controller->isAuthLoading(),
         .pendingCount = _controller->pendingChangesCount(),
         .syncStatusMessage = _controller->syncStatusMessageText(),
+        .cacheProblem = _controller->cacheProblemMessage(),
+        .cacheWriteFailing = _controller->isCacheWriteFailing(),
     };
 }
 

@@ -26,6 +26,13 @@ public:
     // Blocks the calling thread until every save and clear requested so far has finished, or bound
     // has passed. True when nothing is left. For quitting: the last change must reach the disk.
     virtual bool waitForPendingWrites(std::chrono::milliseconds bound) = 0;
+
+    // True from a save that could not reach the disk (full, read-only, no permission) until a
+    // later save succeeds. Changes made meanwhile live only in memory.
+    virtual bool isWriteFailing() const { return false; }
+    // The file name under which load() kept a cache file it could not read, handed out once;
+    // none when there was no such file.
+    virtual std::optional<QString> takeSetAsideFile() { return std::nullopt; }
 };
 
 // The store of this platform: the file store in the application-support directory.

@@ -8,6 +8,7 @@
 
 #if defined(Q_OS_UNIX)
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #elif defined(Q_OS_WIN)
 #include <io.h>
@@ -49,6 +50,28 @@ void syncDirectory(const QString &directory)
 #endif
 }
 
+// The cache holds the user's name, address and tasks: the file is for the user alone.
+void restrictToOwner(QFileDevice &file)
+{
+#if defined(Q_OS_UNIX)
+    ::fchmod(file.handle(), S_IRUSR | S_IWUSR);
+#else
+    Q_UNUSED(file);
+#endif
+}
+
+#if defined(Q_OS_UNIX)
+void narrowMode(const QString &path, mode_t allowed)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (::lstat(name.constData(), &status) != 0 || S_ISLNK(status.st_mode))
+        return;
+    if ((status.st_mode & 07777 & ~allowed) != 0 && ::chmod(name.constData(), status.st_mode & allowed) != 0)
+        qCWarning(velkinCache) << "cannot narrow the mode of" << path;
+}
+#endif
+
 bool writeAll(QFileDevice &file, const QByteArrayList &content)
 {
     for (const QByteArray &piece : content) {
@@ -63,6 +86,7 @@ bool writeDirectly(const QString &path, const QByteArrayList &content)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
+    restrictToOwner(file);
     return writeAll(file, content) && syncToDisk(file);
 }
 
@@ -85,6 +109,17 @@ const Replacer &defaultReplacer()
     return replacer;
 }
 
+void makePrivate(const QString &directory, const QString &path)
+{
+    QDir().mkpath(directory);
+#if defined(Q_OS_UNIX)
+    narrowMode(directory, S_IRWXU);
+    narrowMode(path, S_IRUSR | S_IWUSR);
+#else
+    Q_UNUSED(path);
+#endif
+}
+
 QString temporaryPath(const QString &path)
 {
     return path + u".tmp"_s;
@@ -100,6 +135,7 @@ WriteOutcome write(const QString &path, const QByteArrayList &content, const Rep
         qCWarning(velkinCache) << "cannot create a temporary file for" << path << file.errorString();
         return WriteOutcome::failed;
     }
+    restrictToOwner(file);
     // Written data waits in the file's buffer; a full disk shows only when it is flushed, and
     // QSaveFile::commit() would rename a cut-short file over the good one.
     if (!writeAll(file, content) || !syncToDisk(file)) {

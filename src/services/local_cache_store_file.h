@@ -47,6 +47,11 @@ std::optional<QByteArray> read(const QString &path);
 // Removes path, path + ".tmp" and temporary files that a crash left behind; errors are ignored.
 void remove(const QString &path);
 
+// Keeps directory (created when missing) and the file at path, when it exists, private to the
+// user: modes wider than 0700 and 0600 are narrowed. POSIX only; elsewhere the directory's own
+// access rules apply.
+void makePrivate(const QString &directory, const QString &path);
+
 // path + ".tmp": the fixed temporary name that other writers of this file use; a leftover one is
 // removed by remove() and by a write that falls back to writing directly.
 QString temporaryPath(const QString &path);

@@ -2,13 +2,22 @@
 
 #include <QCoroFuture>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QStandardPaths>
+
+#include <rapidjson/document.h>
 
 #include <exception>
 
-IoLocalCacheStore::IoLocalCacheStore(QString directory, std::shared_ptr<const LocalCacheFile::Replacer> replacer)
-    : _filePath(QDir(directory).filePath(kFileName)), _replacer(std::move(replacer))
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(velkinCacheStore, "velkin.cache.store")
+
+IoLocalCacheStore::IoLocalCacheStore(QString directory, std::shared_ptr<const LocalCacheFile::Replacer> replacer,
+                                     const Clock &clock)
+    : _filePath(QDir(directory).filePath(kFileName)), _replacer(std::move(replacer)), _clock(clock)
 {
     if (!_replacer) {
         // The default replacer is a static object: share it without ownership.
@@ -19,21 +28,66 @@ IoLocalCacheStore::IoLocalCacheStore(QString directory, std::shared_ptr<const Lo
 
 QString IoLocalCacheStore::_resolveFile(const QString &filePath)
 {
-    QDir().mkpath(QFileInfo(filePath).absolutePath());
+    LocalCacheFile::makePrivate(QFileInfo(filePath).absolutePath(), filePath);
     return filePath;
 }
+
+QString IoLocalCacheStore::setAsideName(const DateTime &when)
+{
+    return QFileInfo(kFileName).completeBaseName() + u".unreadable-"_s
+        + when.toUtcQDateTime().toString(u"yyyy-MM-dd'T'HH-mm-ss'Z'"_s) + u".json"_s;
+}
+
+namespace {
+
+struct LoadResult
+{
+    std::optional<CachedWorkspaceState> state;
+    std::optional<QString> setAsideFile;
+};
+
+// Why content is no cache document, for the log; it failed to decode as one.
+QString unreadableReason(const QByteArray &content)
+{
+    rapidjson::Document document;
+    document.Parse(content.constData(), size_t(content.size()));
+    if (document.HasParseError())
+        return u"it is not valid JSON (%1 bytes)"_s.arg(content.size());
+    return u"it is JSON but not a usable cache document (wrong types, no usable user, or another format)"_s;
+}
+
+// Moves the unreadable file out of the way under a name with the time, so the next save does not
+// overwrite what it held (offline changes among it). Only the newest such copy is kept.
+std::optional<QString> setAside(const QString &filePath, const QString &name, const QString &reason)
+{
+    QDir directory = QFileInfo(filePath).absoluteDir();
+    const QString pattern = QFileInfo(filePath).completeBaseName() + u".unreadable-*.json"_s;
+    for (const QString &older : directory.entryList({pattern}, QDir::Files | QDir::Hidden))
+        directory.remove(older);
+    if (!QFile::rename(filePath, directory.filePath(name))) {
+        qCWarning(velkinCacheStore) << "the cache file could not be read (" << reason
+                                    << ") and could not be kept aside either; it will be replaced";
+        return std::nullopt;
+    }
+    qCWarning(velkinCacheStore).noquote() << "the cache file could not be read:" << reason << "- kept as" << name;
+    return name;
+}
+
+} // namespace
 
 QCoro::Task<> IoLocalCacheStore::save(CachedWorkspaceState state)
 {
     // The document is taken now; it is encoded and written on the worker thread.
-    QFuture<void> done = _writeChain.append([state = std::move(state), filePath = _filePath, replacer = _replacer] {
+    QFuture<bool> done = _writeChain.append([state = std::move(state), filePath = _filePath, replacer = _replacer] {
         try {
-            LocalCacheFile::write(_resolveFile(filePath), state.toEncodedJsonPieces(), *replacer);
+            return LocalCacheFile::write(_resolveFile(filePath), state.toEncodedJsonPieces(), *replacer)
+                != LocalCacheFile::WriteOutcome::failed;
         } catch (const std::exception &) {
             // A failed cache write leaves the previous file; the next save tries again.
+            return false;
         }
     });
-    co_await done;
+    _writeFailing = !co_await done;
 }
 
 QCoro::Task<> IoLocalCacheStore::clear()
@@ -45,18 +99,31 @@ QCoro::Task<> IoLocalCacheStore::clear()
 QCoro::Task<std::optional<CachedWorkspaceState>> IoLocalCacheStore::load()
 {
     // Queued like a write, so every save and clear requested before has reached the disk.
-    QFuture<std::optional<CachedWorkspaceState>> loaded =
-        _writeChain.append([filePath = _filePath]() -> std::optional<CachedWorkspaceState> {
-            try {
-                std::optional<QByteArray> content = LocalCacheFile::read(_resolveFile(filePath));
-                if (!content)
-                    return std::nullopt;
-                return CachedWorkspaceState::fromEncodedJson(std::move(*content));
-            } catch (const std::exception &) {
-                return std::nullopt;
-            }
-        });
-    co_return co_await loaded;
+    const QString aside = setAsideName(_clock.now());
+    QFuture<LoadResult> loaded = _writeChain.append([filePath = _filePath, aside]() -> LoadResult {
+        const QString path = _resolveFile(filePath);
+        // Nothing there, or something that is no file (a directory in the way): nothing to keep.
+        if (!QFileInfo(path).isFile())
+            return {};
+        std::optional<QByteArray> content = LocalCacheFile::read(path);
+        if (!content)
+            return {std::nullopt, setAside(path, aside, u"it cannot be opened or read"_s)};
+        // A file of only white space holds nothing worth keeping.
+        if (content->trimmed().isEmpty())
+            return {};
+        try {
+            // Decoding parses in place: the content is handed over, not copied.
+            if (std::optional<CachedWorkspaceState> state = CachedWorkspaceState::fromEncodedJson(std::move(*content)))
+                return {std::move(state), std::nullopt};
+        } catch (const std::exception &) {
+        }
+        const std::optional<QByteArray> again = LocalCacheFile::read(path);
+        return {std::nullopt, setAside(path, aside, again ? unreadableReason(*again) : u"it cannot be read"_s)};
+    });
+    LoadResult result = co_await loaded;
+    if (result.setAsideFile)
+        _setAsideFile = result.setAsideFile;
+    co_return std::move(result.state);
 }
 
 bool IoLocalCacheStore::waitForPendingWrites(std::chrono::milliseconds bound)

@@ -12,6 +12,7 @@
 #include "services/appwrite_client_service.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <algorithm>
 #include <exception>
@@ -226,20 +227,50 @@ QCoro::Task<> TodoRepository::setPreference(QString ownerId, QString key, QStrin
 
 // ---- reads ----
 
+namespace {
+
+// A listing the client stops following; it fails like a lost answer (no status).
+appwrite::AppwriteException pagingError(const QString &tableId, const QString &what)
+{
+    return appwrite::AppwriteException(
+        u"The backend sent %1 for the table \"%2\"; the listing was stopped."_s.arg(what, tableId));
+}
+
+} // namespace
+
 QCoro::Task<QList<Row>> TodoRepository::listAllRows(QString tableId, QString ownerId)
 {
-    // Every page, in the backend's order; the cursor is the last row the backend returned.
+    // Every page, in the backend's order; the cursor is the last row the backend returned. A
+    // backend that ignores the cursor would hand out the same page for ever: a page that brings
+    // no row not seen before, or a cursor used twice, ends the listing, as does the page bound.
     QList<Row> rows;
+    QSet<QString> seen;
+    QSet<QString> cursorsUsed;
     std::optional<QString> cursor;
-    for (;;) {
+    for (int pageNumber = 1;; ++pageNumber) {
+        if (pageNumber > maxFetchPages)
+            throw pagingError(tableId, u"more than %1 pages of rows"_s.arg(maxFetchPages));
         QStringList queries{appwrite::Query::equal(u"ownerId"_s, ownerId), appwrite::Query::limit(fetchPageSize)};
         if (cursor)
             queries.append(appwrite::Query::cursorAfter(*cursor));
-        const appwrite::RowList page = co_await _tablesDB.listRows(databaseId, tableId, queries);
-        rows.append(page.rows);
+        const appwrite::RowList page = co_await _tablesDB.listRows(
+            databaseId, tableId, queries, appwrite::TablesDB::answerBytesForRows(fetchPageSize));
+        bool addsRows = false;
+        for (const Row &row : page.rows) {
+            if (seen.contains(row.id))
+                continue;
+            seen.insert(row.id);
+            rows.append(row);
+            addsRows = true;
+        }
         if (page.rows.size() < fetchPageSize)
             break;
+        if (!addsRows)
+            throw pagingError(tableId, u"a page of rows already read"_s);
         cursor = page.rows.constLast().id;
+        if (cursorsUsed.contains(*cursor))
+            throw pagingError(tableId, u"the same page position twice"_s);
+        cursorsUsed.insert(*cursor);
     }
     co_return rows;
 }
@@ -373,16 +404,26 @@ QCoro::Task<> TodoRepository::purgeTable(QString tableId, QString ownerId)
 {
     // The cursor only ever names a row that was left in place: after a delete the backend no
     // longer knows the row (a cursor naming it is refused), and deleted rows drop out of the
-    // following pages anyway.
+    // following pages anyway. A page made only of rows handled before means the backend keeps
+    // answering the same rows; the purge stops there rather than loop.
     std::optional<QString> cursor;
-    for (;;) {
+    QSet<QString> handled;
+    for (int pageNumber = 1;; ++pageNumber) {
+        if (pageNumber > maxPurgePages)
+            throw pagingError(tableId, u"more than %1 pages of rows"_s.arg(maxPurgePages));
         QStringList queries{appwrite::Query::equal(u"ownerId"_s, ownerId), appwrite::Query::limit(purgePageSize)};
         if (cursor)
             queries.append(appwrite::Query::cursorAfter(*cursor));
-        const appwrite::RowList page = co_await _tablesDB.listRows(databaseId, tableId, queries);
+        const appwrite::RowList page = co_await _tablesDB.listRows(
+            databaseId, tableId, queries, appwrite::TablesDB::answerBytesForRows(purgePageSize));
         if (page.rows.isEmpty())
             break;
+        bool addsRows = false;
         for (const Row &row : page.rows) {
+            if (handled.contains(row.id))
+                continue;
+            handled.insert(row.id);
+            addsRows = true;
             if (_isKeptRow(row, ownerId))
                 co_await deleteRecord(tableId, row.id);
             else
@@ -390,6 +431,8 @@ QCoro::Task<> TodoRepository::purgeTable(QString tableId, QString ownerId)
         }
         if (page.rows.size() < purgePageSize)
             break;
+        if (!addsRows)
+            throw pagingError(tableId, u"a page of rows already handled"_s);
     }
 }
 

@@ -52,6 +52,10 @@ public:
     static constexpr qsizetype maxValueBytes = 65536;
     static constexpr int fetchPageSize = 500;
     static constexpr int purgePageSize = 100;
+    // The most pages one table's listing reads: 50,000 rows per table at 500 a page, well beyond
+    // the largest workspace a person keeps. A backend that would need more is not followed.
+    static constexpr int maxFetchPages = 100;
+    static constexpr int maxPurgePages = maxFetchPages * fetchPageSize / purgePageSize;
 
     using EventHandler = std::function<void(const RealtimeRowEvent &)>;
 
@@ -67,6 +71,8 @@ public:
 
     // Every row of the owner in the four tables (all pages), checked and decoded. Fails with the
     // backend's error, with the account's 401 when the session is gone, or with RowPayloadError.
+    // A backend that repeats rows (a cursor it does not follow) or would need more than
+    // maxFetchPages pages fails the fetch with an AppwriteException without a status.
     QCoro::Task<WorkspaceSnapshot> fetchWorkspace(QString ownerId);
 
     // Size errors (RepositoryArgumentError) are raised before any request.

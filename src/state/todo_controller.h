@@ -70,6 +70,7 @@ class TodoController : public QObject
     Q_PROPERTY(QString authErrorMessage READ authErrorMessageText NOTIFY changed)
     Q_PROPERTY(QString syncStatusMessage READ syncStatusMessageText NOTIFY changed)
     Q_PROPERTY(QString accountDeletionError READ accountDeletionErrorText NOTIFY changed)
+    Q_PROPERTY(QString cacheProblemMessage READ cacheProblemMessage NOTIFY changed)
     Q_PROPERTY(bool hasPendingChanges READ hasPendingChanges NOTIFY changed)
     Q_PROPERTY(int pendingChangesCount READ pendingChangesCount NOTIFY changed)
 
@@ -141,6 +142,11 @@ public:
     QString authErrorMessageText() const { return _authErrorMessage.value_or(QString()); }
     QString syncStatusMessageText() const { return _syncStatusMessage.value_or(QString()); }
     QString accountDeletionErrorText() const { return _accountDeletionError.value_or(QString()); }
+    // Trouble with the offline copy on this device, for the sidebar's status line: a failing
+    // cache write (until one succeeds again), else, for the rest of this run, a saved copy that
+    // could not be read and was kept aside. "" when none.
+    QString cacheProblemMessage() const;
+    bool isCacheWriteFailing() const { return _isCacheWriteFailing; }
     const PendingSyncQueue &syncQueue() const { return _syncQueue; }
     const QHash<QString, DateTime> &recentSelfWrites() const { return _recentSelfWrites; }
     bool dayRolloverActive() const { return _dayRolloverActive; }
@@ -406,8 +412,13 @@ private:
     void _mergeRemoteSnapshot(const WorkspaceSnapshot &snapshot);
     void _scheduleBatchSync();
     void _scheduleReconnectProbe();
+    // Takes the store's health after a load or save; notifies when it changed.
+    void _noteCacheHealth(LocalCacheStore &store);
     static bool _isAuthError(const std::exception_ptr &error);
     static bool _isLikelyOfflineError(const std::exception_ptr &error);
+    // A write refused for what the record holds (too large, or a 4xx other than 401, 403, 408
+    // and 429): sending it again unchanged is refused again, so it is not retried on its own.
+    static bool _isRecordRefusal(const std::exception_ptr &error);
     // A status that is present, not 0 and below 500, and not 401 or 403.
     static bool _isOrdinaryBackendError(const std::exception_ptr &error);
     // The backend client's rendering of a backend error; what() of anything else.
@@ -488,6 +499,8 @@ private:
     bool _isDemoMode = false;
     bool _isAuthLoading = false;
     bool _isRestoringCache = false;
+    bool _isCacheWriteFailing = false;
+    std::optional<QString> _cacheSetAsideFile;
     bool _isSyncing = false;
     bool _isFlushing = false;
     bool _isOffline = false;

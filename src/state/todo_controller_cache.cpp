@@ -6,6 +6,8 @@
 #include "services/local_cache_store.h"
 #include "state/todo_controller.h"
 
+#include <QPointer>
+
 #include <rapidjson/document.h>
 
 #include <algorithm>
@@ -79,8 +81,31 @@ QCoro::Task<> TodoController::flushLocalCache()
     std::optional<CachedWorkspaceState> state = _buildCachedState();
     // The store is held here, so a write that is still running outlives a destroyed controller.
     std::shared_ptr<LocalCacheStore> store = _cacheStore;
-    if (store && state)
+    if (store && state) {
+        QPointer<TodoController> self(this);
         co_await store->save(std::move(*state));
+        if (self)
+            _noteCacheHealth(*store);
+    }
+}
+
+void TodoController::_noteCacheHealth(LocalCacheStore &store)
+{
+    const QString before = cacheProblemMessage();
+    _isCacheWriteFailing = store.isWriteFailing();
+    if (std::optional<QString> setAside = store.takeSetAsideFile())
+        _cacheSetAsideFile = std::move(setAside);
+    if (cacheProblemMessage() != before)
+        notifyListeners();
+}
+
+QString TodoController::cacheProblemMessage() const
+{
+    if (_isCacheWriteFailing)
+        return u"Can't save on this device (disk full or read-only?) — recent changes will be lost when Velkin closes."_s;
+    if (_cacheSetAsideFile)
+        return u"The saved offline copy could not be read; it was kept as %1."_s.arg(*_cacheSetAsideFile);
+    return {};
 }
 
 bool TodoController::flushLocalCacheBlocking(std::chrono::milliseconds bound)

@@ -83,8 +83,27 @@ bool TodoController::_isAuthError(const std::exception_ptr &error)
 
 bool TodoController::_isLikelyOfflineError(const std::exception_ptr &error)
 {
+    if (_isRecordRefusal(error))
+        return false;
     const auto e = backendError(error);
     return !(e && e->code() && *e->code() != 0 && *e->code() < 500);
+}
+
+bool TodoController::_isRecordRefusal(const std::exception_ptr &error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const RepositoryArgumentError &) {
+        return true;
+    } catch (...) {
+    }
+    const auto e = backendError(error);
+    if (!e || !e->code())
+        return false;
+    const int code = *e->code();
+    return code >= 400 && code < 500 && code != 401 && code != 403 && code != 408 && code != 429;
 }
 
 bool TodoController::_isOrdinaryBackendError(const std::exception_ptr &error)
@@ -202,9 +221,11 @@ QCoro::Task<> TodoController::flushPendingChanges()
 
     FailedSyncParts failed;
     std::exception_ptr lastFailure;
+    bool anyRetryableFailure = false; // a failure other than a refused record
     std::exception_ptr unexpected;
     const auto noteWriteFailure = [&](FailedSyncParts::Kind &kind, const OrderedIdSet &created, const QString &id,
                                       std::exception_ptr error) {
+        anyRetryableFailure |= !_isRecordRefusal(error);
         lastFailure = error;
         kind.failedWrites << id;
         // A first write that was not refused may have created the row: the record then counts as
@@ -265,6 +286,7 @@ QCoro::Task<> TodoController::flushPendingChanges()
                 co_return;
             if (error) {
                 failed.failedPrefKeys << key;
+                anyRetryableFailure |= !_isRecordRefusal(error);
                 lastFailure = std::move(error);
             } else {
                 landed(u"userPrefs"_s, key);
@@ -278,6 +300,7 @@ QCoro::Task<> TodoController::flushPendingChanges()
                     co_return false;
                 if (error) {
                     kind.failedDeletes << id;
+                    anyRetryableFailure |= !_isRecordRefusal(error);
                     lastFailure = std::move(error);
                 } else {
                     landed(table, id);
@@ -306,6 +329,9 @@ QCoro::Task<> TodoController::flushPendingChanges()
             } else if (_isLikelyOfflineError(lastFailure)) {
                 _isOffline = true;
                 _syncStatusMessage = u"Offline — changes saved locally (will sync when online)."_s;
+            } else if (!anyRetryableFailure) {
+                // Kept in the queue, so nothing is lost; it goes again with the next change.
+                _syncStatusMessage = u"Save failed: "_s + _errorText(lastFailure);
             } else {
                 _syncStatusMessage = u"Save failed (will retry): "_s + _errorText(lastFailure);
             }
@@ -327,7 +353,7 @@ QCoro::Task<> TodoController::flushPendingChanges()
     if (_syncQueue.hasPendingChanges()) {
         if (_isOffline)
             _scheduleReconnectProbe();
-        else if (!_requiresReauth)
+        else if (!_requiresReauth && (anyRetryableFailure || !lastFailure))
             _scheduleBatchSync();
     }
     notifyListeners();
@@ -499,6 +525,7 @@ QCoro::Task<> TodoController::bootstrapSession()
         if (!self)
             co_return;
         _isRestoringCache = false;
+        _noteCacheHealth(*store);
     }
     if (cached) {
         _hydrateFromCache(*cached);

@@ -4,8 +4,10 @@
 #include "appwrite_harness.h"
 #include "support/stand_in_browser.h"
 
+#include "services/appwrite/oauth_loopback.h"
 #include "services/appwrite/url_encoding.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -36,6 +38,7 @@ class TstAppwriteAccount : public QObject
 
 private Q_SLOTS:
     void browserSignInCreatesSession();
+    void silentConnectionsCannotBlockTheRedirect();
     void forgedRedirectsAreRefused();
     void failureRedirectCarriesBackendError();
     void redirectWithoutCredentialsFails();
@@ -59,6 +62,13 @@ void TstAppwriteAccount::browserSignInCreatesSession()
     QVERIFY((*signIn)->ok());
     QCOMPARE((*signIn)->value->userId, h.server.testUserId());
 
+    // The browser was handed a local page, readable by this user alone, whose address (on the
+    // browser's command line) carries no state; the page forwards to the sign-in address.
+    QVERIFY(browser.openedPage.isLocalFile());
+    QVERIFY(!browser.openedPage.toString().contains(u"state"_s));
+    QVERIFY(browser.pageText.contains("state%3D"));
+    QCOMPARE(browser.pageMode & 0x0077, QFile::Permissions());
+    QCOMPARE(browser.pageDirectoryMode & 0x0077, QFile::Permissions());
     // What the browser was sent to.
     QCOMPARE(browser.opened.path(), u"/v1/account/tokens/oauth2/google"_s);
     const QUrlQuery opened(browser.opened);
@@ -85,10 +95,41 @@ void TstAppwriteAccount::browserSignInCreatesSession()
     QCOMPARE(me.value->email, QString::fromLatin1(DevServerProcess::defaultTestUserEmail));
     QCOMPARE(me.value->name, QString::fromLatin1(DevServerProcess::defaultTestUserName));
 
-    // The listener is closed: nothing answers on its port any more.
+    // The listener is closed: nothing answers on its port any more; the page is gone.
     QTcpSocket probe;
     probe.connectToHost(QHostAddress::LocalHost, quint16(success.port()));
     QVERIFY(!probe.waitForConnected(5000));
+    QVERIFY(!QFile::exists(browser.openedPage.toLocalFile()));
+}
+
+void TstAppwriteAccount::silentConnectionsCannotBlockTheRedirect()
+{
+    AppwriteHarness h;
+    QVERIFY(h.start());
+    StandInBrowser browser(false);
+    h.account->setBrowserOpener(browser.opener());
+    const auto signIn = startCollecting(h.account->createOAuth2Session(u"google"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(browser.opened.isValid(), 10000);
+    const QUrl success = browser.successAddress();
+
+    // Another local program fills every slot with connections that never send a request.
+    std::vector<std::unique_ptr<QTcpSocket>> silent;
+    for (int i = 0; i < OAuthLoopback::maxPendingConnections; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(QHostAddress::LocalHost, quint16(success.port()));
+        QVERIFY(socket->waitForConnected(5000));
+        silent.push_back(std::move(socket));
+    }
+    QTest::qWait(100); // the listener takes them in from its event loop
+    // Within seconds of the sign-in's clock they are dropped.
+    h.clock.advance(OAuthLoopback::idleTimeout);
+    for (const auto &socket : silent)
+        QTRY_COMPARE_WITH_TIMEOUT(socket->state(), QAbstractSocket::UnconnectedState, 10000);
+
+    browser.visit(browser.opened);
+    QTRY_VERIFY_WITH_TIMEOUT(signIn->has_value(), 20000);
+    QVERIFY((*signIn)->ok());
+    QCOMPARE((*signIn)->value->userId, h.server.testUserId());
 }
 
 void TstAppwriteAccount::forgedRedirectsAreRefused()

@@ -92,12 +92,19 @@ void TstAppwriteValues::resolvesConfig()
     QFETCH(int, errorCount);
 
     const ConfigResolution resolution = resolveAppwriteConfig(endpoint, project);
-    QCOMPARE(resolution.config.endpoint.toString(), expectedEndpoint);
-    QCOMPARE(resolution.config.projectId, expectedProject);
     QCOMPARE(resolution.errors.size(), errorCount);
+    if (errorCount > 0) {
+        // A refused override never falls back to the built-in backend.
+        QVERIFY(!resolution.config);
+    } else {
+        QVERIFY(resolution.config);
+        QCOMPARE(resolution.config->endpoint.toString(), expectedEndpoint);
+        QCOMPARE(resolution.config->projectId, expectedProject);
+    }
     for (const QString &line : resolution.errors) {
         QVERIFY(!line.contains(u'\n'));
         QVERIFY(line.startsWith(u"VELKIN_APPWRITE_"_s));
+        QVERIFY(line.contains(u"does not start"_s));
         QVERIFY(!line.contains(u"pw@"_s)); // a refused value is never echoed
     }
 }

@@ -1,7 +1,7 @@
 // Disk trouble under the offline cache: a directory that cannot be created, a read-only file
 // system, a full disk and the cache file replaced by a directory. The store swallows each failure
-// without touching the last good file, the controller goes on in memory, and the next write that
-// can succeed brings the file back. Tests run as root, where permission bits stop no write, so
+// without touching the last good file, the controller goes on in memory and says so in the status
+// line, and the next write that can succeed brings the file back and clears the line. Tests run as root, where permission bits stop no write, so
 // "not writable" is a path below a regular file and a read-only tmpfs; the tmpfs cases skip when
 // mounting is not allowed here.
 #include "controller_fixture.h"
@@ -152,6 +152,9 @@ private Q_SLOTS:
         std::tie(written, loaded) = writeAndLoad();
         QVERIFY(written);
         QCOMPARE(taskTitles(loaded), lastFileKept ? QStringList {u"Before"_s} : QStringList());
+        // The sidebar's status line says so for as long as writes fail.
+        QVERIFY(c.isCacheWriteFailing());
+        QVERIFY(c.cacheProblemMessage().contains(u"lost when Velkin closes"_s));
         QStringList inMemory;
         for (const TodoTask &task : c.allTasks())
             inMemory << task.title();
@@ -173,8 +176,37 @@ private Q_SLOTS:
         std::tie(written, loaded) = writeAndLoad();
         QVERIFY(written);
         QCOMPARE(taskTitles(loaded), (QStringList {u"After"_s, u"Before"_s, u"During"_s, u"During, again"_s}));
+        QVERIFY(!c.isCacheWriteFailing());
+        QCOMPARE(c.cacheProblemMessage(), QString());
         QCOMPARE(QDir(directory).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList {IoLocalCacheStore::kFileName});
+    }
+
+    // A cache file that cannot be read at start is kept beside the cache and the app says so
+    // (for the rest of the run) instead of overwriting it silently.
+    void unreadableCacheAtStartIsKeptAndSaid()
+    {
+        QTemporaryDir root;
+        const QString directory = root.filePath(u"Velkin"_s);
+        QVERIFY(QDir().mkpath(directory));
+        auto clock = std::make_unique<ManualClock>(DateTime::fromLocal(2025, 6, 18, 10, 30));
+        RecordingReminderBackend reminders;
+        auto store = std::make_shared<IoLocalCacheStore>(directory, nullptr, *clock);
+        QFile broken(store->filePath());
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write(R"({"schemaVersion":1,"user":{"id":"u1","name":"Ada"},"tasks":[{"id":"t1","payload":{"title":)");
+        broken.close();
+
+        ControllerServices services {clock.get(), clock.get(), &reminders};
+        services.cacheStore = store;
+        TodoController c(std::move(services));
+        QVERIFY(awaitResult(c.bootstrapSession()).ok());
+
+        const QString kept = IoLocalCacheStore::setAsideName(clock->now());
+        QVERIFY(QFile::exists(QDir(directory).filePath(kept)));
+        QVERIFY2(c.cacheProblemMessage().contains(u"could not be read"_s) && c.cacheProblemMessage().contains(kept),
+                 qPrintable(c.cacheProblemMessage()));
+        QVERIFY(!c.isCacheWriteFailing());
     }
 };
 

@@ -3,11 +3,14 @@
 #include "services/local_cache_store_io.h"
 
 #include "cache_test_workspace.h"
+#include "core/manual_clock.h"
 #include "support/await.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTimeZone>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -75,6 +78,7 @@ private Q_SLOTS:
     void createsMissingDirectories();
     void unreadableFileLoadsAsNone_data();
     void unreadableFileLoadsAsNone();
+    void keepsFilesPrivate();
     void refusedReplace_data();
     void refusedReplace();
     void waitForPendingWritesDrainsTheQueue();
@@ -151,22 +155,83 @@ void TstLocalCacheStore::createsMissingDirectories()
 void TstLocalCacheStore::unreadableFileLoadsAsNone_data()
 {
     QTest::addColumn<QByteArray>("content");  // "<missing>": no file at all
+    QTest::addColumn<bool>("keptAside");      // the file held something and is kept beside the cache
     const QByteArray complete = sampleCacheState(u"e"_s, 3).toEncodedJson();
-    QTest::addRow("no file") << QByteArray("<missing>");
-    QTest::addRow("empty file") << QByteArray();
-    QTest::addRow("cut short") << complete.left(complete.size() - 1);
-    QTest::addRow("binary garbage") << QByteArray("\x00\xff\xfe{\"user\"", 10);
-    QTest::addRow("an array") << QByteArray("[]");
+    QByteArray noUser = complete;
+    noUser.replace("\"id\":\"u_e\"", "\"id\":\"\"");
+    QTest::addRow("no file") << QByteArray("<missing>") << false;
+    QTest::addRow("empty file") << QByteArray() << false;
+    QTest::addRow("white space") << QByteArray("  \n ") << false;
+    QTest::addRow("cut short") << complete.left(complete.size() - 1) << true;
+    QTest::addRow("binary garbage") << QByteArray("\x00\xff\xfe{\"user\"", 10) << true;
+    QTest::addRow("an array") << QByteArray("[]") << true;
+    QTest::addRow("wrong type of a field") << QByteArray(R"({"schemaVersion":"one","user":{"id":"u1"}})") << true;
+    if (noUser != complete)
+        QTest::addRow("no usable user") << noUser << true;
 }
 
 void TstLocalCacheStore::unreadableFileLoadsAsNone()
 {
     QFETCH(QByteArray, content);
+    QFETCH(bool, keptAside);
     QTemporaryDir dir;
-    IoLocalCacheStore store(dir.path());
+    ManualClock clock(DateTime::fromQDateTime(QDateTime(QDate(2026, 5, 4), QTime(3, 2, 1), QTimeZone::utc())));
+    IoLocalCacheStore store(dir.path(), nullptr, clock);
     if (content != "<missing>")
         writeFile(store.filePath(), content);
     QCOMPARE(encodedOrNone(loadFrom(store)), u"none"_s);
+
+    const QStringList aside = QDir(dir.path()).entryList({u"*.unreadable-*"_s}, QDir::Files);
+    if (!keptAside) {
+        QCOMPARE(aside, QStringList());
+        QCOMPARE(store.takeSetAsideFile(), std::nullopt);
+        return;
+    }
+    // Kept under a name with the time, byte for byte, and reported once.
+    const QString name = u"velkin_offline_cache_v1.unreadable-2026-05-04T03-02-01Z.json"_s;
+    QCOMPARE(aside, QStringList {name});
+    QCOMPARE(readFile(dir.filePath(name)), content);
+    QVERIFY(!QFile::exists(store.filePath()));
+    QCOMPARE(store.takeSetAsideFile(), std::optional<QString>(name));
+    QCOMPARE(store.takeSetAsideFile(), std::nullopt);
+
+    // A later bad file replaces that copy: one copy, the newest.
+    clock.advance(std::chrono::hours(1));
+    writeFile(store.filePath(), "{broken");
+    QCOMPARE(encodedOrNone(loadFrom(store)), u"none"_s);
+    QCOMPARE(QDir(dir.path()).entryList({u"*.unreadable-*"_s}, QDir::Files),
+             QStringList {u"velkin_offline_cache_v1.unreadable-2026-05-04T04-02-01Z.json"_s});
+}
+
+void TstLocalCacheStore::keepsFilesPrivate()
+{
+#if !defined(Q_OS_UNIX)
+    QSKIP("modes are POSIX; on Windows the per-user application-data folder's access rules apply");
+#else
+    const auto mode = [](const QString &path) { return QFileInfo(path).permissions() & 0x7777; };
+    const QFile::Permissions ownerDir = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
+        | QFile::WriteUser | QFile::ExeUser;
+    const QFile::Permissions ownerFile = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+
+    // A new directory and file are the user's alone.
+    QTemporaryDir root;
+    const QString fresh = root.filePath(u"fresh/Velkin"_s);
+    IoLocalCacheStore newStore(fresh);
+    QVERIFY(awaitResult(newStore.save(sampleCacheState(u"m"_s, 1))).ok());
+    QCOMPARE(mode(fresh), ownerDir);
+    QCOMPARE(mode(newStore.filePath()), ownerFile);
+
+    // Wider modes left by an earlier version are narrowed at start (the first load).
+    const QString old = root.filePath(u"old/Velkin"_s);
+    QVERIFY(QDir().mkpath(old));
+    IoLocalCacheStore oldStore(old);
+    writeFile(oldStore.filePath(), sampleCacheState(u"m"_s, 1).toEncodedJson());
+    QVERIFY(QFile::setPermissions(old, ownerDir | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(oldStore.filePath(), ownerFile | QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(loadFrom(oldStore));
+    QCOMPARE(mode(old), ownerDir);
+    QCOMPARE(mode(oldStore.filePath()), ownerFile);
+#endif
 }
 
 void TstLocalCacheStore::refusedReplace_data()

@@ -258,8 +258,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("batchArmed");
         QTest::addColumn<bool>("probeArmed");
         const QString saveFailed = u"Save failed (will retry): AppwriteException: row_invalid_structure, Bad row (%1)"_s;
-        QTest::newRow("400") << 400 << false << false << saveFailed.arg(400) << true << false;
-        QTest::newRow("404") << 404 << false << false << saveFailed.arg(404) << true << false;
+        // Refused for what the row holds: sending it unchanged again is refused again.
+        const QString refused = u"Save failed: AppwriteException: row_invalid_structure, Bad row (%1)"_s;
+        QTest::newRow("400") << 400 << false << false << refused.arg(400) << false << false;
+        QTest::newRow("404") << 404 << false << false << refused.arg(404) << false << false;
+        QTest::newRow("408") << 408 << false << false << saveFailed.arg(408) << true << false;
+        QTest::newRow("429") << 429 << false << false << saveFailed.arg(429) << true << false;
         QTest::newRow("401") << 401 << false << true << kReauthPendingStatus << false << false;
         QTest::newRow("403") << 403 << false << true << kReauthPendingStatus << false << false;
         QTest::newRow("500") << 500 << true << false << kOfflineStatus << false << true;
@@ -310,7 +314,16 @@ private Q_SLOTS:
             QCOMPARE(c().pendingChangesCount(), 2);
         }
         if (batchArmed) {
-            // A client error is retried with the next batch.
+            // A passing client error is retried with the next batch.
+            clock().advance(60s);
+            WAIT_FOR(dev().idle() && !c().hasPendingChanges());
+            QVERIFY(!c().syncStatusMessage());
+        } else if (!offline && !reauth) {
+            // A refused record stays queued but is not sent again by itself; it goes with the next change.
+            clock().advance(5min);
+            QVERIFY(dev().idle());
+            QCOMPARE(c().pendingChangesCount(), 1);
+            c().addTask(u"Next change"_s);
             clock().advance(60s);
             WAIT_FOR(dev().idle() && !c().hasPendingChanges());
             QVERIFY(!c().syncStatusMessage());

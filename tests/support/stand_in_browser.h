@@ -1,10 +1,14 @@
 // Plays the system browser for the sign-in tests: opens an address and, unless told not to,
-// follows every redirect over HTTP, keeping what the last page said.
+// follows every redirect over HTTP, keeping what the last page said. A local page (the sign-in's
+// forwarding page) is read from disk and its forward followed, as a browser's refresh would.
 #pragma once
 
 #include "services/appwrite/account.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
+#include <QRegularExpression>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
@@ -21,8 +25,18 @@ public:
     {
         return [this](const QUrl &url) {
             opened = url;
+            if (url.isLocalFile()) {
+                openedPage = url;
+                QFile file(url.toLocalFile());
+                pageText = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+                pageMode = QFileInfo(file).permissions();
+                pageDirectoryMode = QFileInfo(QFileInfo(file).absolutePath()).permissions();
+                const QRegularExpression link(QStringLiteral("id=\"continue\" href=\"([^\"]*)\""));
+                const QRegularExpressionMatch match = link.match(QString::fromUtf8(pageText));
+                opened = QUrl(match.captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&")), QUrl::StrictMode);
+            }
             if (_follow)
-                visit(url);
+                visit(opened);
         };
     }
 
@@ -46,7 +60,11 @@ public:
         return QUrl(QUrlQuery(opened).queryItemValue(QStringLiteral("success"), QUrl::FullyDecoded));
     }
 
-    QUrl opened;
+    QUrl opened;            // the address the browser went to (past a forwarding page)
+    QUrl openedPage;        // the local forwarding page it was handed, when there was one
+    QByteArray pageText;
+    QFile::Permissions pageMode;
+    QFile::Permissions pageDirectoryMode;
     QUrl finalUrl;
     QByteArray lastPage;
     int lastStatus = 0;

@@ -103,6 +103,17 @@ private Q_SLOTS:
         QTest::newRow("offline wins over message")
             << SyncInputs{.isOffline = true, .syncStatusMessage = u"x"_s} << int(BannerKind::offline)
             << u"Offline • Saved locally"_s << u"Retry"_s << true;
+        // Writes that cannot reach the disk lose changes at quit: that outranks everything else.
+        QTest::newRow("failing cache write wins over offline")
+            << SyncInputs{.isOffline = true, .syncStatusMessage = u"x"_s, .cacheProblem = u"disk"_s,
+                          .cacheWriteFailing = true}
+            << int(BannerKind::message) << u"disk"_s << QString() << false;
+        // A saved copy that could not be read is said when nothing more pressing is shown.
+        QTest::newRow("unreadable copy below a message")
+            << SyncInputs{.syncStatusMessage = u"Sync failed: 503"_s, .cacheProblem = u"kept aside"_s}
+            << int(BannerKind::message) << u"Sync failed: 503"_s << QString() << false;
+        QTest::newRow("unreadable copy alone") << SyncInputs{.cacheProblem = u"kept aside"_s}
+                                               << int(BannerKind::message) << u"kept aside"_s << QString() << false;
     }
     void bannerFollowsTheFirstMatchingRow()
     {

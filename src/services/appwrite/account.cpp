@@ -8,6 +8,9 @@
 
 #include <QCoroSignal>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <exception>
 #include <memory>
@@ -51,7 +54,43 @@ AppwriteException redirectError(const QString &errorText)
                              code, errorText.toUtf8());
 }
 
+// The forwarding page on disk for one sign-in: a fresh directory that only this user may enter
+// (QTemporaryDir makes it 0700) holding a file only they may read; both go with the object.
+class ForwardingPage
+{
+public:
+    explicit ForwardingPage(const QUrl &target)
+        : _directory(QDir(QDir::tempPath()).filePath(u"velkin-sign-in-XXXXXX"_s))
+    {
+        if (!_directory.isValid())
+            return;
+        QFile file(_directory.filePath(u"sign-in.html"_s));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return;
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        const QByteArray page = Account::forwardingPage(target);
+        if (file.write(page) == page.size() && file.flush())
+            _url = QUrl::fromLocalFile(file.fileName());
+    }
+    // Empty when the page could not be written.
+    const QUrl &url() const { return _url; }
+
+private:
+    QTemporaryDir _directory;
+    QUrl _url;
+};
+
 } // namespace
+
+QByteArray Account::forwardingPage(const QUrl &target)
+{
+    const QByteArray address = target.toString(QUrl::FullyEncoded).toHtmlEscaped().toUtf8();
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><meta name=\"referrer\" content=\"no-referrer\">"
+           "<meta http-equiv=\"refresh\" content=\"0;url="
+        + address + "\"><title>Velkin sign-in</title></head><body style=\"font-family:sans-serif\">"
+                    "<p><a id=\"continue\" href=\""
+        + address + "\">Continue to sign in</a></p></body></html>\n";
+}
 
 Account::Account(AppwriteClient &client, QObject *parent)
     : QObject(parent), _client(client), _openBrowser([](const QUrl &url) { QDesktopServices::openUrl(url); })
@@ -95,7 +134,7 @@ void Account::cancelOAuth2Session()
 QCoro::Task<SessionInfo> Account::createOAuth2Session(QString provider)
 {
     cancelOAuth2Session();
-    auto listener = std::make_unique<OAuthLoopback>();
+    auto listener = std::make_unique<OAuthLoopback>(_client.timers());
     if (!listener->listen())
         throw AppwriteException(u"Could not open a loopback port for the browser sign-in."_s);
     _pendingSignIn = listener.get();
@@ -111,8 +150,11 @@ QCoro::Task<SessionInfo> Account::createOAuth2Session(QString provider)
                                           {{u"project"_s, _client.config().projectId},
                                            {u"success"_s, redirect},
                                            {u"failure"_s, redirect}});
+    const ForwardingPage page(signInUrl);
+    if (page.url().isEmpty())
+        throw AppwriteException(u"Could not write the page that starts the browser sign-in."_s);
     qCInfo(velkinHttp) << "opening the browser for the" << provider << "sign-in";
-    _openBrowser(signInUrl);
+    _openBrowser(page.url());
     if (!listener->isFinished())
         co_await qCoro(raw, &OAuthLoopback::finished);
     timeout->stop();

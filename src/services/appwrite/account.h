@@ -32,7 +32,7 @@ struct SessionInfo
     QString provider;
 };
 
-// Opens the sign-in address in a browser. Production: QDesktopServices::openUrl.
+// Opens an address in a browser. Production: QDesktopServices::openUrl.
 using BrowserOpener = std::function<void(const QUrl &)>;
 
 class Account : public QObject
@@ -54,6 +54,9 @@ public:
 
     // The browser sign-in for provider ("google"): opens the token flow in the browser, waits
     // for the redirect to the loopback listener and exchanges userId and secret for a session.
+    // The sign-in address carries the listener's one-time state, and a browser is started with
+    // its address on the command line, where every local user can read it: the browser is given
+    // a page in a directory only this user can read, which forwards it to the sign-in address.
     // Fails with the error the backend put into the redirect, with "Invalid OAuth2 Response. Key
     // and Secret not available." (500) when the redirect has neither, or, without a code, when
     // the wait times out or is cancelled.
@@ -70,6 +73,9 @@ public:
     QCoro::Task<> deleteSession(QString sessionId = QStringLiteral("current"));
     // DELETE /account/sessions. Forgets the stored session on success and on 401 (none left).
     QCoro::Task<> deleteSessions();
+
+    // The forwarding page's text: an immediate refresh to target, and a link to it.
+    static QByteArray forwardingPage(const QUrl &target);
 
 private:
     AppwriteClient &_client;

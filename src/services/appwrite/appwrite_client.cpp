@@ -21,6 +21,8 @@ const char *const AppwriteClient::responseFormat = "1.8.0";
 
 namespace {
 
+constexpr qint64 readAheadBytes = 256 * 1024;
+
 struct DeleteLater
 {
     void operator()(QObject *object) const { object->deleteLater(); }
@@ -150,8 +152,14 @@ QCoro::Task<> AppwriteClient::clearSession()
         Q_EMIT sessionChanged();
 }
 
+QString AppwriteClient::answerTooLargeMessage(qint64 maxAnswerBytes)
+{
+    return u"The backend's answer is larger than %1 MB; it was not read."_s.arg(
+        QString::number(double(maxAnswerBytes) / (1024 * 1024), 'g', 4));
+}
+
 QCoro::Task<HttpResponse> AppwriteClient::call(QByteArray method, QString path, QList<QueryParameter> query,
-                                               std::optional<QByteArray> jsonBody, SessionUse use)
+                                               std::optional<QByteArray> jsonBody, SessionUse use, qint64 maxAnswerBytes)
 {
     std::optional<QString> session;
     if (use == SessionUse::Send) {
@@ -165,19 +173,51 @@ QCoro::Task<HttpResponse> AppwriteClient::call(QByteArray method, QString path, 
     qCDebug(velkinHttp).noquote() << method << path;
 
     bool timedOut = false;
+    bool tooLarge = false;
+    QByteArray body;
     OneShotTimer *timer = _timers.createTimer(reply.get());
     QNetworkReply *raw = reply.get();
+    // The network stack reads ahead only this far before the body is taken, so it cannot run
+    // past the bound while the GUI thread is busy.
+    raw->setReadBufferSize(readAheadBytes);
     connect(timer, &OneShotTimer::timeout, raw, [&timedOut, raw] {
         timedOut = true;
         raw->abort();
     });
+    // The body is taken as it arrives, so an oversized or endless one is cut off at the bound
+    // instead of filling memory; a declared length beyond it ends the call before the body.
+    const auto refuse = [&tooLarge, raw] {
+        tooLarge = true;
+        raw->abort();
+    };
+    connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, maxAnswerBytes, refuse] {
+        bool known = false;
+        const qint64 declared = raw->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && declared > maxAnswerBytes)
+            refuse();
+    });
+    connect(raw, &QNetworkReply::readyRead, raw, [raw, &body, &tooLarge, maxAnswerBytes, refuse] {
+        if (tooLarge)
+            return;
+        if (body.size() + raw->bytesAvailable() > maxAnswerBytes) {
+            refuse();
+            return;
+        }
+        body += raw->readAll();
+    });
     timer->start(_requestTimeout);
     co_await raw;
     timer->stop();
-    co_return interpretReply(*raw, timedOut, method, path);
+    if (tooLarge) {
+        qCInfo(velkinHttp).noquote() << method << path << "answer larger than" << maxAnswerBytes << "bytes";
+        throw AppwriteException(answerTooLargeMessage(maxAnswerBytes));
+    }
+    body += raw->readAll();
+    co_return interpretReply(*raw, std::move(body), timedOut, method, path);
 }
 
-HttpResponse AppwriteClient::interpretReply(QNetworkReply &reply, bool timedOut, const QByteArray &method, const QString &path) const
+HttpResponse AppwriteClient::interpretReply(QNetworkReply &reply, QByteArray body, bool timedOut,
+                                            const QByteArray &method, const QString &path) const
 {
     if (timedOut) {
         qCInfo(velkinHttp).noquote() << method << path << "timed out";
@@ -191,7 +231,7 @@ HttpResponse AppwriteClient::interpretReply(QNetworkReply &reply, bool timedOut,
     }
     HttpResponse response;
     response.status = statusAttribute.toInt();
-    response.body = reply.readAll();
+    response.body = std::move(body);
     qCDebug(velkinHttp).noquote() << method << path << response.status;
     if (response.status >= 200 && response.status < 300) {
         response.fallbackCookies = reply.rawHeader("X-Fallback-Cookies");

@@ -48,6 +48,9 @@ class AppwriteClient : public QObject
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds defaultRequestTimeout{20'000};
+    // The most of one answer's body the client reads; a larger or endless one fails the call
+    // like a lost network (no status). Row listings pass a bound that fits their page size.
+    static constexpr qint64 defaultMaxAnswerBytes = 8 * 1024 * 1024;
     static const char *const responseFormat;
 
     AppwriteClient(AppwriteConfig config, SessionStore &sessionStore, TimerSource &timers = systemTimerSource(),
@@ -70,9 +73,14 @@ public:
     QCoro::Task<> clearSession();
 
     // One REST call: method and path below the endpoint ("/account"), query parameters, an
-    // optional JSON body. Returns the 2xx answer; throws AppwriteException otherwise.
+    // optional JSON body. Returns the 2xx answer; throws AppwriteException otherwise, also when
+    // the answer's body grows beyond maxAnswerBytes.
     QCoro::Task<HttpResponse> call(QByteArray method, QString path, QList<QueryParameter> query = {},
-                                   std::optional<QByteArray> jsonBody = std::nullopt, SessionUse use = SessionUse::Send);
+                                   std::optional<QByteArray> jsonBody = std::nullopt, SessionUse use = SessionUse::Send,
+                                   qint64 maxAnswerBytes = defaultMaxAnswerBytes);
+
+    // The text of the failure of an answer beyond maxAnswerBytes.
+    static QString answerTooLargeMessage(qint64 maxAnswerBytes);
 
     // The endpoint joined with path and the encoded query.
     QUrl apiUrl(const QString &path, const QList<QueryParameter> &query = {}) const;
@@ -88,7 +96,8 @@ Q_SIGNALS:
 
 private:
     QNetworkRequest buildRequest(const QUrl &url, const std::optional<QString> &session) const;
-    HttpResponse interpretReply(QNetworkReply &reply, bool timedOut, const QByteArray &method, const QString &path) const;
+    HttpResponse interpretReply(QNetworkReply &reply, QByteArray body, bool timedOut, const QByteArray &method,
+                                const QString &path) const;
     QCoro::Task<> ensureSessionLoaded();
 
     AppwriteConfig _config;

@@ -3,7 +3,6 @@
 #include <QHostAddress>
 #include <QRegularExpression>
 
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -63,35 +62,54 @@ std::optional<QString> projectIdProblem(const QString &text)
 ConfigResolution resolveAppwriteConfig(const std::optional<QString> &endpointOverride,
                                        const std::optional<QString> &projectOverride)
 {
-    ConfigResolution result{AppwriteConfig::defaults(), {}};
+    AppwriteConfig config = AppwriteConfig::defaults();
+    QStringList errors;
+    const auto refused = [&errors](const char *name, const QString &problem) {
+        errors << u"%1 is refused (%2). Velkin does not start with it; correct it, or unset it to use the built-in backend."_s
+                      .arg(QLatin1StringView(name), problem);
+    };
     if (endpointOverride) {
-        if (const auto problem = endpointProblem(*endpointOverride)) {
-            result.errors << u"VELKIN_APPWRITE_ENDPOINT refused (%1): keeping %2"_s.arg(*problem, result.config.endpoint.toString());
-        } else {
-            result.config.endpoint = QUrl(*endpointOverride, QUrl::StrictMode);
-        }
+        if (const auto problem = endpointProblem(*endpointOverride))
+            refused("VELKIN_APPWRITE_ENDPOINT", *problem);
+        else
+            config.endpoint = QUrl(*endpointOverride, QUrl::StrictMode);
     }
     if (projectOverride) {
-        if (const auto problem = projectIdProblem(*projectOverride)) {
-            result.errors << u"VELKIN_APPWRITE_PROJECT refused (%1): keeping %2"_s.arg(*problem, result.config.projectId);
-        } else {
-            result.config.projectId = *projectOverride;
-        }
+        if (const auto problem = projectIdProblem(*projectOverride))
+            refused("VELKIN_APPWRITE_PROJECT", *problem);
+        else
+            config.projectId = *projectOverride;
     }
-    return result;
+    if (!errors.isEmpty())
+        return {std::nullopt, errors};
+    return {config, {}};
 }
 
-AppwriteConfig AppwriteConfig::fromEnvironment()
+namespace {
+
+ConfigResolution resolveFromEnvironment()
 {
     auto read = [](const char *name) -> std::optional<QString> {
         if (!qEnvironmentVariableIsSet(name))
             return std::nullopt;
         return qEnvironmentVariable(name);
     };
-    const ConfigResolution resolution = resolveAppwriteConfig(read("VELKIN_APPWRITE_ENDPOINT"), read("VELKIN_APPWRITE_PROJECT"));
-    for (const QString &line : resolution.errors)
-        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-    return resolution.config;
+    return resolveAppwriteConfig(read("VELKIN_APPWRITE_ENDPOINT"), read("VELKIN_APPWRITE_PROJECT"));
+}
+
+} // namespace
+
+QStringList AppwriteConfig::environmentProblems()
+{
+    return resolveFromEnvironment().errors;
+}
+
+AppwriteConfig AppwriteConfig::fromEnvironment()
+{
+    const ConfigResolution resolution = resolveFromEnvironment();
+    if (!resolution.config)
+        qFatal("%s", qPrintable(resolution.errors.join(u'\n')));
+    return *resolution.config;
 }
 
 } // namespace appwrite

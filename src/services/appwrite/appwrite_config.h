@@ -1,6 +1,8 @@
 // Which backend the client talks to: the endpoint (API root ending in /v1) and the project id.
 // The project's defaults point at the cloud service; VELKIN_APPWRITE_ENDPOINT and
-// VELKIN_APPWRITE_PROJECT override them (tests, self-hosters), after validation.
+// VELKIN_APPWRITE_PROJECT override them (tests, self-hosters), after validation. A refused value
+// never falls back to the default (a mistyped test server must not become the cloud): the app
+// checks environmentProblems() at start and does not start with one.
 #pragma once
 
 #include <QString>
@@ -20,16 +22,20 @@ struct AppwriteConfig
     static const char *const defaultProjectId;
 
     static AppwriteConfig defaults();
-    // Reads the two environment variables; refused values are reported on standard error.
+    // Reads the two environment variables. Aborts on a refused value; the start-up check
+    // (environmentProblems) has stopped the app before that can happen.
     static AppwriteConfig fromEnvironment();
+    // One line per refused variable, naming it; empty when the environment is usable.
+    static QStringList environmentProblems();
 
     friend bool operator==(const AppwriteConfig &, const AppwriteConfig &) = default;
 };
 
 struct ConfigResolution
 {
-    AppwriteConfig config;
-    // One line per refused override, ready for standard error.
+    // None when any override is refused.
+    std::optional<AppwriteConfig> config;
+    // One line per refused override, naming the variable, ready for standard error.
     QStringList errors;
 };
 

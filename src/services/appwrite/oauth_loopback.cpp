@@ -45,7 +45,10 @@ QByteArray page(const QString &text)
 
 } // namespace
 
-OAuthLoopback::OAuthLoopback(QObject *parent) : QObject(parent), _state(randomState()) {}
+OAuthLoopback::OAuthLoopback(TimerSource &timers, QObject *parent)
+    : QObject(parent), _timers(timers), _state(randomState())
+{
+}
 
 OAuthLoopback::~OAuthLoopback()
 {
@@ -87,23 +90,47 @@ QUrl OAuthLoopback::redirectUrl() const
 void OAuthLoopback::acceptPending(QTcpServer *server)
 {
     while (QTcpSocket *socket = server->nextPendingConnection()) {
-        if (_finished || _buffers.size() >= maxPendingConnections) {
+        if (_finished) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
+        // Full: the oldest connection goes, so a burst of silent ones cannot lock the redirect out.
+        if (_arrivalOrder.size() >= maxPendingConnections)
+            drop(_arrivalOrder.constFirst());
         socket->setParent(this);
         _buffers.insert(socket, QByteArray());
+        _arrivalOrder.append(socket);
+        OneShotTimer *idle = _timers.createTimer(socket);
+        connect(idle, &OneShotTimer::timeout, this, [this, socket] {
+            if (_buffers.contains(socket)) {
+                qCInfo(velkinHttp) << "sign-in listener dropped a connection that sent no request";
+                drop(socket);
+            }
+        });
+        idle->start(idleTimeout);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             _buffers.remove(socket);
+            _arrivalOrder.removeOne(socket);
             socket->deleteLater();
         });
     }
 }
 
-std::optional<QList<QueryParameter>> OAuthLoopback::acceptedQuery(const QByteArray &head) const
+void OAuthLoopback::drop(QTcpSocket *socket)
 {
+    _buffers.remove(socket);
+    _arrivalOrder.removeOne(socket);
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+}
+
+std::optional<QList<QueryParameter>> OAuthLoopback::acceptedRedirect(const QByteArray &head, const QString &state)
+{
+    if (state.isEmpty())
+        return std::nullopt;
     const QByteArray requestLine = head.left(head.indexOf("\r\n"));
     const QList<QByteArray> parts = requestLine.split(' ');
     if (parts.size() != 3 || parts[0] != "GET" || !parts[2].startsWith("HTTP/1."))
@@ -119,7 +146,7 @@ std::optional<QList<QueryParameter>> OAuthLoopback::acceptedQuery(const QByteArr
     for (const auto &[key, value] : std::as_const(query)) {
         if (key == u"state"_s) {
             ++stateCount;
-            stateMatches = sameSecret(value, _state);
+            stateMatches = sameSecret(value, state);
         }
     }
     if (stateCount != 1 || !stateMatches)
@@ -145,7 +172,7 @@ void OAuthLoopback::readFrom(QTcpSocket *socket)
         respond(socket, "410 Gone", page(u"This sign-in has already ended."_s));
         return;
     }
-    auto query = acceptedQuery(head);
+    auto query = acceptedRedirect(head, _state);
     if (!query) {
         qCInfo(velkinHttp) << "sign-in listener refused a request without the expected state";
         respond(socket, "400 Bad Request", page(u"This address only accepts the sign-in redirect."_s));
@@ -162,6 +189,7 @@ void OAuthLoopback::readFrom(QTcpSocket *socket)
 void OAuthLoopback::respond(QTcpSocket *socket, QByteArrayView status, const QByteArray &html)
 {
     _buffers.remove(socket);
+    _arrivalOrder.removeOne(socket);
     socket->disconnect(this);
     // The answer must still go out when the listener is gone; the socket then owns itself.
     socket->setParent(nullptr);
@@ -204,6 +232,7 @@ void OAuthLoopback::finish()
         it.key()->deleteLater();
     }
     _buffers.clear();
+    _arrivalOrder.clear();
     Q_EMIT finished();
 }
 

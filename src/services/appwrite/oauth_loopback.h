@@ -3,9 +3,12 @@
 // http://localhost:<port>/?state=<one-time value> as the success and failure address. Any local
 // program can reach that port, so only a request that brings the state back is accepted; others
 // get 400 and the listener keeps waiting. The accepted request is answered with a small page,
-// then the listener closes.
+// then the listener closes. A connection that has not sent a whole request head within
+// idleTimeout is dropped, and a new connection beyond maxPendingConnections pushes out the
+// oldest, so local programs that open connections and stay silent cannot block the redirect.
 #pragma once
 
+#include "core/clock.h"
 #include "services/appwrite/url_encoding.h"
 
 #include <QHash>
@@ -14,6 +17,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <optional>
 
 class QTcpServer;
@@ -25,7 +29,7 @@ class OAuthLoopback : public QObject
 {
     Q_OBJECT
 public:
-    explicit OAuthLoopback(QObject *parent = nullptr);
+    explicit OAuthLoopback(TimerSource &timers = systemTimerSource(), QObject *parent = nullptr);
     ~OAuthLoopback() override;
 
     // Opens the listener; false when no loopback port could be had.
@@ -42,8 +46,14 @@ public:
     // Ends the wait without a redirect (time-out, cancel); emits finished().
     void abandon(const QString &reason);
 
+    // The query of a request head (request line and headers, without the blank line) that is the
+    // awaited redirect: "GET /?...state=<state>... HTTP/1.x" with exactly one state equal to
+    // state, which is removed. nullopt for anything else.
+    static std::optional<QList<QueryParameter>> acceptedRedirect(const QByteArray &head, const QString &state);
+
     static constexpr qsizetype maxRequestBytes = 16 * 1024;
     static constexpr int maxPendingConnections = 16;
+    static constexpr std::chrono::seconds idleTimeout{5};
 
 Q_SIGNALS:
     // Once, after the redirect was accepted or the wait abandoned; the listener is closed by then.
@@ -52,14 +62,15 @@ Q_SIGNALS:
 private:
     void acceptPending(QTcpServer *server);
     void readFrom(QTcpSocket *socket);
-    // The query of an acceptable redirect request head, or nullopt.
-    std::optional<QList<QueryParameter>> acceptedQuery(const QByteArray &head) const;
     void respond(QTcpSocket *socket, QByteArrayView status, const QByteArray &html);
+    void drop(QTcpSocket *socket);
     void closeListeners();
     void finish();
 
     QList<QTcpServer *> _servers;
+    TimerSource &_timers;
     QHash<QTcpSocket *, QByteArray> _buffers;
+    QList<QTcpSocket *> _arrivalOrder; // open connections, oldest first
     quint16 _port = 0;
     QString _state;
     bool _finished = false;

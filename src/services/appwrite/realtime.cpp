@@ -166,6 +166,9 @@ QCoro::Task<> Realtime::open(quint64 generation)
     closeSocket();
 
     auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    // An event carries one row; a larger message closes the connection instead of filling memory.
+    socket->setMaxAllowedIncomingMessageSize(quint64(maxMessageBytes));
+    socket->setMaxAllowedIncomingFrameSize(quint64(maxMessageBytes));
     _socket = socket;
     _socketSession = session;
     _lastErrorCode = 0;

@@ -62,6 +62,8 @@ public:
     static constexpr std::chrono::milliseconds defaultHeartbeatInterval{20'000};
     static constexpr std::chrono::milliseconds connectTimeout{20'000};
     static constexpr std::chrono::milliseconds closeTimeout{5'000};
+    // The largest realtime message read: one row at its largest, with room to spare.
+    static constexpr qint64 maxMessageBytes = 4 * 1024 * 1024;
     // The error code after which the server refuses the connection for good (bad project,
     // channels or origin): no reconnect follows it.
     static constexpr int policyViolationCode = 1008;

@@ -47,12 +47,14 @@ RowList TablesDB::parseRowList(const QByteArray &body)
     return list;
 }
 
-QCoro::Task<RowList> TablesDB::listRows(QString databaseId, QString tableId, QStringList queries)
+QCoro::Task<RowList> TablesDB::listRows(QString databaseId, QString tableId, QStringList queries,
+                                        qint64 maxAnswerBytes)
 {
     QList<QueryParameter> query;
     for (const QString &text : std::as_const(queries))
         query.append({u"queries[]"_s, text});
-    const HttpResponse response = co_await _client.call("GET", rowsPath(databaseId, tableId), query);
+    const HttpResponse response =
+        co_await _client.call("GET", rowsPath(databaseId, tableId), query, std::nullopt, SessionUse::Send, maxAnswerBytes);
     co_return parseRowList(response.body);
 }
 

@@ -18,8 +18,14 @@ class TablesDB : public QObject
 public:
     explicit TablesDB(AppwriteClient &client, QObject *parent = nullptr);
 
-    // GET /tablesdb/<db>/tables/<table>/rows with queries[] (Query texts).
-    QCoro::Task<RowList> listRows(QString databaseId, QString tableId, QStringList queries = {});
+    // The largest answer a listing of rows may need: every row at the biggest size the backend
+    // stores (a 65536-byte payload, escaped once more inside the row's JSON) plus its columns.
+    static constexpr qint64 answerBytesForRows(int rows) { return 1024 * 1024 + qint64(rows) * 256 * 1024; }
+
+    // GET /tablesdb/<db>/tables/<table>/rows with queries[] (Query texts). An answer beyond
+    // maxAnswerBytes fails without a status.
+    QCoro::Task<RowList> listRows(QString databaseId, QString tableId, QStringList queries = {},
+                                  qint64 maxAnswerBytes = answerBytesForRows(25));
     // PUT /tablesdb/<db>/tables/<table>/rows/<row> {"data","permissions"}; the stored row.
     // Without permissions the backend keeps a row's permissions (or gives a new one its caller's).
     QCoro::Task<Row> upsertRow(QString databaseId, QString tableId, QString rowId, JsonObject data,
