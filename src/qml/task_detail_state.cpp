@@ -1,11 +1,15 @@
 #include "task_detail_state.h"
 #include "qml/controller_binding.h"
 
+#include "models/json.h"
+#include "services/todo_repository.h"
+
 #include "presentation/date_formatters.h"
 #include "qml/task_view_clock.h"
 #include "state/todo_controller.h"
 
 #include <QVariantList>
+#include <rapidjson/document.h>
 
 using namespace Qt::StringLiterals;
 
@@ -185,4 +189,21 @@ void TaskDetailState::setDueOn(int year, int month, int day)
     if (!_controller || !_task || !date.isValid())
         return;
     _controller->updateTaskDueDate(_task->id(), DateTime::fromLocal(date));
+}
+
+bool TaskDetailState::noteFits(const QString &note) const
+{
+    if (!_task)
+        return true;
+    if (note.size() < _task->note().size())
+        return true; // shortening is always allowed, also below a note that came in too long
+    rapidjson::Document document;
+    const TodoTask changed = _task->copyWith({.note = note});
+    return Json::toCompactText(changed.toPayloadJson(document.GetAllocator())).size() <= TodoRepository::maxValueBytes;
+}
+
+QString TaskDetailState::noteLimitMessage()
+{
+    return u"The note is at its limit: a task holds at most 65,536 bytes of text (UTF-8) with its title and steps. "
+           "The last change was not kept."_s;
 }

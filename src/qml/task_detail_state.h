@@ -38,6 +38,7 @@ class TaskDetailState : public QObject
     Q_PROPERTY(QString dueLabel READ dueLabel NOTIFY changed)
     // "Created Today" ...
     Q_PROPERTY(QString createdLabel READ createdLabel NOTIFY changed)
+    Q_PROPERTY(QString noteLimitMessage READ noteLimitMessage CONSTANT)
 
 public:
     explicit TaskDetailState(QObject *parent = nullptr);
@@ -73,6 +74,11 @@ public:
     Q_INVOKABLE void setReminderToday(int hour, int minute);
     Q_INVOKABLE void setReminderOn(int year, int month, int day, int hour, int minute);
     Q_INVOKABLE void setDueOn(int year, int month, int day);
+
+    // Whether the note field may take text: the task with it stays within what the backend
+    // stores (65,536 UTF-8 bytes of payload), or the text is shorter than the stored note.
+    Q_INVOKABLE bool noteFits(const QString &note) const;
+    static QString noteLimitMessage();
 
     // The preset moments for a given present (exposed for tests).
     static DateTime inOneHour(const DateTime &now);

@@ -104,6 +104,7 @@ Item {
                         spacing: 1
 
                         Label {
+                            textFormat: Text.PlainText
                             text: "Velkin"
                             font.bold: true
                             font.pixelSize: 22
@@ -111,6 +112,7 @@ Item {
                         }
 
                         Label {
+                            textFormat: Text.PlainText
                             text: AppSettings.webDomain
                             font.pixelSize: 12
                             color: AppTheme.onSurfaceVariant
@@ -137,6 +139,7 @@ Item {
                 }
 
                 Label {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     Layout.topMargin: 20
                     text: "Stay organized across PC, Android, iPhone, and iPad with real-time cloud sync."
@@ -199,6 +202,7 @@ Item {
                         }
 
                         Label {
+                            textFormat: Text.PlainText
                             text: googleButton.text
                             color: ShellColors.white
                             font.pixelSize: 15
@@ -246,6 +250,7 @@ Item {
                         }
 
                         Label {
+                            textFormat: Text.PlainText
                             text: demoButton.text
                             color: AppTheme.primary
                             font.weight: Font.Medium
@@ -297,6 +302,7 @@ Item {
                         }
 
                         Label {
+                            textFormat: Text.PlainText
                             text: pingButton.text
                             color: AppTheme.onSurfaceVariant
                             font.pixelSize: 13
@@ -319,6 +325,7 @@ Item {
                 }
 
                 Label {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     Layout.topMargin: 18
                     text: "Powered by Appwrite Cloud (fra) • Row-Level Security"
@@ -347,6 +354,7 @@ Item {
                         }
 
                         Label {
+                            textFormat: Text.PlainText
                             text: privacyButton.text
                             font.pixelSize: 13
                             color: AppTheme.primary
@@ -393,9 +401,12 @@ Item {
             }
 
             Label {
+                textFormat: Text.PlainText
                 objectName: box.objectName + "_text"
                 Layout.fillWidth: true
                 text: box.message
+                maximumLineCount: 6
+                elide: Text.ElideRight
                 wrapMode: Text.Wrap
                 font.pixelSize: 13
                 color: box.tint

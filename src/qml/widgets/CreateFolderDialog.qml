@@ -36,6 +36,7 @@ Dialog {
         spacing: 6
 
         Label {
+            textFormat: Text.PlainText
             text: "Folder name"
             font.pixelSize: 12
             color: AppTheme.onSurfaceVariant

@@ -46,6 +46,7 @@ Dialog {
         spacing: 6
 
         Label {
+            textFormat: Text.PlainText
             text: "List name"
             font.pixelSize: 12
             color: AppTheme.onSurfaceVariant
@@ -78,6 +79,7 @@ Dialog {
                 text: modelData.title
                 highlighted: folderBox.highlightedIndex === index
                 contentItem: Label {
+                    textFormat: Text.PlainText
                     text: parent.text
                     elide: Text.ElideRight
                     verticalAlignment: Text.AlignVCenter

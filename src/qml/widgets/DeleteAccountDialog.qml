@@ -74,6 +74,7 @@ Dialog {
             color: AppTheme.danger
         }
         Label {
+            textFormat: Text.PlainText
             Layout.topMargin: 20
             Layout.fillWidth: true
             text: "Delete my account"
@@ -88,12 +89,14 @@ Dialog {
         spacing: 12
 
         Label {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: "This will permanently purge all your tasks, subtasks, notes, custom lists, folders, preferences, and local caches, then log you out across all sessions. This action cannot be undone."
             wrapMode: Text.Wrap
             color: AppTheme.onSurface
         }
         Label {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: "To confirm, retype your email address:"
             wrapMode: Text.Wrap
@@ -145,6 +148,7 @@ Dialog {
                     color: root.viewModel.offlineColor
                 }
                 Label {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: "Connect to the internet to delete your account and cloud data."
                     wrapMode: Text.Wrap
@@ -155,10 +159,13 @@ Dialog {
         }
 
         Label {
+            textFormat: Text.PlainText
             objectName: "delete_account_error"
             Layout.fillWidth: true
             visible: !root._offline && root._errorText !== ""
             text: root._errorText
+            maximumLineCount: 6
+            elide: Text.ElideRight
             wrapMode: Text.Wrap
             font.pixelSize: 13
             color: AppTheme.danger

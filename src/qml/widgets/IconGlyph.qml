@@ -5,6 +5,7 @@ import Velkin
 Text {
     id: root
 
+    textFormat: Text.PlainText
     property string name
     property real size: 20
 

@@ -43,6 +43,7 @@ Item {
                 color: AppTheme.primary
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "move_out_of_folder_text"
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.listOver ? "Release to move to top level" : "Drop here to move out of folder"

@@ -33,15 +33,17 @@ Drawer {
 
         RowLayout {
             spacing: 8
-            Label { text: "lightbulb"; font.family: Icons.family; font.pixelSize: 22; color: AppTheme.primary }
-            Label { text: "Suggestions for My Day"; font.bold: true; font.pixelSize: 17; color: AppTheme.onSurface }
+            Label { textFormat: Text.PlainText; text: "lightbulb"; font.family: Icons.family; font.pixelSize: 22; color: AppTheme.primary }
+            Label { textFormat: Text.PlainText; text: "Suggestions for My Day"; font.bold: true; font.pixelSize: 17; color: AppTheme.onSurface }
         }
         Label {
+            textFormat: Text.PlainText
             text: "Tap + to focus on any of these tasks today."
             font.pixelSize: 13
             color: AppTheme.withAlphaFraction(AppTheme.onSurface, 0.62)
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "suggestionsEmpty"
             visible: suggestions.count === 0
             Layout.fillWidth: true
@@ -86,6 +88,7 @@ Drawer {
                         Layout.fillWidth: true
                         spacing: 2
                         Label {
+                            textFormat: Text.PlainText
                             Layout.fillWidth: true
                             text: row.title
                             wrapMode: Text.Wrap
@@ -94,6 +97,7 @@ Drawer {
                             color: AppTheme.onSurface
                         }
                         Label {
+                            textFormat: Text.PlainText
                             Layout.fillWidth: true
                             text: row.subtitle
                             font.pixelSize: 12

@@ -59,6 +59,7 @@ Dialog {
         }
 
         Label {
+            textFormat: Text.PlainText
             Layout.topMargin: 22
             Layout.fillWidth: true
             text: "Privacy Policy"
@@ -82,6 +83,7 @@ Dialog {
             spacing: 0
 
             Label {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 Layout.bottomMargin: 14
                 text: "Velkin collects only the data needed to sync your tasks across devices:"
@@ -156,6 +158,7 @@ Dialog {
             }
 
             Label {
+                textFormat: Text.PlainText
                 objectName: "privacy_policy_notice"
                 Layout.fillWidth: true
                 Layout.topMargin: 8
@@ -202,6 +205,7 @@ Dialog {
                 }
 
                 Label {
+                    textFormat: Text.PlainText
                     text: openButton.text
                     color: AppTheme.onPrimary
                     font.weight: Font.Medium
@@ -224,6 +228,7 @@ Dialog {
         spacing: 3
 
         Label {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: bullet.heading
             font.weight: Font.DemiBold
@@ -232,6 +237,7 @@ Dialog {
         }
 
         Label {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: bullet.paragraph
             font.pixelSize: 13

@@ -55,6 +55,7 @@ Popup {
         }
 
         Label {
+            textFormat: Text.PlainText
             objectName: "reminder_banner_text"
             Layout.fillWidth: true
             Layout.leftMargin: 10

@@ -34,6 +34,7 @@ ItemDelegate {
             spacing: 2
 
             Label {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: root.title
                 elide: Text.ElideRight
@@ -42,9 +43,12 @@ ItemDelegate {
                 color: root.titleColor
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: root.objectName + "_subtitle"
                 Layout.fillWidth: true
                 text: root.subtitle
+                maximumLineCount: 3
+                elide: Text.ElideRight
                 wrapMode: Text.Wrap
                 font.pixelSize: 12
                 color: AppTheme.onSurfaceVariant

@@ -29,9 +29,12 @@ Dialog {
     onClosed: root._confirmAction = null
 
     Label {
+        textFormat: Text.PlainText
         objectName: root.objectName + "_message"
         width: parent.width
         text: root.message
+        maximumLineCount: 8
+        elide: Text.ElideRight
         wrapMode: Text.Wrap
         color: AppTheme.onSurface
     }

@@ -58,6 +58,7 @@ Item {
                 Label {
                     id: label
 
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     visible: !root.busy
                     text: confirmButton.text

@@ -127,6 +127,7 @@ Item {
             Label {
                 id: titleLabel
 
+                textFormat: Text.PlainText
                 objectName: "folder_title_" + root.folderId
                 visible: !root._isEditingTitle
                 anchors.left: folderIcon.right
@@ -196,6 +197,7 @@ Item {
                     Label {
                         id: dropLabel
 
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: "Drop"
                         color: "white"

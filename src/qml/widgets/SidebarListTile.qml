@@ -146,6 +146,7 @@ Item {
         Label {
             id: titleLabel
 
+            textFormat: Text.PlainText
             objectName: "list_title_" + root.listId
             anchors.verticalCenter: parent.verticalCenter
             width: content.width - 32
@@ -178,6 +179,7 @@ Item {
             Label {
                 id: badgeLabel
 
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: root.dropBadge
                 color: "white"
@@ -231,6 +233,7 @@ Item {
             Label {
                 id: countLabel
 
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: root.incompleteCount
                 font.pixelSize: 12
@@ -336,6 +339,7 @@ Item {
                     color: root.accentColor
                 }
                 Label {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     width: 224 - 20 - 16 - 18 - 16
                     text: root.title

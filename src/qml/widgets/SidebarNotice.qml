@@ -35,6 +35,7 @@ Popup {
     }
 
     contentItem: Label {
+        textFormat: Text.PlainText
         objectName: "sidebar_notice_text"
         leftPadding: 16
         rightPadding: 16

@@ -125,6 +125,7 @@ Pane {
                         color: AppTheme.primaryContainer
 
                         Label {
+                            textFormat: Text.PlainText
                             anchors.centerIn: parent
                             text: TodoController.profileInitials
                             font.pixelSize: 13
@@ -142,6 +143,7 @@ Pane {
                             spacing: 2
 
                             Label {
+                                textFormat: Text.PlainText
                                 objectName: "sidebar_profile_name"
                                 Layout.fillWidth: true
                                 Layout.maximumWidth: implicitWidth
@@ -161,6 +163,7 @@ Pane {
                         }
 
                         Label {
+                            textFormat: Text.PlainText
                             objectName: "sidebar_profile_email"
                             Layout.fillWidth: true
                             text: TodoController.profileEmail
@@ -287,6 +290,7 @@ Pane {
             Label {
                 id: messageLabel
 
+                textFormat: Text.PlainText
                 anchors.fill: parent
                 anchors.margins: 8
                 text: sidebarModel.bannerText
@@ -496,6 +500,7 @@ Pane {
                         color: AppTheme.primary
                     }
                     Label {
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         text: "New list"
                         font.pixelSize: 14

@@ -34,6 +34,7 @@ Rectangle {
         }
 
         Label {
+            textFormat: Text.PlainText
             objectName: root.objectName + "_text"
             Layout.fillWidth: true
             text: root.text
@@ -57,6 +58,7 @@ Rectangle {
             topPadding: 0
             bottomPadding: 0
             contentItem: Label {
+                textFormat: Text.PlainText
                 text: link.text
                 font.pixelSize: 13
                 font.weight: Font.Bold

@@ -65,6 +65,7 @@ Item {
             spacing: 10
 
             Label {
+                textFormat: Text.PlainText
                 visible: root.hovering
                 anchors.verticalCenter: parent.verticalCenter
                 text: "drag_indicator"
@@ -90,6 +91,7 @@ Item {
                     border.color: root.isCompleted ? root.accentColor : root.greyColor
                     Behavior on color { ColorAnimation { duration: 160 } }
                     Label {
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         visible: root.isCompleted
                         text: "check"
@@ -109,6 +111,7 @@ Item {
                 spacing: 3
 
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "taskTitle"
                     width: parent.width
                     text: root.title
@@ -124,7 +127,10 @@ Item {
                     width: parent.width
                     spacing: 8
                     Label {
+                        textFormat: Text.PlainText
                         text: root.listName
+                        maximumLineCount: 1
+                        elide: Text.ElideRight
                         font.pixelSize: 12
                         color: root.mutedColor
                     }
@@ -151,6 +157,7 @@ Item {
                         chipColor: root.mutedColor
                     }
                     Label {
+                        textFormat: Text.PlainText
                         objectName: "noteIcon"
                         visible: root.hasNote
                         text: "sticky_note_2"

@@ -94,6 +94,7 @@ Dialog {
                     color: cell.isSelected ? AppTheme.primary : "transparent"
                 }
                 contentItem: Label {
+                    textFormat: Text.PlainText
                     text: cell.day
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter

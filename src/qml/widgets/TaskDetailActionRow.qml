@@ -25,8 +25,9 @@ ItemDelegate {
     }
     contentItem: RowLayout {
         spacing: 12
-        Label { text: root.glyph; font.family: Icons.family; font.pixelSize: 19; color: root.contentColor }
+        Label { textFormat: Text.PlainText; text: root.glyph; font.family: Icons.family; font.pixelSize: 19; color: root.contentColor }
         Label {
+            textFormat: Text.PlainText
             objectName: "actionLabel"
             Layout.fillWidth: true
             text: root.label

@@ -28,6 +28,7 @@ Rectangle {
         root.loading = true
         titleField.text = detail.title
         noteField.text = detail.note
+        noteField.atLimit = false
         stepField.text = ""
         root.loading = false
     }
@@ -69,6 +70,7 @@ Rectangle {
             color: "transparent"
             Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: taskColors.detailBoxBorder }
             Label {
+                textFormat: Text.PlainText
                 anchors.left: parent.left
                 anchors.leftMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
@@ -126,9 +128,11 @@ Rectangle {
                             }
                             TextArea {
                                 id: titleField
+                                textFormat: TextEdit.PlainText
                                 objectName: "detailTitleField"
                                 Layout.fillWidth: true
-                                wrapMode: TextEdit.Wrap
+                                // Word wrap looks for a break all along an unbroken run on every line.
+                                wrapMode: /\S{400}/.test(text) ? TextEdit.WrapAnywhere : TextEdit.Wrap
                                 font.pixelSize: 18
                                 font.weight: Font.DemiBold
                                 font.strikeout: detail.isCompleted
@@ -168,8 +172,11 @@ Rectangle {
                                     onClicked: TodoController.toggleTaskStep(detail.taskId, stepRow.stepId)
                                 }
                                 Label {
+                                    textFormat: Text.PlainText
                                     Layout.fillWidth: true
                                     text: stepRow.title
+                                    maximumLineCount: 12
+                                    elide: Text.ElideRight
                                     wrapMode: Text.Wrap
                                     font.pixelSize: 14
                                     font.strikeout: stepRow.isCompleted
@@ -190,6 +197,7 @@ Rectangle {
                             Layout.fillWidth: true
                             spacing: 6
                             Label {
+                                textFormat: Text.PlainText
                                 Layout.leftMargin: 12
                                 text: "add"
                                 font.family: Icons.family
@@ -265,14 +273,43 @@ Rectangle {
                     colors: taskColors
                     TextArea {
                         id: noteField
+                        textFormat: TextEdit.PlainText
                         objectName: "detailNoteField"
                         width: parent.width
                         placeholderText: "Add note"
-                        wrapMode: TextEdit.Wrap
+                        wrapMode: /\S{400}/.test(text) ? TextEdit.WrapAnywhere : TextEdit.Wrap
                         font.pixelSize: 14
                         background: Item {}
                         implicitHeight: Math.min(Math.max(contentHeight, font.pixelSize * 3 * 1.3), font.pixelSize * 5 * 1.3) + topPadding + bottomPadding
-                        onTextChanged: if (!root.loading && text !== detail.note) TodoController.updateTaskNote(detail.taskId, text)
+                        // Set when an edit was refused because the task would not fit the backend's limit.
+                        property bool atLimit: false
+                        onTextChanged: {
+                            if (root.loading || text === detail.note)
+                                return
+                            if (!detail.noteFits(text)) {
+                                const caret = Math.min(cursorPosition, detail.note.length)
+                                root.loading = true
+                                text = detail.note
+                                root.loading = false
+                                cursorPosition = caret
+                                atLimit = true
+                                return
+                            }
+                            atLimit = false
+                            TodoController.updateTaskNote(detail.taskId, text)
+                        }
+                    }
+                    Label {
+                        objectName: "detailNoteLimit"
+                        textFormat: Text.PlainText
+                        visible: noteField.atLimit
+                        anchors.top: noteField.bottom
+                        width: parent.width
+                        text: detail.noteLimitMessage
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 4
+                        font.pixelSize: 12
+                        color: AppTheme.danger
                     }
                 }
                 Item { implicitHeight: 4 }
@@ -286,6 +323,7 @@ Rectangle {
             color: "transparent"
             Rectangle { width: parent.width; height: 1; color: taskColors.detailBoxBorder }
             Label {
+                textFormat: Text.PlainText
                 objectName: "createdLabel"
                 anchors.left: parent.left
                 anchors.leftMargin: 16

@@ -26,6 +26,7 @@ Pane {
     Row {
         spacing: 8
         Label {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: "drag_indicator"
             font.family: Icons.family
@@ -33,6 +34,7 @@ Pane {
             color: root.accentColor
         }
         Label {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: root.isCompleted ? "check_circle" : "radio_button_unchecked"
             font.family: Icons.family
@@ -42,14 +44,17 @@ Pane {
         Column {
             width: 264 - 20 - 18 * 2 - 16
             Label {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: root.title
+                maximumLineCount: 1
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
                 color: AppTheme.onSurface
             }
             Label {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: "Drop on a sidebar list"
                 font.pixelSize: 12

@@ -23,6 +23,7 @@ AbstractButton {
         border.color: AppTheme.withAlphaFraction("white", 0.35)
     }
     contentItem: Label {
+        textFormat: Text.PlainText
         text: root.glyph
         font.family: Icons.family
         font.pixelSize: 20

@@ -70,9 +70,11 @@ Item {
             spacing: 6
             Label {
                 id: titleLabel
+                textFormat: Text.PlainText
                 objectName: "listTitleLabel"
                 width: Math.min(implicitWidth, root.width - 16 - (pencil.visible ? pencil.width + 6 : 0))
                 text: root.currentTitle
+                maximumLineCount: 1
                 elide: Text.ElideRight
                 font.pixelSize: root.pixelSize
                 font.bold: true
@@ -82,6 +84,7 @@ Item {
             }
             Label {
                 id: pencil
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 visible: hover.hovered
                 text: "edit"

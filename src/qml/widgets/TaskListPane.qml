@@ -95,8 +95,8 @@ Item {
                 padding: 4
                 contentItem: Row {
                     spacing: 4
-                    Label { text: "arrow_back"; font.family: Icons.family; font.pixelSize: 20; color: "white" }
-                    Label { text: "Lists"; color: "white"; font.pixelSize: 15 }
+                    Label { textFormat: Text.PlainText; text: "arrow_back"; font.family: Icons.family; font.pixelSize: 20; color: "white" }
+                    Label { textFormat: Text.PlainText; text: "Lists"; color: "white"; font.pixelSize: 15 }
                 }
                 onClicked: root.back()
             }
@@ -122,6 +122,7 @@ Item {
                         visible: !paneState.showRenameableTitle
                         Layout.fillWidth: true
                         text: paneState.headerTitle
+                        maximumLineCount: 1
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font.pixelSize: 28
@@ -141,6 +142,7 @@ Item {
                         onRename: title => paneState.commitRename(title)
                     }
                     Label {
+                        textFormat: Text.PlainText
                         objectName: "paneSubtitle"
                         Layout.fillWidth: true
                         text: paneState.subtitle
@@ -250,6 +252,7 @@ Item {
                                 contentItem: Row {
                                     spacing: 4
                                     Label {
+                                        textFormat: Text.PlainText
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: row.model.pillExpanded ? "expand_more" : "chevron_right"
                                         font.family: Icons.family
@@ -257,6 +260,7 @@ Item {
                                         color: "white"
                                     }
                                     Label {
+                                        textFormat: Text.PlainText
                                         objectName: "completedPillLabel"
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: row.model.pillLabel
@@ -286,6 +290,7 @@ Item {
                     width: parent.width - 40
                     spacing: 8
                     Label {
+                        textFormat: Text.PlainText
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: paneState.emptyIcon
                         font.family: Icons.family
@@ -293,6 +298,7 @@ Item {
                         color: "white"
                     }
                     Label {
+                        textFormat: Text.PlainText
                         objectName: "emptyStateTitle"
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
@@ -303,6 +309,7 @@ Item {
                         color: "white"
                     }
                     Label {
+                        textFormat: Text.PlainText
                         objectName: "emptyStateText"
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
@@ -336,6 +343,7 @@ Item {
                     Layout.fillWidth: true
                     spacing: 8
                     Label {
+                        textFormat: Text.PlainText
                         Layout.leftMargin: 6
                         text: quickAddField.activeFocus ? "radio_button_unchecked" : "add"
                         font.family: Icons.family
@@ -410,6 +418,7 @@ Item {
                 Material.foreground: taskColors.overdue
                 leftPadding: 44
                 indicator: Label {
+                    textFormat: Text.PlainText
                     x: 12
                     anchors.verticalCenter: parent.verticalCenter
                     text: "delete_outline"
@@ -438,10 +447,13 @@ Item {
             contentHeight: deleteMessage.implicitHeight
             Label {
                 id: deleteMessage
+                textFormat: Text.PlainText
                 objectName: "deleteListMessage"
                 width: deleteListDialog.availableWidth
                 wrapMode: Text.Wrap
                 text: paneState.deleteListMessage
+                maximumLineCount: 8
+                elide: Text.ElideRight
             }
             footer: Item {
                 implicitHeight: 60

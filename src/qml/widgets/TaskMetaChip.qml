@@ -21,6 +21,7 @@ Rectangle {
         anchors.centerIn: parent
         spacing: 3
         Label {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: root.icon
             font.family: Icons.family
@@ -28,6 +29,7 @@ Rectangle {
             color: root.chipColor
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "chipText"
             anchors.verticalCenter: parent.verticalCenter
             text: root.label

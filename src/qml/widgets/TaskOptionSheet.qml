@@ -28,6 +28,7 @@ Drawer {
         width: parent.width
         spacing: 0
         Label {
+            textFormat: Text.PlainText
             visible: text !== ""
             Layout.margins: 16
             text: root.sheet.heading || ""
@@ -44,9 +45,10 @@ Drawer {
                 Layout.fillWidth: true
                 contentItem: RowLayout {
                     spacing: 16
-                    Label { text: option.modelData.icon; font.family: Icons.family; font.pixelSize: 20; color: AppTheme.withAlphaFraction(AppTheme.onSurface, 0.72) }
-                    Label { Layout.fillWidth: true; text: option.modelData.label; color: AppTheme.onSurface }
+                    Label { textFormat: Text.PlainText; text: option.modelData.icon; font.family: Icons.family; font.pixelSize: 20; color: AppTheme.withAlphaFraction(AppTheme.onSurface, 0.72) }
+                    Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: option.modelData.label; color: AppTheme.onSurface }
                     Label {
+                        textFormat: Text.PlainText
                         visible: text !== ""
                         text: option.modelData.detail
                         font.pixelSize: 12

@@ -28,8 +28,8 @@ AbstractButton {
             id: row
             anchors.centerIn: parent
             spacing: 4
-            Label { anchors.verticalCenter: parent.verticalCenter; text: root.glyph; font.family: Icons.family; font.pixelSize: 16; color: root.contentColor }
-            Label { anchors.verticalCenter: parent.verticalCenter; text: root.label; font.pixelSize: 13; color: root.contentColor }
+            Label { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: root.glyph; font.family: Icons.family; font.pixelSize: 16; color: root.contentColor }
+            Label { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: root.label; font.pixelSize: 13; color: root.contentColor }
         }
     }
     onClicked: root.tapped()

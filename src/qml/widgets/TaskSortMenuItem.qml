@@ -16,6 +16,7 @@ MenuItem {
     font.weight: entry && entry.checked ? Font.DemiBold : Font.Normal
     leftPadding: 44
     indicator: Label {
+        textFormat: Text.PlainText
         x: 12
         anchors.verticalCenter: parent.verticalCenter
         text: root.entry && root.entry.checked ? "check" : "sort"

@@ -34,6 +34,7 @@ Dialog {
             model: 24
             visibleItemCount: 5
             delegate: Label {
+                textFormat: Text.PlainText
                 required property int index
                 text: String(index).padStart(2, "0")
                 horizontalAlignment: Text.AlignHCenter
@@ -43,13 +44,14 @@ Dialog {
                 opacity: 1.0 - Math.abs(Tumbler.displacement) / 3
             }
         }
-        Label { text: ":"; font.pixelSize: 22; color: AppTheme.onSurface }
+        Label { textFormat: Text.PlainText; text: ":"; font.pixelSize: 22; color: AppTheme.onSurface }
         Tumbler {
             id: minutes
             objectName: "minuteTumbler"
             model: 60
             visibleItemCount: 5
             delegate: Label {
+                textFormat: Text.PlainText
                 required property int index
                 text: String(index).padStart(2, "0")
                 horizontalAlignment: Text.AlignHCenter

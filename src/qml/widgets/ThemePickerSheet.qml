@@ -50,6 +50,7 @@ Drawer {
         spacing: 6
 
         Label {
+            textFormat: Text.PlainText
             objectName: "theme_picker_heading"
             Layout.fillWidth: true
             text: shell.themePickerHeading
@@ -60,6 +61,7 @@ Drawer {
         }
 
         Label {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: "Customize each list with its own scenic backdrop and accent."
             font.pixelSize: 13
@@ -98,6 +100,7 @@ Drawer {
                         }
 
                         Label {
+                            textFormat: Text.PlainText
                             width: parent.width
                             text: AppTheme.scenicThemeLabel(tile.index)
                             horizontalAlignment: Text.AlignHCenter

@@ -63,6 +63,7 @@ Drawer {
             Layout.topMargin: 12
 
             Label {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: "Settings"
                 font.pixelSize: 20
@@ -113,6 +114,7 @@ Drawer {
                     color: AppTheme.primaryContainer
 
                     Label {
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: TodoController.profileInitials
                         font.pixelSize: 16
@@ -126,6 +128,7 @@ Drawer {
                     spacing: 2
 
                     Label {
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         text: TodoController.profileName
                         elide: Text.ElideRight
@@ -135,6 +138,7 @@ Drawer {
                         color: AppTheme.onSurface
                     }
                     Label {
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         text: TodoController.profileEmail
                         elide: Text.ElideRight
@@ -156,6 +160,7 @@ Drawer {
                             color: parent.statusColor
                         }
                         Label {
+                            textFormat: Text.PlainText
                             objectName: "settings_status_text"
                             text: drawerModel.statusText
                             font.pixelSize: 12
@@ -245,6 +250,7 @@ Drawer {
         }
 
         Label {
+            textFormat: Text.PlainText
             objectName: "settings_footer"
             Layout.fillWidth: true
             Layout.topMargin: 8
