@@ -1,4 +1,5 @@
 #include "sidebar_texts.h"
+#include "qml/shown_text.h"
 
 #include "theme/palette.h"
 
@@ -98,16 +99,18 @@ QString countedNoun(int n, const QString &singular, const QString &plural)
     return u"%1 %2"_s.arg(n).arg(n == 1 ? singular : plural);
 }
 
-QString deleteListMessage(const QString &title, int taskCount)
+QString deleteListMessage(const QString &fullTitle, int taskCount)
 {
+    const QString title = shown::bounded(fullTitle, maxTitleInMessage);
     if (taskCount == 0)
         return u"Delete empty list \"%1\"?"_s.arg(title);
     return u"Delete \"%1\" and its %2? This cannot be undone."_s.arg(
         title, countedNoun(taskCount, u"task"_s, u"tasks"_s));
 }
 
-QString deleteFolderMessage(const QString &title, int listCount, int taskCount)
+QString deleteFolderMessage(const QString &fullTitle, int listCount, int taskCount)
 {
+    const QString title = shown::bounded(fullTitle, maxTitleInMessage);
     if (listCount <= 0)
         return u"Delete empty folder \"%1\"?"_s.arg(title);
     const QString lists = countedNoun(listCount, u"list"_s, u"lists"_s);
@@ -129,7 +132,8 @@ QString dropBadge(bool isSmart, bool isTasksList)
 
 QString dropNotice(const QString &verb, const QString &taskTitle, const QString &listTitle)
 {
-    return u"%1 \"%2\" to %3"_s.arg(verb, taskTitle, listTitle);
+    return u"%1 \"%2\" to %3"_s.arg(verb, shown::bounded(taskTitle, maxTitleInMessage),
+                                      shown::bounded(listTitle, maxTitleInMessage));
 }
 
 bool logOutNeedsWarning(bool signedIn, bool isOffline, bool requiresReauth, int pendingCount)

@@ -68,6 +68,9 @@ StatusLine drawerStatusLine(bool signedIn, bool isOffline, bool requiresReauth, 
 // Singular for exactly one, plural otherwise: "1 task", "0 tasks", "2 tasks".
 QString countedNoun(int n, const QString &singular, const QString &plural);
 
+// Titles inside a message are cut to this many characters (a message is a line or two).
+inline constexpr qsizetype maxTitleInMessage = 200;
+
 QString deleteListMessage(const QString &title, int taskCount);
 QString deleteFolderMessage(const QString &title, int listCount, int taskCount);
 

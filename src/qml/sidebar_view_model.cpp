@@ -1,4 +1,5 @@
 #include "sidebar_view_model.h"
+#include "qml/shown_text.h"
 #include "qml/controller_binding.h"
 
 #include "models/smart_lists.h"
@@ -73,7 +74,7 @@ SidebarListRow SidebarViewModel::_rowFor(const TodoList &list, const QHash<QStri
 {
     return {
         .listId = list.id(),
-        .title = list.title(),
+        .title = shown::bounded(list.title()),
         .icon = iconLigature(list.icon()),
         .accentColor = QColor::fromRgba(list.accentColor()),
         .incompleteCount = counts.value(list.id(), 0),

@@ -1,4 +1,5 @@
 #include "task_list_model.h"
+#include "qml/shown_text.h"
 #include "qml/controller_binding.h"
 
 #include "models/local_day.h"
@@ -14,9 +15,10 @@ const QString kFallbackListName = u"Tasks"_s;
 
 // Texts of one task row for the day `now` falls on; reuses `previous` when nothing it depends on
 // changed, so a notification costs no date arithmetic for untouched tasks.
-TaskRow taskRow(const TodoTask &task, const QString &listName, bool selected, const DateTime &now,
+TaskRow taskRow(const TodoTask &task, const QString &fullListName, bool selected, const DateTime &now,
                 const LocalDay &today, QDate todayDate, const TaskRow *previous)
 {
+    const QString listName = shown::bounded(fullListName);
     if (previous && !previous->isPill && &previous->task.fields() == &task.fields()
         && previous->labelDay == todayDate && previous->listName == listName) {
         TaskRow row = *previous;
@@ -26,7 +28,7 @@ TaskRow taskRow(const TodoTask &task, const QString &listName, bool selected, co
     TaskRow row;
     row.id = task.id();
     row.task = task;
-    row.title = task.title();
+    row.title = shown::bounded(task.title());
     row.isCompleted = task.isCompleted();
     row.isImportant = task.isImportant();
     row.isInMyDay = task.isEffectiveInMyDay(today);

@@ -1,5 +1,7 @@
 #include "task_list_pane_state.h"
 #include "qml/controller_binding.h"
+#include "qml/shown_text.h"
+#include "qml/sidebar_texts.h"
 
 #include "presentation/date_formatters.h"
 #include "qml/task_list_model.h"
@@ -85,8 +87,8 @@ QString TaskListPaneState::headerTitle() const
     if (!_controller)
         return {};
     if (_controller->isSearching())
-        return u"Search: \"%1\""_s.arg(_controller->searchQuery());
-    return _controller->activeList().title();
+        return u"Search: \"%1\""_s.arg(shown::bounded(_controller->searchQuery()));
+    return shown::bounded(_controller->activeList().title());
 }
 
 QString TaskListPaneState::subtitle() const
@@ -148,11 +150,12 @@ QString TaskListPaneState::deleteListMessage() const
         return {};
     const TodoList list = _controller->activeList();
     const int n = _controller->taskCountInList(list.id());
+    const QString title = shown::bounded(list.title(), sidebar::maxTitleInMessage);
     if (n < 1)
-        return u"Delete empty list \"%1\"?"_s.arg(list.title());
-    return u"Delete \"%1\" and its %2 %3? This cannot be undone."_s.arg(list.title())
-        .arg(n)
-        .arg(n == 1 ? u"task"_s : u"tasks"_s);
+        return u"Delete empty list \"%1\"?"_s.arg(title);
+    // One arg() call: a title holding "%2" must not take the count's place.
+    return u"Delete \"%1\" and its %2 %3? This cannot be undone."_s.arg(title, QString::number(n),
+                                                                         n == 1 ? u"task"_s : u"tasks"_s);
 }
 
 bool TaskListPaneState::submitQuickAdd(const QString &text, bool today, bool important)

@@ -1,4 +1,5 @@
 #include "task_step_list_model.h"
+#include "qml/shown_text.h"
 
 void TaskStepListModel::setSteps(const QList<TaskStep> &steps)
 {
@@ -6,7 +7,7 @@ void TaskStepListModel::setSteps(const QList<TaskStep> &steps)
     std::vector<TaskStepRow> next;
     next.reserve(size_t(steps.size()));
     for (const TaskStep &step : steps)
-        next.push_back({step.id(), step.title(), step.isCompleted()});
+        next.push_back({step.id(), shown::bounded(step.title()), step.isCompleted()});
     replaceRows(std::move(next));
     if (rowCount() != before)
         Q_EMIT countChanged();

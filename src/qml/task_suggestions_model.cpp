@@ -1,4 +1,5 @@
 #include "task_suggestions_model.h"
+#include "qml/shown_text.h"
 #include "qml/controller_binding.h"
 
 #include "presentation/date_formatters.h"
@@ -25,7 +26,7 @@ void TaskSuggestionsModel::refresh()
             QString subtitle = _controller->listNameForTask(task);
             if (const auto &due = task.dueDate())
                 subtitle += u" • "_s + DateFormatters::dueStatusLabel(*due, task.isCompleted(), now);
-            next.push_back({task.id(), task.title(), subtitle});
+            next.push_back({task.id(), shown::bounded(task.title()), shown::bounded(subtitle)});
         }
     }
     replaceRows(std::move(next));

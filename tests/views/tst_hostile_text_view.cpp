@@ -4,6 +4,7 @@
 // character word (about what the backend's payload limit lets through) opens its detail pane, and
 // the note field stops at that limit with a message.
 #include "models/json.h"
+#include "qml/shown_text.h"
 #include "services/todo_repository.h"
 #include "state/todo_controller_test_access.h"
 #include "view_fixture.h"
@@ -62,6 +63,8 @@ class TstHostileTextView : public QObject
 
 private Q_SLOTS:
     void markupIsShownLiterally();
+    void boundsShownText_data();
+    void boundsShownText();
     void longUnbrokenTitleOpens();
     void noteStopsAtTheBackendLimit();
 };
@@ -118,6 +121,24 @@ void TstHostileTextView::markupIsShownLiterally()
     QCOMPARE(server.connections, 0);
 }
 
+void TstHostileTextView::boundsShownText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two UTF-16 units
+    QTest::addRow("short") << u"Milk"_s << u"Milk"_s;
+    QTest::addRow("exactly at the bound") << QString(5, u'a') << QString(5, u'a');
+    QTest::addRow("one over") << QString(6, u'a') << QString(5, u'a') + QChar(0x2026);
+    QTest::addRow("never half a surrogate pair") << u"abcd"_s + emoji + u"z"_s << u"abcd"_s + QChar(0x2026);
+}
+
+void TstHostileTextView::boundsShownText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(shown::bounded(text, 5), shown);
+}
+
 void TstHostileTextView::longUnbrokenTitleOpens()
 {
     ViewFixture f;
@@ -135,6 +156,13 @@ void TstHostileTextView::longUnbrokenTitleOpens()
     c.notifyListeners();
     f.settle();
 
+    // Rows and labels lay out a bounded part of it; only the editing fields hold it whole.
+    QList<QQuickItem *> texts;
+    collectTexts(window->contentItem(), texts);
+    for (QQuickItem *text : std::as_const(texts)) {
+        if (text->inherits("QQuickText"))
+            QVERIFY(text->property("text").toString().size() <= shown::maxShownChars + 1);
+    }
     // Long unbroken runs wrap anywhere: word wrap would search the whole run for a break on
     // every line (seconds for this title, minutes for a longer one).
     QQuickItem *title = f.findItem(u"detailTitleField"_s);
