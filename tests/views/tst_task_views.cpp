@@ -270,6 +270,10 @@ private Q_SLOTS:
         click(item(u"deleteListEntry"_s));
         QVERIFY(waitOpened(u"deleteListDialog"_s));
         QCOMPARE(text(u"deleteListMessage"_s), u"Delete \"Work\" and its 1 task? This cannot be undone."_s);
+        // A title that looks like a placeholder stays what it is.
+        f->controller->renameList(kWork, u"%2 off"_s);
+        f->settle();
+        QCOMPARE(text(u"deleteListMessage"_s), u"Delete \"%2 off\" and its 1 task? This cannot be undone."_s);
         click(item(u"deleteListCancel"_s));
         QVERIFY(waitClosed(u"deleteListDialog"_s));
         QVERIFY(f->controller->listById(kWork));
