@@ -121,6 +121,14 @@ void TstAppwriteAccount::silentConnectionsCannotBlockTheRedirect()
         silent.push_back(std::move(socket));
     }
     QTest::qWait(100); // the listener takes them in from its event loop
+    // One more pushes out the oldest instead of being turned away.
+    auto newest = std::make_unique<QTcpSocket>();
+    newest->connectToHost(QHostAddress::LocalHost, quint16(success.port()));
+    QVERIFY(newest->waitForConnected(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(silent.front()->state(), QAbstractSocket::UnconnectedState, 10000);
+    QCOMPARE(silent.back()->state(), QAbstractSocket::ConnectedState);
+    silent.push_back(std::move(newest));
+    QTest::qWait(100);
     // Within seconds of the sign-in's clock they are dropped.
     h.clock.advance(OAuthLoopback::idleTimeout);
     for (const auto &socket : silent)

@@ -35,6 +35,7 @@ public:
         repeatingPage,   // every listing returns the same full page, whatever the cursor
         endlessPages,    // every task listing returns a full page of rows never seen before
         ignoringDeletes, // deletes succeed, yet the rows stay in every listing
+        hugeMessage,     // a refusal whose message runs to 200,000 characters
     };
 
     explicit HostileServer(Mode mode) : _mode(mode)
@@ -138,6 +139,10 @@ private:
             case Mode::endlessUnframed:
                 sendEndless(socket, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n", false);
                 return;
+            case Mode::hugeMessage:
+                send(socket, "400 Bad Request",
+                     "{\"message\":\"" + QByteArray(200'000, 'm') + "\",\"code\":400,\"type\":\"general_argument_invalid\"}");
+                return;
             default:
                 send(socket, "200 OK", "Pong!");
                 return;
@@ -192,6 +197,7 @@ class TstHostileBackend : public QObject
 private Q_SLOTS:
     void oversizedAnswersFailLikeALostAnswer_data();
     void oversizedAnswersFailLikeALostAnswer();
+    void errorMessageIsCut();
     void listingThatIgnoresTheCursorStops();
     void listingThatNeverEndsStopsAtThePageBound();
     void purgeOfRowsThatNeverGoStops();
@@ -212,7 +218,7 @@ void TstHostileBackend::oversizedAnswersFailLikeALostAnswer()
     QVERIFY(server.listen());
     Client c(server.endpoint());
 
-    const Outcome<QString> outcome = awaitResult(c.client.ping());
+    const auto outcome = awaitResult(c.client.call("GET", u"/ping"_s));
     const auto error = outcome.errorAs<appwrite::AppwriteException>();
     QVERIFY(error);
     QCOMPARE(error->code(), std::nullopt); // counted like a lost network, so it is retried later
@@ -221,6 +227,26 @@ void TstHostileBackend::oversizedAnswersFailLikeALostAnswer()
     // what the sockets buffer, not gigabytes.
     QVERIFY2(server.endlessBytesWritten < 4 * appwrite::AppwriteClient::defaultMaxAnswerBytes,
              qPrintable(QString::number(server.endlessBytesWritten)));
+}
+
+void TstHostileBackend::errorMessageIsCut()
+{
+    HostileServer server(HostileServer::Mode::hugeMessage);
+    QVERIFY(server.listen());
+    Client c(server.endpoint());
+
+    const auto error = awaitResult(c.client.call("GET", u"/ping"_s)).errorAs<appwrite::AppwriteException>();
+    QVERIFY(error);
+    QCOMPARE(error->code(), std::optional<int>(400));
+    QCOMPARE(error->type(), u"general_argument_invalid"_s);
+    // Status lines show the message: it is cut; the body is kept for whoever needs it.
+    QCOMPARE(error->message(), QString(appwrite::AppwriteClient::maxErrorMessageChars, u'm') + QChar(0x2026));
+    QVERIFY(error->response().size() > 200'000);
+
+    // The ping answer, shown to the user, is read only up to a small bound.
+    const auto ping = awaitResult(c.client.ping()).errorAs<appwrite::AppwriteException>();
+    QVERIFY(ping);
+    QCOMPARE(ping->message(), appwrite::AppwriteClient::answerTooLargeMessage(appwrite::AppwriteClient::maxPingAnswerBytes));
 }
 
 void TstHostileBackend::listingThatIgnoresTheCursorStops()

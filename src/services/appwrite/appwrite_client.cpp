@@ -154,8 +154,10 @@ QCoro::Task<> AppwriteClient::clearSession()
 
 QString AppwriteClient::answerTooLargeMessage(qint64 maxAnswerBytes)
 {
-    return u"The backend's answer is larger than %1 MB; it was not read."_s.arg(
-        QString::number(double(maxAnswerBytes) / (1024 * 1024), 'g', 4));
+    const bool megabytes = maxAnswerBytes >= 1024 * 1024;
+    return u"The backend's answer is larger than %1 %2; it was not read."_s.arg(
+        QString::number(double(maxAnswerBytes) / (megabytes ? 1024 * 1024 : 1024), 'g', 4),
+        megabytes ? u"MB"_s : u"KB"_s);
 }
 
 QCoro::Task<HttpResponse> AppwriteClient::call(QByteArray method, QString path, QList<QueryParameter> query,
@@ -253,13 +255,16 @@ HttpResponse AppwriteClient::interpretReply(QNetworkReply &reply, QByteArray bod
         message = reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     if (message.isEmpty())
         message = u"HTTP %1"_s.arg(response.status);
+    // The message ends up in status lines and logs; the whole body stays in response().
+    if (message.size() > maxErrorMessageChars)
+        message = message.left(maxErrorMessageChars) + QChar(0x2026);
     qCInfo(velkinHttp).noquote() << method << path << response.status << type;
     throw AppwriteException(message, type, response.status, response.body);
 }
 
 QCoro::Task<QString> AppwriteClient::ping()
 {
-    const HttpResponse response = co_await call("GET", u"/ping"_s);
+    const HttpResponse response = co_await call("GET", u"/ping"_s, {}, std::nullopt, SessionUse::Send, maxPingAnswerBytes);
     co_return QString::fromUtf8(response.body);
 }
 

@@ -51,6 +51,10 @@ public:
     // The most of one answer's body the client reads; a larger or endless one fails the call
     // like a lost network (no status). Row listings pass a bound that fits their page size.
     static constexpr qint64 defaultMaxAnswerBytes = 8 * 1024 * 1024;
+    // The ping answer is a word; its text is shown to the user.
+    static constexpr qint64 maxPingAnswerBytes = 64 * 1024;
+    // A backend error's message is cut to this many characters (the body is kept whole).
+    static constexpr qsizetype maxErrorMessageChars = 1000;
     static const char *const responseFormat;
 
     AppwriteClient(AppwriteConfig config, SessionStore &sessionStore, TimerSource &timers = systemTimerSource(),
