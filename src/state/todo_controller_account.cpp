@@ -36,6 +36,7 @@ void TodoController::_resetToSignedOut()
     _selectedListId = SmartListIds::myDay;
     _selectedTaskId.reset();
     _accountDeletionError.reset();
+    _forgetReminderState();
 }
 
 QCoro::Task<> TodoController::signInWithGoogle()
