@@ -539,7 +539,7 @@ private:
         std::optional<DateTime> reminderAt;
         bool completed = false;
         QString title;
-        QString body;
+        QString listName;
         bool operator==(const ScheduledReminder &) const = default;
     };
     QHash<QString, ScheduledReminder> _scheduledReminders;

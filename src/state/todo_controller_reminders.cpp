@@ -8,7 +8,6 @@
 
 #include <QDBusConnection>
 #include <QPointer>
-#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -20,6 +19,11 @@ namespace {
 // machine that slept is noticed within a minute.
 constexpr qint64 kLongestCheckDelayMicros = 60 * DateTime::kMicrosPerSecond;
 constexpr qint64 kShortestCheckDelayMicros = DateTime::kMicrosPerSecond;
+
+QString reminderBodyFor(const QString &listName)
+{
+    return u"Reminder • "_s + listName;
+}
 } // namespace
 
 ReminderNotificationBackend &TodoController::reminderBackend()
@@ -35,7 +39,7 @@ ReminderNotificationBackend &TodoController::reminderBackend()
 
 QString TodoController::_reminderBody(const TodoTask &task) const
 {
-    return u"Reminder • "_s + listNameForTask(task);
+    return reminderBodyFor(listNameForTask(task));
 }
 
 bool TodoController::canShowReminderNotifications() const
@@ -98,18 +102,26 @@ void TodoController::_rearmReminders()
 void TodoController::_syncChangedReminderSchedules()
 {
     const DateTime now = _now();
-    qsizetype known = 0;
+    // One look-up table instead of a search of the lists for every task.
+    QHash<QString, QString> listNames;
+    listNames.reserve(_lists.size());
+    for (const TodoList &list : std::as_const(_lists))
+        listNames.insert(list.id(), list.title());
     const QList<TodoTask> tasks = _tasks;
+    qsizetype withReminder = 0;
     for (const TodoTask &task : tasks) {
+        if (!task.reminderAt())
+            continue;
+        ++withReminder;
         const auto told = _scheduledReminders.find(task.id());
         if (told == _scheduledReminders.end()) {
-            if (task.reminderAt())
-                _syncTaskReminderSchedule(task);
+            _syncTaskReminderSchedule(task);
             continue;
         }
-        ++known;
+        const auto listName = listNames.constFind(task.listId());
         const ScheduledReminder current {task.reminderAt(), task.isCompleted(), task.title(),
-                                         _reminderBody(task)};
+                                         listName == listNames.constEnd() ? listNameForTask(task)
+                                                                          : *listName};
         if (*told == current)
             continue;
         if (told->reminderAt != current.reminderAt || told->completed != current.completed) {
@@ -122,20 +134,22 @@ void TodoController::_syncChangedReminderSchedules()
             *told = current;
         }
     }
-    if (known == _scheduledReminders.size())
+    // Every task with a reminder has its entry now; any other entry is of a task whose reminder
+    // was cleared, or of a task gone (deleted elsewhere, or replaced by another user's).
+    if (withReminder == _scheduledReminders.size())
         return;
-    // Tasks gone from the workspace (deleted elsewhere, or replaced by another user's).
-    QSet<QString> present;
-    present.reserve(tasks.size());
-    for (const TodoTask &task : tasks)
-        present.insert(task.id());
-    QStringList gone;
-    for (auto it = _scheduledReminders.cbegin(); it != _scheduledReminders.cend(); ++it) {
-        if (!present.contains(it.key()))
-            gone << it.key();
+    QHash<QString, qsizetype> indexById;
+    indexById.reserve(tasks.size());
+    for (qsizetype i = 0; i < tasks.size(); ++i)
+        indexById.insert(tasks[i].id(), i);
+    const QStringList told = _scheduledReminders.keys();
+    for (const QString &id : told) {
+        const qsizetype i = indexById.value(id, -1);
+        if (i < 0)
+            _cancelTaskNotification(id);
+        else if (!tasks[i].reminderAt())
+            _syncTaskReminderSchedule(tasks[i]);
     }
-    for (const QString &id : std::as_const(gone))
-        _cancelTaskNotification(id);
 }
 
 void TodoController::_forgetReminderState()
@@ -162,13 +176,14 @@ void TodoController::_syncTaskReminderSchedule(const TodoTask &task)
 {
     const int id = notificationIdForTask(task.id());
     const std::optional<DateTime> &when = task.reminderAt();
-    const QString body = _reminderBody(task);
+    const QString listName = listNameForTask(task);
     if (when)
-        _scheduledReminders.insert(task.id(), {when, task.isCompleted(), task.title(), body});
+        _scheduledReminders.insert(task.id(), {when, task.isCompleted(), task.title(), listName});
     else
         _scheduledReminders.remove(task.id());
     if (!task.isCompleted() && when && *when > _now()) {
-        velkin::startDetached(reminderBackend().schedule(task.title(), body, id, *when, task.id()));
+        velkin::startDetached(
+            reminderBackend().schedule(task.title(), reminderBodyFor(listName), id, *when, task.id()));
     } else {
         velkin::startDetached(reminderBackend().cancel(id));
     }
