@@ -440,8 +440,9 @@ private:
     void _syncChangedReminderSchedules();
     // Due now and not delivered by this run yet.
     bool _isReminderDueNow(const TodoTask &task, const DateTime &now) const;
-    // Sign-out and account deletion: the backend's schedule was emptied as a whole.
-    void _forgetReminderState();
+    // Sign-out and account deletion: cancels every notification handed to the backend and
+    // forgets what was delivered.
+    void _dropReminderState();
     // The notification text under the task's title.
     QString _reminderBody(const TodoTask &task) const;
 

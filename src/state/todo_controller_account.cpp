@@ -36,7 +36,7 @@ void TodoController::_resetToSignedOut()
     _selectedListId = SmartListIds::myDay;
     _selectedTaskId.reset();
     _accountDeletionError.reset();
-    _forgetReminderState();
+    _dropReminderState();
 }
 
 QCoro::Task<> TodoController::signInWithGoogle()

@@ -152,9 +152,13 @@ void TodoController::_syncChangedReminderSchedules()
     }
 }
 
-void TodoController::_forgetReminderState()
+void TodoController::_dropReminderState()
 {
-    _scheduledReminders.clear();
+    // Demo mode's reminders were never covered by the sign-out's cancelAll; after one, these
+    // cancels find nothing left.
+    const QStringList told = _scheduledReminders.keys();
+    for (const QString &id : told)
+        _cancelTaskNotification(id);
     _deliveredReminders.clear();
 }
 

@@ -464,6 +464,26 @@ private Q_SLOTS:
         QCOMPARE(backend().log, QStringList {});
     }
 
+    // Demo mode's sample reminder is scheduled like any other, and leaving demo mode (signing
+    // out of it) cancels it: the sign-in screen leaves no reminder behind.
+    void leavingDemoModeCancelsItsReminders()
+    {
+        startAt(kTen, {});
+        startWatching();
+        c().enterDemoMode();
+        const QStringList scheduled = backend().callsOf(u"schedule"_s);
+        QCOMPARE(scheduled.size(), 1);
+        const QString id = scheduled.first().section(u' ', 1, 1);
+        QCOMPARE(checkDelayMicros(), 60 * DateTime::kMicrosPerSecond);
+
+        backend().log.clear();
+        QVERIFY(awaitResult(c().signOut()).ok());
+        QCOMPARE(backend().log, QStringList {u"cancel "_s + id});
+        QCOMPARE(c().allTasks().size(), 0);
+        clock().advance(3h);
+        QVERIFY(backend().callsOf(u"show"_s).isEmpty());
+    }
+
     void notificationNamesTheTaskList_data()
     {
         QTest::addColumn<QString>("listId");
