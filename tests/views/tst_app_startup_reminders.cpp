@@ -41,7 +41,10 @@ quint16 closedLoopbackPort()
 }
 
 // kTaskCount tasks in one list: most without a reminder, every tenth with one days ahead, every
-// fiftieth with one missed an hour ago (too late to show), and one due a minute or two ago.
+// fiftieth with one missed an hour ago (too late to show), and one due a minute or two ago. Due
+// rather than a minute ahead: it takes the same road (nothing is armed unless the install of the
+// cache arms it), and the test needs seconds of the app's own clock instead of a minute; the
+// minute itself is the manual-clock tests' business.
 CachedWorkspaceState largeCache(const DateTime &now)
 {
     CachedWorkspaceState::Fields f;
