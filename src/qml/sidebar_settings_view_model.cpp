@@ -58,6 +58,13 @@ QColor SettingsDrawerViewModel::statusColor() const
     return line.color ? QColor::fromRgba(*line.color) : QColor();
 }
 
+QString SettingsDrawerViewModel::reminderStatusText() const
+{
+    if (!_controller || _controller->canShowReminderNotifications())
+        return {};
+    return u"Reminders can't be shown as notifications on this computer"_s;
+}
+
 QString SettingsDrawerViewModel::accountIcon() const
 {
     return signedIn() ? u"logout"_s : u"login"_s;

@@ -19,6 +19,8 @@ class SettingsDrawerViewModel : public QObject
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
     // Invalid for the muted text colour.
     Q_PROPERTY(QColor statusColor READ statusColor NOTIFY changed)
+    // The line under the status when reminders cannot become notifications; "" otherwise.
+    Q_PROPERTY(QString reminderStatusText READ reminderStatusText NOTIFY changed)
     Q_PROPERTY(QString accountIcon READ accountIcon NOTIFY changed)
     Q_PROPERTY(QString accountTitle READ accountTitle NOTIFY changed)
     Q_PROPERTY(QString accountSubtitle READ accountSubtitle NOTIFY changed)
@@ -40,6 +42,7 @@ public:
     bool signedIn() const;
     QString statusText() const;
     QColor statusColor() const;
+    QString reminderStatusText() const;
     QString accountIcon() const;
     QString accountTitle() const;
     QString accountSubtitle() const;

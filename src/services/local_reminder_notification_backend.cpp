@@ -80,8 +80,12 @@ QCoro::Task<> LocalReminderNotificationBackend::initialize(TapCallback onNotific
     // A bus without a notification server (or without a bus at all) answers with an error.
     const QDBusPendingCall call = _bus.asyncCall(callOf(u"GetCapabilities"_s), kCallTimeoutMs);
     const QDBusMessage reply = co_await call;
-    if (!self || failed(reply, "Connecting to the notification service"))
+    if (!self)
         co_return;
+    if (failed(reply, "Connecting to the notification service")) {
+        setCanShow(false);
+        co_return;
+    }
 
     if (!_signalsConnected) {
         // Bound to the service name, so signals from other peers on the bus are not taken.
@@ -92,10 +96,12 @@ QCoro::Task<> LocalReminderNotificationBackend::initialize(TapCallback onNotific
         _signalsConnected = tapsConnected && closesConnected;
         if (!_signalsConnected) {
             qCDebug(velkinNotifications) << "Listening to the notification service failed";
+            setCanShow(false);
             co_return;
         }
     }
     _initialized = true;
+    setCanShow(true);
 }
 
 QCoro::Task<> LocalReminderNotificationBackend::requestPermissionsIfNeeded()
@@ -121,6 +127,7 @@ QCoro::Task<> LocalReminderNotificationBackend::schedule(QString title, QString 
         if (when <= _clock.now())
             co_return;
     }
+    _firedAt.remove(id);
     Scheduled &entry = _scheduled[id];
     entry.title = std::move(title);
     entry.body = std::move(body);
@@ -144,10 +151,23 @@ QCoro::Task<> LocalReminderNotificationBackend::showImmediate(QString title, QSt
     co_await notify(std::move(title), std::move(body), id, std::move(payload));
 }
 
+QCoro::Task<> LocalReminderNotificationBackend::showDue(QString title, QString body, int id, DateTime when,
+                                                        QString payload)
+{
+    // The scheduled copy fired a moment ago (its timer and the in-app check both ran at the
+    // minute): it is on screen, or the user has dismissed it already.
+    const auto fired = _firedAt.constFind(id);
+    if (fired != _firedAt.constEnd() && *fired == when)
+        co_return;
+    dropScheduled(id);
+    co_await showImmediate(std::move(title), std::move(body), id, std::move(payload));
+}
+
 QCoro::Task<> LocalReminderNotificationBackend::cancel(int id)
 {
     if (!_initialized)
         co_return;
+    _firedAt.remove(id);
     dropScheduled(id);
     _pendingShowById.remove(id);
     const auto shown = _serverIdById.constFind(id);
@@ -165,6 +185,7 @@ QCoro::Task<> LocalReminderNotificationBackend::cancelAll()
     const QList<int> scheduledIds = _scheduled.keys();
     for (const int id : scheduledIds)
         dropScheduled(id);
+    _firedAt.clear();
     _pendingShowById.clear();
     const QList<uint> serverIds = _serverIdById.values();
     _serverIdById.clear();
@@ -178,7 +199,8 @@ QCoro::Task<> LocalReminderNotificationBackend::cancelAll()
     }
 }
 
-QCoro::Task<> LocalReminderNotificationBackend::notify(QString title, QString body, int id, QString payload)
+QCoro::Task<bool> LocalReminderNotificationBackend::notify(QString title, QString body, int id,
+                                                           QString payload)
 {
     const quint64 token = ++_showSequence;
     _pendingShowById.insert(id, token);
@@ -197,23 +219,29 @@ QCoro::Task<> LocalReminderNotificationBackend::notify(QString title, QString bo
     QPointer<LocalReminderNotificationBackend> self(this);
     const QDBusPendingCall call = _bus.asyncCall(callOf(u"Notify"_s, arguments), kCallTimeoutMs);
     const QDBusMessage reply = co_await call;
-    if (!self || failed(reply, "Showing a notification"))
-        co_return;
+    if (!self)
+        co_return false;
+    if (failed(reply, "Showing a notification")) {
+        setCanShow(false);
+        co_return false;
+    }
+    setCanShow(true);
     const uint serverId = reply.arguments().value(0).toUInt();
     if (serverId == 0)
-        co_return;
+        co_return false;
 
     if (_pendingShowById.value(id) != token) {
         // Cancelled, or shown again, while this call was under way.
         if (_serverIdById.value(id) != serverId)
             co_await closeOnServer(serverId);
-        co_return;
+        co_return true;
     }
     _pendingShowById.remove(id);
     if (replacesId != 0 && replacesId != serverId)
         _payloadByServerId.remove(replacesId);
     _serverIdById.insert(id, serverId);
     _payloadByServerId.insert(serverId, payload);
+    co_return true;
 }
 
 QCoro::Task<> LocalReminderNotificationBackend::closeOnServer(uint serverId)
@@ -244,7 +272,18 @@ void LocalReminderNotificationBackend::onScheduledTimeout(int id)
     }
     Scheduled due = *found;
     dropScheduled(id);
-    velkin::startDetached(notify(std::move(due.title), std::move(due.body), id, std::move(due.payload)));
+    _firedAt.insert(id, due.when);
+    velkin::startDetached(fireScheduled(std::move(due), id));
+}
+
+QCoro::Task<> LocalReminderNotificationBackend::fireScheduled(Scheduled due, int id)
+{
+    QPointer<LocalReminderNotificationBackend> self(this);
+    const DateTime when = due.when;
+    const bool shown = co_await notify(std::move(due.title), std::move(due.body), id, std::move(due.payload));
+    // Not on screen after all: the in-app check may still show it.
+    if (self && !shown && _firedAt.value(id) == when)
+        _firedAt.remove(id);
 }
 
 void LocalReminderNotificationBackend::dropScheduled(int id)
@@ -257,6 +296,15 @@ void LocalReminderNotificationBackend::dropScheduled(int id)
         found->timer->deleteLater();
     }
     _scheduled.erase(found);
+}
+
+void LocalReminderNotificationBackend::setCanShow(bool canShow)
+{
+    if (_canShow == canShow)
+        return;
+    _canShow = canShow;
+    if (_onAvailabilityChanged)
+        _onAvailabilityChanged();
 }
 
 void LocalReminderNotificationBackend::forgetShown(int id)

@@ -28,6 +28,13 @@ public:
     QCoro::Task<> showImmediate(QString title, QString body, int id, QString payload) override;
     QCoro::Task<> cancel(int id) override;
     QCoro::Task<> cancelAll() override;
+    // Shows nothing when this id's scheduled copy for `when` has fired already.
+    QCoro::Task<> showDue(QString title, QString body, int id, DateTime when, QString payload) override;
+    bool canShowNotifications() const override { return _canShow; }
+    void setAvailabilityCallback(AvailabilityCallback callback) override
+    {
+        _onAvailabilityChanged = std::move(callback);
+    }
 
     bool isInitialized() const { return _initialized; }
     // Reminders armed in this process that have neither fired nor been cancelled.
@@ -49,12 +56,15 @@ private:
 
     // Shows without the initialisation check; replaces the notification already on screen
     // under the same id.
-    QCoro::Task<> notify(QString title, QString body, int id, QString payload);
+    // True when the server took it (or it was replaced meanwhile by a newer show).
+    QCoro::Task<bool> notify(QString title, QString body, int id, QString payload);
     QCoro::Task<> closeOnServer(uint serverId);
     void armTimer(Scheduled &entry);
     void onScheduledTimeout(int id);
+    QCoro::Task<> fireScheduled(Scheduled due, int id);
     void dropScheduled(int id);
     void forgetShown(int id);
+    void setCanShow(bool canShow);
 
     QDBusConnection _bus;
     Clock &_clock;
@@ -64,7 +74,13 @@ private:
     bool _permissionsRequested = false;
     bool _signalsConnected = false;
 
+    AvailabilityCallback _onAvailabilityChanged;
+    bool _canShow = true;
+
     QHash<int, Scheduled> _scheduled;
+    // The instant of each id's scheduled copy that fired (its Notify sent), until the id is
+    // scheduled anew or cancelled: the in-app check then knows not to show it again.
+    QHash<int, DateTime> _firedAt;
     // Notifications on screen: our id -> the server's id, and the server's id -> payload.
     QHash<int, uint> _serverIdById;
     QHash<uint, QString> _payloadByServerId;

@@ -28,4 +28,21 @@ public:
     // Both do nothing before a successful initialisation.
     virtual QCoro::Task<> cancel(int id) = 0;
     virtual QCoro::Task<> cancelAll() = 0;
+
+    // The reminder scheduled for `when` is due: shows it now, and no scheduled copy fires later.
+    // A backend that knows its scheduled copy for that instant has been shown already (it fired
+    // a moment before the in-app check) shows nothing more, so the user sees it once.
+    virtual QCoro::Task<> showDue(QString title, QString body, int id, DateTime when, QString payload)
+    {
+        Q_UNUSED(when);
+        co_await cancel(id);
+        co_await showImmediate(std::move(title), std::move(body), id, std::move(payload));
+    }
+
+    // False after the platform service could not be reached or refused a notification, until it
+    // takes one again; true while nothing has failed (and for backends that cannot tell).
+    virtual bool canShowNotifications() const { return true; }
+    // Called on the UI thread whenever canShowNotifications() changes.
+    using AvailabilityCallback = std::function<void()>;
+    virtual void setAvailabilityCallback(AvailabilityCallback callback) { Q_UNUSED(callback); }
 };

@@ -302,6 +302,9 @@ public:
     // Selects the task and its list and asks the home shell to open it; an unknown id does
     // nothing.
     Q_INVOKABLE void openTaskFromNotification(const QString &taskId);
+    // False while the desktop's notification service cannot be reached or refuses notifications
+    // (the in-app banner still shows reminders).
+    bool canShowReminderNotifications() const;
 
     // --- Home-widget bridge -------------------------------------------------------------------
     // Reads back what a home-screen widget changed; the desktop has none.
@@ -440,6 +443,17 @@ private:
     void _scheduleNextReminderCheck();
     void _resyncAllScheduledReminders();
     QCoro::Task<> _initializeReminderBackend();
+    // After the workspace was installed or changed from outside (offline cache, remote load,
+    // realtime event, demo content): hands the schedule every reminder that is new, moved,
+    // cleared or completed there, and re-arms the in-app check. Nothing before the watcher runs.
+    void _rearmReminders();
+    // The schedule of every task whose reminder differs from what the backend was last told.
+    void _syncChangedReminderSchedules();
+    // Due now and not delivered by this run yet.
+    bool _isReminderDueNow(const TodoTask &task, const DateTime &now) const;
+    // Sign-out and account deletion: cancels every notification handed to the backend and
+    // forgets what was delivered.
+    void _dropReminderState();
     // The notification text under the task's title.
     QString _reminderBody(const TodoTask &task) const;
 
@@ -529,5 +543,22 @@ private:
     OneShotTimer *_cacheWriteTimer = nullptr;
     bool _dayRolloverActive = false;
     bool _reminderWatcherActive = false;
+    // The backend's start-up initialisation has completed (well or not) and the schedule has
+    // been brought up to date once.
+    bool _reminderBackendReady = false;
+    // What the backend was last told for each task with a reminder, so a change from outside
+    // reaches the schedule once and an unchanged task is left alone.
+    struct ScheduledReminder
+    {
+        std::optional<DateTime> reminderAt;
+        bool completed = false;
+        QString title;
+        QString listName;
+        bool operator==(const ScheduledReminder &) const = default;
+    };
+    QHash<QString, ScheduledReminder> _scheduledReminders;
+    // Task id -> the reminder minute this run has delivered: shown once per reminder even when
+    // another device's older copy of the task comes back without the delivery mark.
+    QHash<QString, DateTime> _deliveredReminders;
     bool _disposed = false;
 };

@@ -36,6 +36,7 @@ void TodoController::_resetToSignedOut()
     _selectedListId = SmartListIds::myDay;
     _selectedTaskId.reset();
     _accountDeletionError.reset();
+    _dropReminderState();
 }
 
 QCoro::Task<> TodoController::signInWithGoogle()

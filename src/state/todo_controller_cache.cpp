@@ -158,4 +158,5 @@ void TodoController::_hydrateFromCache(const CachedWorkspaceState &state)
     _syncQueue.loadFromJson(state.pendingQueue());
     if (_listIndex(_selectedListId) < 0)
         _selectedListId = SmartListIds::myDay;
+    _rearmReminders();
 }

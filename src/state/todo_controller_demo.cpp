@@ -30,5 +30,6 @@ void TodoController::enterDemoMode()
     _selectedListId = SmartListIds::myDay;
     _selectedTaskId.reset();
     _accountDeletionError.reset();
+    _rearmReminders();
     notifyListeners();
 }

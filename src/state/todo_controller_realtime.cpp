@@ -164,6 +164,7 @@ void TodoController::applyRealtimeEvent(const RealtimeRowEvent &event)
         break;
     }
     }
+    _rearmReminders();
     _persistLocalCache();
     notifyListeners();
 }

@@ -439,6 +439,7 @@ void TodoController::_mergeRemoteSnapshot(const WorkspaceSnapshot &snapshot)
         _tasks = {welcome};
         _queueTaskCreated(welcome.id());
     }
+    _rearmReminders();
 }
 
 QCoro::Task<> TodoController::_loadRemoteWorkspace(QString userId)
@@ -506,6 +507,7 @@ void TodoController::_resetWorkspace()
     if (_listIndex(_selectedListId) < 0)
         _selectedListId = SmartListIds::myDay;
     _selectedTaskId.reset();
+    _rearmReminders();
 }
 
 QCoro::Task<> TodoController::bootstrapSession()

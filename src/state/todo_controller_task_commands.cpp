@@ -110,6 +110,8 @@ void TodoController::updateTaskReminder(const QString &taskId, std::optional<Dat
         return task.copyWith({.reminderAt = *reminderAt, .clearReminderNotifiedAt = true});
     });
     if (found) {
+        // Set again by the user: delivered again, even for a minute already shown.
+        _deliveredReminders.remove(taskId);
         if (const auto task = taskById(taskId))
             _syncTaskReminderSchedule(*task);
     }

@@ -1,5 +1,6 @@
 #include "recording_notification_server.h"
 
+#include <QDBusError>
 #include <QDBusMessage>
 
 using namespace Qt::StringLiterals;
@@ -25,6 +26,10 @@ uint RecordingNotificationServer::Notify(const QString &appName, uint replacesId
     Q_UNUSED(appIcon);
     Q_UNUSED(expireTimeout);
     calls.append(u"Notify"_s);
+    if (refuseNotify) {
+        sendErrorReply(QDBusError::AccessDenied, u"Notifications are turned off"_s);
+        return 0;
+    }
     const uint id = open.contains(replacesId) ? replacesId : ++_lastId;
     open.insert(id);
     shown.append({id, appName, replacesId, summary, body, actions, hints});

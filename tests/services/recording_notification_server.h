@@ -3,12 +3,13 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
 #include <QVariantMap>
 
-class RecordingNotificationServer : public QObject
+class RecordingNotificationServer : public QObject, protected QDBusContext
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
@@ -39,6 +40,9 @@ public:
     // Methods called, in order, except GetServerInformation (the tests' round-trip probe).
     QStringList calls;
     QSet<uint> open;
+    // While set, Notify answers with an error (a server that refuses notifications); the
+    // refused calls are still recorded in calls.
+    bool refuseNotify = false;
 
 public Q_SLOTS:
     uint Notify(const QString &appName, uint replacesId, const QString &appIcon, const QString &summary,

@@ -40,6 +40,8 @@ private Q_SLOTS:
     void tapReportsPayload();
     void tapOnDismissedOrForeignNotificationIsIgnored();
     void missingServiceFailsInitialisationUntilItAppears();
+    void availabilityFollowsTheService();
+    void dueReminderWhoseScheduledCopyFiredIsNotShownAgain();
 
 private:
     void startServer();
@@ -313,6 +315,64 @@ void TestLocalReminderNotificationBackend::missingServiceFailsInitialisationUnti
 
     // The click handler given to the failed attempt still receives clicks.
     tapAndWait(lastServerId(), {u"t1"_s});
+}
+
+// Whether notifications reach the user is reported as it changes: not at all while the service
+// is missing or refuses, again once one is shown.
+void TestLocalReminderNotificationBackend::availabilityFollowsTheService()
+{
+    int reports = 0;
+    _backend->setAvailabilityCallback([&] { ++reports; });
+    QVERIFY(_backend->canShowNotifications());
+
+    _server->refuseNotify = true;
+    QVERIFY(awaitResult(_backend->showImmediate(u"Refused"_s, u"b"_s, 1, u"t1"_s)).ok());
+    QVERIFY(_backend->isInitialized());
+    QVERIFY(!_backend->canShowNotifications());
+    QCOMPARE(reports, 1);
+    QVERIFY(awaitResult(_backend->showImmediate(u"Refused"_s, u"b"_s, 1, u"t1"_s)).ok());
+    QCOMPARE(reports, 1);
+
+    _server->refuseNotify = false;
+    QVERIFY(awaitResult(_backend->showImmediate(u"Shown"_s, u"b"_s, 1, u"t1"_s)).ok());
+    QVERIFY(_backend->canShowNotifications());
+    QCOMPARE(reports, 2);
+    QCOMPARE(_server->shown.size(), 1);
+
+    // The service goes away: the next start finds nothing to connect to.
+    LocalReminderNotificationBackend fresh(_bus->connect(u"fresh%1"_s.arg(_round)), *_clock, *_clock);
+    int freshReports = 0;
+    fresh.setAvailabilityCallback([&] { ++freshReports; });
+    _server.reset();
+    QVERIFY(awaitResult(fresh.initialize()).ok());
+    QVERIFY(!fresh.canShowNotifications());
+    QCOMPARE(freshReports, 1);
+}
+
+// The scheduled copy fired at the minute; the in-app check's due reminder for the same instant
+// shows nothing more. For another instant, or with no copy fired, it is shown (and replaces a
+// copy still waiting).
+void TestLocalReminderNotificationBackend::dueReminderWhoseScheduledCopyFiredIsNotShownAgain()
+{
+    const DateTime ten = DateTime::fromLocal(2025, 3, 9, 10, 0);
+    QVERIFY(awaitResult(_backend->schedule(u"Milk"_s, u"b"_s, 1, ten, u"t1"_s)).ok());
+    _clock->advance(std::chrono::microseconds(_clock->now().microsTo(ten)));
+    QVERIFY(awaitResult(_backend->showDue(u"Milk"_s, u"b"_s, 1, ten, u"t1"_s)).ok());
+    roundTrip();
+    QCOMPARE(_server->shown.size(), 1);
+    QCOMPARE(_server->open.size(), 1);
+
+    // Moved to 10:05, then due while the copy still waits: shown once, the copy dropped.
+    QVERIFY(awaitResult(_backend->schedule(u"Milk"_s, u"b"_s, 1, ten.addSecs(300), u"t1"_s)).ok());
+    _clock->setNow(ten.addSecs(300));
+    QVERIFY(awaitResult(_backend->showDue(u"Milk"_s, u"b"_s, 1, ten.addSecs(300), u"t1"_s)).ok());
+    QCOMPARE(_backend->scheduledCount(), 0);
+    _clock->fireDue();
+    roundTrip();
+    QCOMPARE(_server->shown.size(), 2);
+    // The new one took the place of the first on screen.
+    QCOMPARE(_server->shown.last().replacesId, _server->shown.first().id);
+    QCOMPARE(_server->open.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestLocalReminderNotificationBackend)

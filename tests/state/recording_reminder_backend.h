@@ -22,6 +22,21 @@ public:
     bool holdInitialize = false;
     bool holdShows = false;
 
+    // What canShowNotifications() answers; a change is reported like a real backend's.
+    void setAvailable(bool available)
+    {
+        if (_available == available)
+            return;
+        _available = available;
+        if (_onAvailability)
+            _onAvailability();
+    }
+    bool canShowNotifications() const override { return _available; }
+    void setAvailabilityCallback(AvailabilityCallback callback) override
+    {
+        _onAvailability = std::move(callback);
+    }
+
     // Lets every held call go on, in the order they were held.
     void release()
     {
@@ -90,4 +105,6 @@ private:
     };
 
     std::vector<std::coroutine_handle<>> _held;
+    bool _available = true;
+    AvailabilityCallback _onAvailability;
 };

@@ -3,6 +3,7 @@
 // what opening a task from a notification selects.
 #include "controller_fixture.h"
 #include "services/reminder_notification_id.h"
+#include "services/todo_repository.h"
 #include "support/await.h"
 
 #include <QSignalSpy>
@@ -158,11 +159,13 @@ private Q_SLOTS:
             << at(9, 59, 50) << QList {remindedTask(u"a"_s, u"A"_s, u"l1"_s, at(10, 0, 45))} << qint64(10000);
         QTest::newRow("rounded up to the millisecond")
             << at(9, 59, 40, 250) << QList {remindedTask(u"a"_s, u"A"_s, u"l1"_s, kTen)} << qint64(20000);
-        // "soon" lies in the current minute once cut, so the next minute boundary counts.
+        // "soon" lies in the current minute once cut (and was delivered), so the next minute
+        // boundary counts.
         QTest::newRow("earliest future minute")
             << at(9, 59, 30)
             << QList {remindedTask(u"late"_s, u"L"_s, u"l1"_s, at(11, 0)),
-                      remindedTask(u"soon"_s, u"S"_s, u"l1"_s, at(9, 59, 45)),
+                      remindedTask(u"soon"_s, u"S"_s, u"l1"_s, at(9, 59, 45),
+                                   [&](auto &f) { f.reminderNotifiedAt = at(9, 59, 45); }),
                       remindedTask(u"next"_s, u"N"_s, u"l1"_s, at(10, 0, 30))}
             << qint64(30000);
         QTest::newRow("completed reminder left out")
@@ -171,14 +174,28 @@ private Q_SLOTS:
                                    [](auto &f) { f.isCompleted = true; }),
                       remindedTask(u"open"_s, u"O"_s, u"l1"_s, at(10, 30))}
             << qint64(60000);
-        QTest::newRow("only past and completed reminders: none")
+        QTest::newRow("only missed and completed reminders: none")
             << at(9, 59)
-            << QList {remindedTask(u"past"_s, u"P"_s, u"l1"_s, at(9, 58)),
+            << QList {remindedTask(u"past"_s, u"P"_s, u"l1"_s, at(9, 40)),
                       remindedTask(u"done"_s, u"D"_s, u"l1"_s, at(10, 0),
                                    [](auto &f) { f.isCompleted = true; })}
             << qint64(-1);
-        QTest::newRow("reminder on the current minute: none")
-            << at(10, 0, 20) << QList {remindedTask(u"a"_s, u"A"_s, u"l1"_s, kTen)} << qint64(-1);
+        // Due now (set during its own minute, or late from the cache or another device): the
+        // next check, a second away, shows it.
+        QTest::newRow("reminder on the current minute: a second")
+            << at(10, 0, 20) << QList {remindedTask(u"a"_s, u"A"_s, u"l1"_s, kTen)} << qint64(1000);
+        QTest::newRow("missed by 14 minutes: a second")
+            << at(10, 14)
+            << QList {remindedTask(u"a"_s, u"A"_s, u"l1"_s, kTen),
+                      remindedTask(u"b"_s, u"B"_s, u"l1"_s, at(10, 30))}
+            << qint64(1000);
+        QTest::newRow("delivered this minute: none")
+            << at(10, 0, 20)
+            << QList {remindedTask(u"a"_s, u"A"_s, u"l1"_s, kTen,
+                                   [](auto &f) { f.reminderNotifiedAt = kTen; })}
+            << qint64(-1);
+        QTest::newRow("missed by 16 minutes: none")
+            << at(10, 16) << QList {remindedTask(u"a"_s, u"A"_s, u"l1"_s, kTen)} << qint64(-1);
     }
 
     void checkDelay()
@@ -240,8 +257,8 @@ private Q_SLOTS:
         QVERIFY(c().reminderWatcherActive());
         QCOMPARE(backend().log, QStringList {u"initialize"_s});
         QVERIFY(backend().tap);
-        // The check is armed at once, without waiting for the backend.
-        QCOMPARE(checkDelayMicros(), 60 * DateTime::kMicrosPerSecond);
+        // The check is armed at once, without waiting for the backend: "due" is due now.
+        QCOMPARE(checkDelayMicros(), DateTime::kMicrosPerSecond);
 
         backend().release();
         QCOMPARE(
@@ -359,6 +376,112 @@ private Q_SLOTS:
         QCOMPARE(backend().log, expected);
         QCOMPARE(checkDelayMicros(),
                  nextCheckSeconds < 0 ? -1 : nextCheckSeconds * DateTime::kMicrosPerSecond);
+    }
+
+    // Changes from another device reach the schedule exactly when they change a notification:
+    // a load or event that leaves every reminder as it was sends nothing to the backend.
+    void remoteChangesReachTheScheduleOnce_data()
+    {
+        QTest::addColumn<Command>("change");
+        QTest::addColumn<QStringList>("calls");
+
+        const DateTime eleven = DateTime::fromLocal(2025, 6, 18, 11, 0);
+        const auto event = [](std::function<void(RealtimeRowEvent &)> fill) {
+            return Command([fill](TodoController &c) {
+                RealtimeRowEvent e;
+                fill(e);
+                c.applyRealtimeEvent(e);
+            });
+        };
+        const auto taskEvent = [&](const TodoTask &t) {
+            return event([t](RealtimeRowEvent &e) {
+                e.rowId = t.id();
+                e.task = t;
+            });
+        };
+        const auto load = [](QList<TodoTask> tasks) {
+            return Command([tasks](TodoController &c) {
+                WorkspaceSnapshot snapshot;
+                snapshot.folders = {TodoFolder(u"f1"_s, u"Home"_s, true)};
+                snapshot.lists = {customList(u"l1"_s, u"Groceries"_s, u"f1"_s),
+                                  customList(u"l2"_s, u"Chores"_s)};
+                snapshot.tasks = tasks;
+                TodoControllerTestAccess::mergeRemoteSnapshot(c, snapshot);
+            });
+        };
+        const TodoTask a = remindedTask(u"a"_s, u"Milk"_s, u"l1"_s, eleven);
+        const TodoTask b = remindedTask(u"b"_s, u"Sweep"_s, u"l2"_s, eleven.addSecs(3600));
+        const TodoTask c = task(u"c"_s, u"Plain"_s, u"l1"_s, kTen.addFixedDays(-2));
+        const QString scheduleA = u"schedule "_s + nid(u"a"_s) + u" "_s;
+
+        QTest::newRow("load with nothing new") << load({a, b, c}) << QStringList {};
+        QTest::newRow("note of a task without reminder")
+            << taskEvent(c.copyWith({.note = u"n"_s})) << QStringList {};
+        QTest::newRow("renamed")
+            << taskEvent(a.copyWith({.title = u"Oat milk"_s}))
+            << QStringList {scheduleA + u"Oat milk | Reminder • Groceries | a @ 2025-06-18 11:00"_s};
+        QTest::newRow("moved") << taskEvent(a.copyWith({.reminderAt = eleven.addSecs(1800)}))
+                               << QStringList {scheduleA
+                                               + u"Milk | Reminder • Groceries | a @ 2025-06-18 11:30"_s};
+        QTest::newRow("set") << taskEvent(c.copyWith({.reminderAt = eleven}))
+                             << QStringList {u"schedule "_s + nid(u"c"_s)
+                                             + u" Plain | Reminder • Groceries | c @ 2025-06-18 11:00"_s};
+        QTest::newRow("completed") << taskEvent(a.copyWith({.isCompleted = true}))
+                                   << QStringList {cancelOf(u"a"_s)};
+        QTest::newRow("cleared") << taskEvent(a.copyWith({.clearReminder = true}))
+                                 << QStringList {cancelOf(u"a"_s)};
+        QTest::newRow("deleted") << event([](RealtimeRowEvent &e) {
+            e.action = RealtimeRowAction::remove;
+            e.rowId = u"b"_s;
+        }) << QStringList {cancelOf(u"b"_s)};
+        QTest::newRow("gone from a load") << load({b, c}) << QStringList {cancelOf(u"a"_s)};
+        QTest::newRow("its list renamed")
+            << event([](RealtimeRowEvent &e) {
+                   e.table = RealtimeTable::lists;
+                   e.rowId = u"l2"_s;
+                   e.list = customList(u"l2"_s, u"Housework"_s);
+               })
+            << QStringList {u"schedule "_s + nid(u"b"_s)
+                            + u" Sweep | Reminder • Housework | b @ 2025-06-18 12:00"_s};
+    }
+
+    void remoteChangesReachTheScheduleOnce()
+    {
+        QFETCH(Command, change);
+        QFETCH(QStringList, calls);
+        const DateTime eleven = DateTime::fromLocal(2025, 6, 18, 11, 0);
+        startAt(DateTime::fromLocal(2025, 6, 18, 9, 0),
+                {remindedTask(u"a"_s, u"Milk"_s, u"l1"_s, eleven),
+                 remindedTask(u"b"_s, u"Sweep"_s, u"l2"_s, eleven.addSecs(3600)),
+                 task(u"c"_s, u"Plain"_s, u"l1"_s, kTen.addFixedDays(-2))});
+        TodoControllerTestAccess::signInWithRepository(c(), AppUser(u"u1"_s, u"Ada"_s, u"ada@example.org"_s));
+        startWatching();
+        change(c());
+        QCOMPARE(backend().log, calls);
+        // The same change again is nothing new.
+        backend().log.clear();
+        change(c());
+        QCOMPARE(backend().log, QStringList {});
+    }
+
+    // Demo mode's sample reminder is scheduled like any other, and leaving demo mode (signing
+    // out of it) cancels it: the sign-in screen leaves no reminder behind.
+    void leavingDemoModeCancelsItsReminders()
+    {
+        startAt(kTen, {});
+        startWatching();
+        c().enterDemoMode();
+        const QStringList scheduled = backend().callsOf(u"schedule"_s);
+        QCOMPARE(scheduled.size(), 1);
+        const QString id = scheduled.first().section(u' ', 1, 1);
+        QCOMPARE(checkDelayMicros(), 60 * DateTime::kMicrosPerSecond);
+
+        backend().log.clear();
+        QVERIFY(awaitResult(c().signOut()).ok());
+        QCOMPARE(backend().log, QStringList {u"cancel "_s + id});
+        QCOMPARE(c().allTasks().size(), 0);
+        clock().advance(3h);
+        QVERIFY(backend().callsOf(u"show"_s).isEmpty());
     }
 
     void notificationNamesTheTaskList_data()

@@ -1,7 +1,9 @@
 // The settings drawer and its delete-account dialog in a real offscreen window: the status line
 // and entries in demo mode and signed in, the log-out warning, the feedback fall-back to the
 // clipboard, and the e-mail check and offline note of the delete dialog.
+#include "qml/qml_types.h"
 #include "qml/sidebar_settings_view_model.h"
+#include "recording_reminder_backend.h"
 #include "sidebar_view_helpers.h"
 #include "todo_controller_test_access.h"
 #include "view_fixture.h"
@@ -29,8 +31,14 @@ Item {
 
 struct Drawer
 {
-    Drawer()
+    // reminders: the controller's notification backend instead of none.
+    explicit Drawer(ReminderNotificationBackend *reminders = nullptr)
     {
+        if (reminders) {
+            fixture.controller = std::make_unique<TodoController>(ControllerServices {
+                .clock = &fixture.clock, .timers = &fixture.clock, .reminderBackend = reminders});
+            TodoControllerForeign::instance = fixture.controller.get();
+        }
         fixture.controller->enterDemoMode();
         root = fixture.load(kDrawerQml, QSize(900, 800));
         drawer = root ? root->property("drawer").value<QObject *>() : nullptr;
@@ -97,6 +105,31 @@ private Q_SLOTS:
         d.fixture.controller->notifyListeners();
         d.fixture.settle();
         QCOMPARE(d.text(u"settings_status_text"_s), u"Offline • 2 pending"_s);
+    }
+
+    // When the desktop cannot show notifications, one line under the status says so, while the
+    // drawer is open, and goes once notifications work again.
+    void reminderLineFollowsTheNotificationService()
+    {
+        RecordingReminderBackend reminders;
+        Drawer d(&reminders);
+        d.fixture.controller->startReminderWatcher();
+        d.open();
+        d.signIn();
+        QQuickItem *line = d.item(u"settings_reminder_status_text"_s);
+        QVERIFY(line);
+        QVERIFY(!line->isVisible());
+
+        reminders.setAvailable(false);
+        d.fixture.settle();
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->property("text").toString(),
+                 u"Reminders can't be shown as notifications on this computer"_s);
+        QCOMPARE(d.text(u"settings_status_text"_s), u"Synced with Appwrite"_s);
+
+        reminders.setAvailable(true);
+        d.fixture.settle();
+        QVERIFY(!line->isVisible());
     }
 
     void logOutWarnsOfflineWithPendingChanges_data()

@@ -168,6 +168,15 @@ Drawer {
                             color: parent.statusColor
                         }
                     }
+                    Label {
+                        objectName: "settings_reminder_status_text"
+                        Layout.fillWidth: true
+                        visible: text !== ""
+                        text: drawerModel.reminderStatusText
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 12
+                        color: drawerModel.offlineColor
+                    }
                 }
             }
         }
