@@ -169,6 +169,19 @@ inline QMap<QString, QString> serverTaskTitles(DevServerProcess &server)
     return out;
 }
 
+// Whether the queue object (as cached) holds id in its set key ("dirtyTaskIds").
+inline bool queueHolds(const rapidjson::Value &queue, const char *key, const QString &id)
+{
+    const rapidjson::Value *ids = Json::member(queue, key);
+    if (!ids || !ids->IsArray())
+        return false;
+    for (const rapidjson::Value &value : ids->GetArray()) {
+        if (value.IsString() && Json::toQString(value) == id)
+            return true;
+    }
+    return false;
+}
+
 inline QMap<QString, QString> localTaskTitles(const TodoController &c)
 {
     QMap<QString, QString> out;

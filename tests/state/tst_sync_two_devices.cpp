@@ -191,9 +191,7 @@ private Q_SLOTS:
         WAIT_FOR(a().taskById(u"marker"_s).has_value());
         QCOMPARE(aChanges.count(), 1);
 
-        // Edits and deletions travel the same way, once A's own write of the task is older than
-        // the six-second echo window.
-        _clock->advance(7s);
+        // Edits and deletions travel the same way, however soon after A's own write.
         b().updateTaskTitle(id, u"Renamed on B"_s);
         b().toggleDarkMode();
         QVERIFY(_b->run(b().flushPendingChanges()).ok());
@@ -201,6 +199,27 @@ private Q_SLOTS:
         b().deleteTask(id);
         QVERIFY(_b->run(b().flushPendingChanges()).ok());
         WAIT_FOR(!a().taskById(id).has_value());
+    }
+
+    // The two devices edit the same task a second apart: the later edit wins on both, without a
+    // reload (the first writer does not take the other's change for its own echo).
+    void editsOfOneTaskASecondApartConverge()
+    {
+        QVERIFY(startBoth());
+        a().addTask(u"Shared"_s);
+        const QString id = a().allTasks().first().id();
+        QVERIFY(_a->run(a().flushPendingChanges()).ok());
+        WAIT_FOR(b().taskById(id).has_value());
+
+        a().updateTaskTitle(id, u"A's title"_s);
+        QVERIFY(_a->run(a().flushPendingChanges()).ok());
+        WAIT_FOR(b().taskById(id)->title() == u"A's title");
+        _clock->advance(1s);
+        b().updateTaskTitle(id, u"B's title"_s);
+        QVERIFY(_b->run(b().flushPendingChanges()).ok());
+        WAIT_FOR(a().taskById(id)->title() == u"B's title");
+        QCOMPARE(serverTaskTitles(server()).value(id), u"B's title"_s);
+        QCOMPARE(records(a()), records(b()));
     }
 
     void concurrentEditsOfDifferentRecordsBothSurvive()
