@@ -144,10 +144,9 @@ private:
     appwrite::Account &_account;
     const Clock &_clock;
     std::optional<appwrite::RealtimeSubscription> _subscription;
-    // The stream of the subscription: up since it was made, and cut since it was last up.
+    // The stream of the subscription, and whether it was lost since it was last up.
     QMetaObject::Connection _streamUpHook;
     QMetaObject::Connection _streamDownHook;
-    bool _streamWasUp = false;
     bool _streamCut = false;
     QHash<QString, QString> _prefRowIds;
 };

@@ -117,15 +117,14 @@ std::optional<RealtimeRowEvent> TodoRepository::parseRealtimeMessage(const QStri
 void TodoRepository::subscribeToWorkspace(QString userId, EventHandler onEvent, std::function<void()> onResumed)
 {
     velkin::startDetached(unsubscribe());
-    _streamWasUp = _realtime.state() == appwrite::Realtime::State::Connected;
+    // Closed on purpose (a new channel set or session) is no outage; lost is.
     _streamCut = false;
-    _streamDownHook = QObject::connect(&_realtime, &appwrite::Realtime::disconnected, &_realtime, [this] {
-        if (_subscription && _streamWasUp)
+    _streamDownHook = QObject::connect(&_realtime, &appwrite::Realtime::connectionLost, &_realtime, [this] {
+        if (_subscription)
             _streamCut = true;
     });
     _streamUpHook = QObject::connect(&_realtime, &appwrite::Realtime::connected, &_realtime,
                                      [this, onResumed = std::move(onResumed)] {
-                                         _streamWasUp = true;
                                          if (_subscription && std::exchange(_streamCut, false) && onResumed)
                                              onResumed();
                                      });

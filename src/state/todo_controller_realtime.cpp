@@ -50,14 +50,16 @@ void TodoController::_startRealtimeSync(const QString &userId)
         return;
     // The repository may outlive the controller (a waiting coroutine holds it).
     QPointer<TodoController> self(this);
+    const quint64 epoch = _sessionEpoch;
     _repository->subscribeToWorkspace(
         userId,
         [self](const RealtimeRowEvent &event) {
             if (self)
                 self->applyRealtimeEvent(event);
         },
-        [self, userId] {
-            if (self)
+        // A reopening because the session changed is no outage: the new session loads anyway.
+        [self, userId, epoch] {
+            if (self && self->_sessionEpoch == epoch)
                 velkin::startDetached(self->_catchUpAfterRealtimeOutage(userId));
         });
 }

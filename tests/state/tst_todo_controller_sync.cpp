@@ -1012,6 +1012,7 @@ private Q_SLOTS:
         const QString rule = server().hold(u"PUT"_s, kTasksRows + u"/*"_s, 1);
         auto flush = c().flushPendingChanges();
         QVERIFY(server().waitForHeld(1));
+        server().clearRequests();
         auto deletion = c().deleteAccountAndPurgeData(QString::fromLatin1(DevServerProcess::defaultTestUserEmail));
         QVERIFY(c().isDeletingAccount());
         // The control calls give the deletion every chance to run ahead; it sends nothing before
