@@ -533,6 +533,11 @@ private:
     OrderedIdSet _inFlightRecords;
     // Those of them that are deletions.
     QSet<QString> _inFlightDeletes;
+    // Those whose echo came back: the write landed, whatever its answer will say.
+    QSet<QString> _inFlightEchoed;
+    // Another device's change of such a row, made after this device's write landed: the newer
+    // version, applied once the write is through.
+    QHash<QString, RealtimeRowEvent> _changesAfterOwnWrite;
     // Grows with every change of session; an asynchronous step started under an earlier value
     // belongs to a session that is gone.
     quint64 _sessionEpoch = 0;

@@ -103,13 +103,15 @@ bool TodoController::_isOwnEcho(const QString &key, const RealtimeRowEvent &even
     const auto it = _selfWriteEchoes.find(key);
     if (it == _selfWriteEchoes.end())
         return false;
-    const qsizetype match = it->lastIndexOf(eventContent(event));
+    const qsizetype match = it->indexOf(eventContent(event));
     if (match < 0)
         return false;
     // Echoes come in the order the writes landed: the ones before this one will not come any more.
     it->remove(0, match + 1);
     if (it->isEmpty())
         _selfWriteEchoes.erase(it);
+    if (_inFlightRecords.contains(key))
+        _inFlightEchoed.insert(key);
     return true;
 }
 
@@ -175,8 +177,13 @@ void TodoController::applyRealtimeEvent(const RealtimeRowEvent &event)
     // The running flush took the record out of the queue, but until its write succeeds it is
     // still a change of this device's: taking the remote version now would have the flush, or
     // its retry, write that version back over newer ones, or delete what is on screen.
-    if (_inFlightRecords.contains(selfWriteKey))
+    if (_inFlightRecords.contains(selfWriteKey)) {
+        // Unless that write has landed already (its echo came first): this change came after it
+        // and replaces it on the server, so it is taken once the write is through.
+        if (_inFlightEchoed.contains(selfWriteKey))
+            _changesAfterOwnWrite.insert(selfWriteKey, event);
         return;
+    }
     // Another device's change came after this device's writes of the row: their echoes, had
     // they still been on the way, would have come first.
     _selfWriteEchoes.remove(selfWriteKey);

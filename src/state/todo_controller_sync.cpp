@@ -201,8 +201,20 @@ QCoro::Task<> TodoController::flushPendingChanges()
         }
     };
     const auto landed = [this](const QString &table, const QString &id) {
-        _inFlightRecords.remove(table + u':' + id);
-        _inFlightDeletes.remove(table + u':' + id);
+        const QString key = table + u':' + id;
+        _inFlightRecords.remove(key);
+        _inFlightDeletes.remove(key);
+        _inFlightEchoed.remove(key);
+        // Another device's change that came after this write: now it is the record's version.
+        if (const auto later = _changesAfterOwnWrite.find(key); later != _changesAfterOwnWrite.end()) {
+            const RealtimeRowEvent event = *later;
+            _changesAfterOwnWrite.erase(later);
+            applyRealtimeEvent(event);
+        }
+    };
+    // The write's echo came back, so it landed although its answer was lost.
+    const auto echoed = [this](const QString &table, const QString &id) {
+        return _inFlightEchoed.contains(table + u':' + id);
     };
     recordSelfWrites(u"folders"_s, batch.dirtyFolderIds, false);
     recordSelfWrites(u"folders"_s, batch.deletedFolderIds, true);
@@ -240,7 +252,7 @@ QCoro::Task<> TodoController::flushPendingChanges()
             std::exception_ptr error = (co_await attempt(repo->upsertFolder(userId, _folders[i]))).error;
             if (gone())
                 co_return;
-            if (error)
+            if (error && !echoed(u"folders"_s, id))
                 noteWriteFailure(failed.folders, batch.createdLocallyFolderIds, id, std::move(error));
             else
                 landed(u"folders"_s, id);
@@ -255,7 +267,7 @@ QCoro::Task<> TodoController::flushPendingChanges()
             std::exception_ptr error = (co_await attempt(repo->upsertList(userId, _lists[i]))).error;
             if (gone())
                 co_return;
-            if (error)
+            if (error && !echoed(u"lists"_s, id))
                 noteWriteFailure(failed.lists, batch.createdLocallyListIds, id, std::move(error));
             else
                 landed(u"lists"_s, id);
@@ -270,7 +282,7 @@ QCoro::Task<> TodoController::flushPendingChanges()
             std::exception_ptr error = (co_await attempt(repo->upsertTask(userId, _tasks[i]))).error;
             if (gone())
                 co_return;
-            if (error)
+            if (error && !echoed(u"tasks"_s, id))
                 noteWriteFailure(failed.tasks, batch.createdLocallyTaskIds, id, std::move(error));
             else
                 landed(u"tasks"_s, id);
@@ -289,7 +301,7 @@ QCoro::Task<> TodoController::flushPendingChanges()
             std::exception_ptr error = (co_await attempt(repo->setPreference(userId, key, value))).error;
             if (gone())
                 co_return;
-            if (error) {
+            if (error && !echoed(u"userPrefs"_s, key)) {
                 failed.failedPrefKeys << key;
                 lastFailure = std::move(error);
             } else {
@@ -303,7 +315,7 @@ QCoro::Task<> TodoController::flushPendingChanges()
                 std::exception_ptr error = (co_await attempt((repo.get()->*remove)(id))).error;
                 if (gone())
                     co_return false;
-                if (error) {
+                if (error && !echoed(table, id)) {
                     kind.failedDeletes << id;
                     lastFailure = std::move(error);
                 } else {
@@ -322,9 +334,11 @@ QCoro::Task<> TodoController::flushPendingChanges()
         if (!alive)
             co_return;
 
-        // What failed is back in the queue from here on.
+        // What failed is back in the queue from here on (and wins over other devices' versions).
         _inFlightRecords.clear();
         _inFlightDeletes.clear();
+        _inFlightEchoed.clear();
+        _changesAfterOwnWrite.clear();
         if (lastFailure) {
             _syncQueue.restoreFailed(failed);
             // Only the last failure decides the state.
@@ -351,6 +365,8 @@ QCoro::Task<> TodoController::flushPendingChanges()
 
     _inFlightRecords.clear();
     _inFlightDeletes.clear();
+    _inFlightEchoed.clear();
+    _changesAfterOwnWrite.clear();
     _isFlushing = false;
     _isSyncing = false;
     if (_syncQueue.hasPendingChanges()) {
@@ -390,6 +406,8 @@ void TodoController::_abandonFlush(bool keepPending)
         _syncQueue.restoreFailed(_inFlightParts());
     _inFlightRecords.clear();
     _inFlightDeletes.clear();
+    _inFlightEchoed.clear();
+    _changesAfterOwnWrite.clear();
     _isFlushing = false;
     _isSyncing = false;
     Q_EMIT flushEnded();

@@ -488,7 +488,10 @@ private Q_SLOTS:
         }
         QVERIFY(dev().run(c().flushPendingChanges()).ok());
         QCOMPARE(serverTaskTitles(server()).contains(id), landed);
-        QVERIFY(c().hasPendingChanges());
+        // A write that landed stays queued, unless its echo came back before the failure and
+        // so showed it landed.
+        if (!landed)
+            QVERIFY(c().hasPendingChanges());
 
         server().clearRules();
         server().clearRequests();
@@ -570,6 +573,41 @@ private Q_SLOTS:
                                            [](const TodoTask &t) { return t.id() == u"t1"; });
         QVERIFY(cachedT1 != cached->tasks().cend());
         QCOMPARE(cachedT1->title(), u"Theirs, a second later"_s);
+    }
+
+    // Another device changes a task just after this device's write of it has landed, while the
+    // write's answer is still on its way (or is lost): the echo came first, so the other change
+    // is newer and is taken once the write is through; device and server agree without a reload.
+    void anotherDevicesChangeAfterOwnWriteLanded_data()
+    {
+        QTest::addColumn<bool>("answerLost");
+        QTest::newRow("answered") << false;
+        QTest::newRow("answer lost") << true;
+    }
+
+    void anotherDevicesChangeAfterOwnWriteLanded()
+    {
+        QFETCH(bool, answerLost);
+        seedTask(u"t1"_s, u"Original"_s, clock().now().addSecs(-60));
+        QVERIFY(startOnline());
+        QVERIFY(waitForRealtime());
+        c().updateTaskTitle(u"t1"_s, u"Mine"_s);
+        const QString rule = server().hold(u"PUT"_s, kTasksRows + u"/*"_s, 1, true);
+        auto flush = c().flushPendingChanges();
+        QVERIFY(server().waitForHeld(1));
+        seedTask(u"t1"_s, u"Theirs, after mine"_s, clock().now().addSecs(-60));
+        seedTask(u"m1"_s, u"Marker"_s, clock().now().addSecs(-30)); // arrives after both events
+        WAIT_FOR(c().taskById(u"m1"_s).has_value());
+        QCOMPARE(c().taskById(u"t1"_s)->title(), u"Mine"_s); // still on its way
+
+        if (answerLost)
+            server().failNext(u"PUT"_s, kTasksRows + u"/*"_s, 503, 2); // the network stack's resend
+        server().release(rule, answerLost);
+        WAIT_FOR(flush.isReady());
+        server().clearRules();
+        QCOMPARE(c().taskById(u"t1"_s)->title(), u"Theirs, after mine"_s);
+        QCOMPARE(serverTaskTitles(server()).value(u"t1"_s), u"Theirs, after mine"_s);
+        QVERIFY(!c().hasPendingChanges() && !c().isOffline());
     }
 
     // Every cache write during a flush holds the records still on their way as pending: the

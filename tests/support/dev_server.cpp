@@ -226,9 +226,10 @@ QString DevServerProcess::dropNext(const QString &method, const QString &pathPat
         .toString();
 }
 
-QString DevServerProcess::hold(const QString &method, const QString &pathPattern, int count)
+QString DevServerProcess::hold(const QString &method, const QString &pathPattern, int count, bool afterApplying)
 {
-    return control("POST", u"/_dev/hold"_s, {{u"method"_s, method}, {u"path"_s, pathPattern}, {u"count"_s, count}})
+    return control("POST", u"/_dev/hold"_s,
+                   {{u"method"_s, method}, {u"path"_s, pathPattern}, {u"count"_s, count}, {u"afterApplying"_s, afterApplying}})
         .value(u"ruleId"_s)
         .toString();
 }

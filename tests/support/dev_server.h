@@ -72,7 +72,8 @@ public:
                      const QString &type = {}, const QString &message = {});
     // afterApplying: the requests are carried out and only their answers are lost.
     QString dropNext(const QString &method, const QString &pathPattern, int count = 1, bool afterApplying = false);
-    QString hold(const QString &method, const QString &pathPattern, int count = 1);
+    // afterApplying: the requests are carried out when they arrive; only their answers wait.
+    QString hold(const QString &method, const QString &pathPattern, int count = 1, bool afterApplying = false);
     QString delay(const QString &method, const QString &pathPattern, int ms, int count = 1);
     // A raw answer: any status, content type and body; cutAfter >= 0 closes the connection after that many body bytes.
     QString rawAnswer(const QString &method, const QString &pathPattern, int status, const QByteArray &contentType,
