@@ -1,6 +1,7 @@
 #include "support/dev_server.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QNetworkProxy>
@@ -280,7 +281,10 @@ int DevServerProcess::release(const QString &ruleId, bool drop)
 
 bool DevServerProcess::cutHeldUntil(const QString &ruleId, const std::function<bool()> &done)
 {
-    for (int round = 0; round < 50 && !done(); ++round) {
+    // Bounded by a safety time-out rather than a number of rounds: a round may end at once when
+    // any event comes in.
+    const QDeadlineTimer safety(waitTimeoutMs);
+    while (!done() && !safety.hasExpired()) {
         if (heldCount() > 0)
             release(ruleId, true);
         else

@@ -86,7 +86,7 @@ public:
     // Releases held requests (all, or those of one rule); drop closes their connections instead of answering.
     int release(const QString &ruleId = {}, bool drop = false);
     // Cuts what the rule holds until done() is true, the network stack's one resend of a cut
-    // request included (at most 50 rounds); returns done().
+    // request included (within the safety time-out); returns done().
     bool cutHeldUntil(const QString &ruleId, const std::function<bool()> &done);
 
     int closeRealtime(bool graceful = false);
