@@ -5,10 +5,12 @@
 #include "qml/app_entry.h"
 #include "qml/renderer_choice.h"
 #include "services/appwrite/appwrite_config.h"
+#include "services/single_instance_guard.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QStandardPaths>
 #include <QWindow>
 
 #include <cstdio>
@@ -31,6 +33,18 @@ int runVelkin(int argc, char *argv[], const PlatformHooks &hooks)
     QGuiApplication::setOrganizationName(QString());
     QQuickStyle::setStyle(u"Material"_s);
     chooseRenderer();
+    // A second start on the same data directory brings the running window to the front instead
+    // of opening the same workspace twice (the two would overwrite each other's offline cache).
+    SingleInstanceGuard instanceGuard(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    switch (instanceGuard.acquire()) {
+    case SingleInstanceGuard::Outcome::primary:
+        break;
+    case SingleInstanceGuard::Outcome::handedOver:
+        return 0;
+    case SingleInstanceGuard::Outcome::otherUnreachable:
+        std::fprintf(stderr, "Velkin is already running, but its window did not answer.\n");
+        return 1;
+    }
     // From here on, a request to end the process runs the same aboutToQuit path as the window.
     ShutdownSignals shutdownSignals;
 
@@ -55,6 +69,16 @@ int runVelkin(int argc, char *argv[], const PlatformHooks &hooks)
     } else {
         entry.start(app);
     }
+    QObject::connect(&instanceGuard, &SingleInstanceGuard::activationRequested, &engine, [&engine] {
+        for (QObject *object : engine.rootObjects()) {
+            if (auto *window = qobject_cast<QWindow *>(object)) {
+                window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+                window->show();
+                window->raise();
+                window->requestActivate();
+            }
+        }
+    });
     engine.load(QUrl(u"qrc:/Velkin/Main.qml"_s));
     return app.exec();
 }

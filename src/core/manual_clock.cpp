@@ -46,6 +46,16 @@ void ManualClock::advance(std::chrono::microseconds step)
     _timers.removeIf([](const QPointer<ManualTimer> &t) { return t.isNull(); });
 }
 
+void ManualClock::jumpWallClock(DateTime now)
+{
+    const qint64 shift = _now.microsTo(now);
+    for (const auto &timer : std::as_const(_timers)) {
+        if (timer && timer->_active)
+            timer->_deadline = timer->_deadline.addMicros(shift);
+    }
+    _now = now;
+}
+
 void ManualClock::fireDue()
 {
     advance(std::chrono::microseconds(0));

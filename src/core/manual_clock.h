@@ -24,6 +24,9 @@ public:
     void advance(std::chrono::microseconds step);
     // Jumps to an instant without firing timers in between (a clock set by the user).
     void setNow(DateTime now) { _now = now; }
+    // Moves the wall clock as a user or a time sync does, forward or back: timers, which run on
+    // the monotonic clock, keep the time they had left.
+    void jumpWallClock(DateTime now);
     // Fires the timers that are due at the current instant.
     void fireDue();
 

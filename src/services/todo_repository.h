@@ -97,8 +97,9 @@ public:
     static bool isStrictlyPrivateToUser(const QString &userId, const QStringList &permissions);
 
     // Realtime: replaces any current subscription with one on the four row channels; onEvent gets
-    // each accepted event. Failures are swallowed.
-    void subscribeToWorkspace(QString userId, EventHandler onEvent);
+    // each accepted event. onResumed runs each time the stream is back after it was cut (events
+    // sent meanwhile are lost). Failures are swallowed.
+    void subscribeToWorkspace(QString userId, EventHandler onEvent, std::function<void()> onResumed = {});
     QCoro::Task<> unsubscribe();
     // unsubscribe(), then closes the client's realtime connection.
     QCoro::Task<> disconnectRealtime();
@@ -149,5 +150,9 @@ private:
     appwrite::Account &_account;
     const Clock &_clock;
     std::optional<appwrite::RealtimeSubscription> _subscription;
+    // The stream of the subscription, and whether it was lost since it was last up.
+    QMetaObject::Connection _streamUpHook;
+    QMetaObject::Connection _streamDownHook;
+    bool _streamCut = false;
     QHash<QString, QString> _prefRowIds;
 };

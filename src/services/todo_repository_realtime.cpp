@@ -114,9 +114,20 @@ std::optional<RealtimeRowEvent> TodoRepository::parseRealtimeMessage(const QStri
     return event;
 }
 
-void TodoRepository::subscribeToWorkspace(QString userId, EventHandler onEvent)
+void TodoRepository::subscribeToWorkspace(QString userId, EventHandler onEvent, std::function<void()> onResumed)
 {
     velkin::startDetached(unsubscribe());
+    // Closed on purpose (a new channel set or session) is no outage; lost is.
+    _streamCut = false;
+    _streamDownHook = QObject::connect(&_realtime, &appwrite::Realtime::connectionLost, &_realtime, [this] {
+        if (_subscription)
+            _streamCut = true;
+    });
+    _streamUpHook = QObject::connect(&_realtime, &appwrite::Realtime::connected, &_realtime,
+                                     [this, onResumed = std::move(onResumed)] {
+                                         if (_subscription && std::exchange(_streamCut, false) && onResumed)
+                                             onResumed();
+                                     });
     try {
         _subscription = _realtime.subscribe(workspaceChannels(),
                                             [this, userId, onEvent = std::move(onEvent)](const appwrite::RealtimeEvent &message) {
@@ -149,6 +160,8 @@ void TodoRepository::handleRealtimeMessage(const QString &userId, const EventHan
 
 QCoro::Task<> TodoRepository::unsubscribe()
 {
+    QObject::disconnect(_streamUpHook);
+    QObject::disconnect(_streamDownHook);
     std::optional<appwrite::RealtimeSubscription> subscription = std::exchange(_subscription, std::nullopt);
     if (!subscription)
         co_return;

@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <array>
@@ -352,6 +353,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // A flush ended (or was given up for a session that ended); also wakes bounded waits for it.
+    void flushEnded();
 
 private:
     friend struct TodoControllerTestAccess;
@@ -397,6 +400,17 @@ private:
     void _markSyncSucceeded();
     void _endRealtimeSubscription();
     void _resetPreferenceRowIds();
+    // The session changed (signed out, another sign-in, account deleted, another user found):
+    // whatever an earlier step started for the old session ends without touching the new one.
+    // keepPending puts the running flush's unwritten records back into the queue.
+    void _beginNewSession(bool keepPending);
+    // Gives up the running flush: its later answers are dropped.
+    void _abandonFlush(bool keepPending);
+    // Waits until no flush runs, at most bound on the injected timers; true when none runs.
+    QCoro::Task<bool> _waitForFlushToEnd(std::chrono::milliseconds bound);
+    // The running flush's records whose write or deletion has not succeeded, as failed parts
+    // (never as created here: the write may have landed).
+    FailedSyncParts _inFlightParts() const;
 
     // Offline cache
     std::optional<CachedWorkspaceState> _buildCachedState() const;
@@ -433,6 +447,13 @@ private:
 
     // Realtime
     void _startRealtimeSync(const QString &userId);
+    // The stream came back after an outage: what changed meanwhile is loaded once, and events
+    // arriving during that load are applied after its merge.
+    QCoro::Task<> _catchUpAfterRealtimeOutage(QString userId);
+    // Remembers what this device is about to write for a self-write key, so its echo is known.
+    void _expectEcho(const QString &key, QByteArray written);
+    // True (and the echo consumed) when the event carries exactly what this device wrote.
+    bool _isOwnEcho(const QString &key, const RealtimeRowEvent &event);
     void _pruneExpiredSelfWrites();
     void _applySmartThemesJson(const QString &text);
 
@@ -531,9 +552,28 @@ private:
     std::optional<QString> _accountDeletionError;
     PendingSyncQueue _syncQueue;
     QHash<QString, DateTime> _recentSelfWrites; // "tasks:t1" -> when this device wrote it
+    // What this device wrote for a self-write key and has not seen come back yet, oldest first:
+    // payload texts, preference values, or an empty text for a deletion.
+    QHash<QString, QList<QByteArray>> _selfWriteEchoes;
     // Records of the running flush whose write or deletion has not succeeded yet ("tasks:t1"):
     // still this device's pending changes, which a remote version must not replace.
-    QSet<QString> _inFlightRecords;
+    OrderedIdSet _inFlightRecords;
+    // Those of them that are deletions.
+    QSet<QString> _inFlightDeletes;
+    // Those whose echo came back: the write landed, whatever its answer will say.
+    QSet<QString> _inFlightEchoed;
+    // Another device's change of such a row, made after this device's write landed: the newer
+    // version, applied once the write is through.
+    QHash<QString, RealtimeRowEvent> _changesAfterOwnWrite;
+    // Grows with every change of session; an asynchronous step started under an earlier value
+    // belongs to a session that is gone.
+    quint64 _sessionEpoch = 0;
+    bool _isSigningOut = false;
+    // The session is being ended: nothing more goes into the cache file.
+    bool _sessionEnding = false;
+    // A catch-up load after a realtime outage runs; events wait here until its merge is done.
+    bool _isCatchingUp = false;
+    QList<RealtimeRowEvent> _heldRealtimeEvents;
 
     // Timers (none until armed) and watcher flags
     OneShotTimer *_midnightTimer = nullptr;

@@ -13,8 +13,19 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// How long signing out waits for a flush already under way before it pushes what is left.
+constexpr std::chrono::seconds kSignOutFlushWait {15};
+// How long an account deletion waits for writes still on their way before it purges: a write
+// landing after the purge would leave its row behind.
+constexpr std::chrono::seconds kDeletionFlushWait {30};
+
+} // namespace
+
 void TodoController::_resetToSignedOut()
 {
+    _beginNewSession(false);
     _cancelTimer(_batchSyncTimer);
     _cancelReconnectTimer();
     _cancelTimer(_cacheWriteTimer);
@@ -54,7 +65,11 @@ QCoro::Task<> TodoController::signInWithGoogle()
         if (!self)
             co_return;
         const bool sameUserWithPending =
-            _currentUser && _currentUser->id() == user.id() && _syncQueue.hasPendingChanges();
+            _currentUser && _currentUser->id() == user.id() && (_syncQueue.hasPendingChanges() || _isFlushing);
+        // A flush or session check still waiting belongs to the old session; the same user's
+        // unwritten records stay queued and go out again with the new one.
+        _beginNewSession(sameUserWithPending);
+        const quint64 epoch = _sessionEpoch;
         if (!sameUserWithPending) {
             // Another user's sync time must not travel into this user's cache (it would also
             // keep the first-run welcome task from being made).
@@ -78,16 +93,17 @@ QCoro::Task<> TodoController::signInWithGoogle()
         _reconnectAttempt = 0;
         _cancelReconnectTimer();
 
+        const auto sessionGone = [&] { return _sessionEpoch != epoch || _isSigningOut; };
         if (_syncQueue.hasPendingChanges()) {
             co_await flushPendingChanges();
             if (!self)
                 co_return;
         }
-        if (!_isOffline) {
+        if (!_isOffline && !sessionGone()) {
             co_await _loadRemoteWorkspace(user.id());
             if (!self)
                 co_return;
-            if (!_isOffline)
+            if (!_isOffline && !sessionGone())
                 _startRealtimeSync(user.id());
         }
         co_await flushLocalCache();
@@ -110,15 +126,30 @@ QCoro::Task<> TodoController::signOut()
     _cancelTimer(_batchSyncTimer);
     _cancelReconnectTimer();
     _cancelTimer(_cacheWriteTimer);
+    // A session check answered from here on must not sign the user back in.
+    _isSigningOut = true;
 
     if (_currentUser) {
         try {
-            // Changes still pending after a failed push are dropped with the rest below.
+            // A flush under way took its batch with it: it ends first (within a bound), then the
+            // rest, the changes made meanwhile included, goes out. Changes still pending after a
+            // failed push are dropped with the rest below.
+            if (_isFlushing) {
+                co_await _waitForFlushToEnd(kSignOutFlushWait);
+                if (!self)
+                    co_return;
+                // Still waiting: its records go out again with the push below.
+                _abandonFlush(true);
+            }
             if (!_isOffline && !_requiresReauth && _syncQueue.hasPendingChanges()) {
                 co_await flushPendingChanges();
                 if (!self)
                     co_return;
             }
+            // The session ends here: whatever still answers for it is dropped, and nothing more
+            // goes into the cache file that is removed below.
+            _beginNewSession(false);
+            _sessionEnding = true;
             if (repo) {
                 co_await repo->disconnectRealtime();
                 if (!self)
@@ -142,6 +173,8 @@ QCoro::Task<> TodoController::signOut()
         }
     }
     _resetToSignedOut();
+    _sessionEnding = false;
+    _isSigningOut = false;
     notifyListeners();
 }
 
@@ -177,14 +210,38 @@ QCoro::Task<bool> TodoController::deleteAccountAndPurgeData(QString confirmation
     _cancelTimer(_cacheWriteTimer);
     notifyListeners();
 
+    const quint64 epoch = _sessionEpoch;
+    // Signed out or someone else signed in meanwhile: this deletion's outcome is not theirs.
+    const auto sessionGone = [&] { return _sessionEpoch != epoch || _isSigningOut; };
+    const auto dropOutcome = [&] {
+        _isDeletingAccount = false;
+        notifyListeners();
+    };
     std::exception_ptr failure;
     try {
+        // Writes still on their way would land after the purge and leave their rows behind.
+        // (No new flush starts while the deletion runs.)
+        const bool settled = co_await _waitForFlushToEnd(kDeletionFlushWait);
+        if (!self)
+            co_return false;
+        if (sessionGone()) {
+            dropOutcome();
+            co_return false;
+        }
+        if (!settled)
+            throw std::runtime_error("a write did not finish before the deletion");
         co_await repo->disconnectRealtime();
         if (!self)
             co_return false;
         co_await repo->purgeAllUserData(userId);
         if (!self)
             co_return false;
+        if (sessionGone()) {
+            dropOutcome();
+            co_return false;
+        }
+        // The session ends here: nothing more goes into the cache file removed below.
+        _sessionEnding = true;
         if (auth) {
             co_await auth->deleteAllSessions();
             if (!self)
@@ -201,6 +258,11 @@ QCoro::Task<bool> TodoController::deleteAccountAndPurgeData(QString confirmation
             co_return false;
         failure = std::current_exception();
     }
+    _sessionEnding = false;
+    if (sessionGone()) {
+        dropOutcome();
+        co_return false;
+    }
 
     if (failure) {
         // Rows already deleted stay deleted; the workspace in memory and the session stay.
@@ -212,6 +274,9 @@ QCoro::Task<bool> TodoController::deleteAccountAndPurgeData(QString confirmation
             _scheduleReconnectProbe();
         }
         _isDeletingAccount = false;
+        // Changes made meanwhile waited for the deletion; they go out as usual now.
+        if (_syncQueue.hasPendingChanges() && !_isOffline)
+            _scheduleBatchSync();
         notifyListeners();
         co_return false;
     }

@@ -39,8 +39,18 @@ CachedWorkspaceState::Prefs TodoController::_currentPrefsMap() const
 
 std::optional<CachedWorkspaceState> TodoController::_buildCachedState() const
 {
-    if (!_currentUser || _isDemoMode)
+    if (!_currentUser || _isDemoMode || _sessionEnding)
         return std::nullopt;
+    // Records of a running flush are still pending until their writes succeed: a quit or a
+    // crash before the answers must find them queued (the upserts are idempotent, so sending
+    // one again does no harm).
+    const PendingSyncQueue *queue = &_syncQueue;
+    std::optional<PendingSyncQueue> withInFlight;
+    if (!_inFlightRecords.isEmpty()) {
+        withInFlight = _syncQueue;
+        withInFlight->restoreFailed(_inFlightParts());
+        queue = &*withInFlight;
+    }
     QList<TodoList> customLists;
     for (const TodoList &list : _lists) {
         if (!list.isSmart())
@@ -54,7 +64,7 @@ std::optional<CachedWorkspaceState> TodoController::_buildCachedState() const
     fields.tasks = _tasks;
     fields.prefs = _currentPrefsMap();
     fields.pendingQueue = CachedWorkspaceState::shareJson(
-        [this](Json::Allocator &allocator) { return _syncQueue.toJson(allocator); });
+        [queue](Json::Allocator &allocator) { return queue->toJson(allocator); });
     fields.lastSyncedAt = _lastSyncedAt;
     return CachedWorkspaceState(std::move(fields));
 }

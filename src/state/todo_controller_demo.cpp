@@ -9,6 +9,7 @@ void TodoController::enterDemoMode()
     _cancelTimer(_batchSyncTimer);
     _cancelReconnectTimer();
     _cancelTimer(_cacheWriteTimer);
+    _beginNewSession(false);
     _syncQueue.clear();
     _recentSelfWrites.clear();
     if (_hasRepository) {

@@ -9,9 +9,11 @@
 #include "services/auth_service.h"
 #include "services/local_cache_store.h"
 #include "services/todo_repository.h"
+#include "state/record_payload_text.h"
 #include "state/todo_controller.h"
 #include "state/workspace_merge.h"
 
+#include <QCoroSignal>
 #include <QPointer>
 
 #include <algorithm>
@@ -188,7 +190,8 @@ void TodoController::_markSyncSucceeded()
 
 QCoro::Task<> TodoController::flushPendingChanges()
 {
-    if (!_currentUser || !_repository || _requiresReauth || _isFlushing || !_syncQueue.hasPendingChanges())
+    if (!_currentUser || !_repository || _requiresReauth || _isFlushing || _isDeletingAccount
+        || !_syncQueue.hasPendingChanges())
         co_return;
     _cancelTimer(_batchSyncTimer);
     const SyncBatch batch = _syncQueue.takeBatch();
@@ -198,26 +201,49 @@ QCoro::Task<> TodoController::flushPendingChanges()
     QPointer<TodoController> self(this);
     const std::shared_ptr<TodoRepository> repo = _repository;
     const QString userId = _currentUser->id();
+    const quint64 epoch = _sessionEpoch;
+    // Destroyed, or the session this flush writes for has ended: its answers are dropped.
+    const auto gone = [&self, epoch] { return !self || self->_sessionEpoch != epoch; };
     _isFlushing = true;
     _isSyncing = true;
     _syncStatusMessage.reset();
     notifyListeners();
 
     const DateTime stamp = _now();
-    const auto recordSelfWrites = [&](const QString &table, const OrderedIdSet &ids) {
+    const auto recordSelfWrites = [&](const QString &table, const OrderedIdSet &ids, bool deletes) {
         for (const QString &id : ids.values()) {
-            _recentSelfWrites.insert(table + u':' + id, stamp);
-            _inFlightRecords.insert(table + u':' + id);
+            const QString key = table + u':' + id;
+            _recentSelfWrites.insert(key, stamp);
+            _inFlightRecords.insert(key);
+            if (deletes)
+                _inFlightDeletes.insert(key);
         }
     };
-    const auto landed = [this](const QString &table, const QString &id) { _inFlightRecords.remove(table + u':' + id); };
-    recordSelfWrites(u"folders"_s, batch.dirtyFolderIds);
-    recordSelfWrites(u"folders"_s, batch.deletedFolderIds);
-    recordSelfWrites(u"lists"_s, batch.dirtyListIds);
-    recordSelfWrites(u"lists"_s, batch.deletedListIds);
-    recordSelfWrites(u"tasks"_s, batch.dirtyTaskIds);
-    recordSelfWrites(u"tasks"_s, batch.deletedTaskIds);
-    recordSelfWrites(u"userPrefs"_s, batch.dirtyPrefKeys);
+    const auto landed = [this](const QString &table, const QString &id) {
+        const QString key = table + u':' + id;
+        _inFlightRecords.remove(key);
+        _inFlightDeletes.remove(key);
+        _inFlightEchoed.remove(key);
+        // Another device's change that came after this write: now it is the record's version.
+        if (const auto later = _changesAfterOwnWrite.find(key); later != _changesAfterOwnWrite.end()) {
+            const RealtimeRowEvent event = *later;
+            _changesAfterOwnWrite.erase(later);
+            applyRealtimeEvent(event);
+        }
+    };
+    // The write's echo came back, so it landed although its answer was lost.
+    const auto echoed = [this](const QString &table, const QString &id) {
+        return _inFlightEchoed.contains(table + u':' + id);
+    };
+    recordSelfWrites(u"folders"_s, batch.dirtyFolderIds, false);
+    recordSelfWrites(u"folders"_s, batch.deletedFolderIds, true);
+    recordSelfWrites(u"lists"_s, batch.dirtyListIds, false);
+    recordSelfWrites(u"lists"_s, batch.deletedListIds, true);
+    recordSelfWrites(u"tasks"_s, batch.dirtyTaskIds, false);
+    recordSelfWrites(u"tasks"_s, batch.deletedTaskIds, true);
+    recordSelfWrites(u"userPrefs"_s, batch.dirtyPrefKeys, false);
+    // From here on every cache write holds the batch's records as still pending, so a quit or
+    // a crash before their answers leaves them queued for the next run.
 
     FailedSyncParts failed;
     std::exception_ptr lastFailure;
@@ -239,36 +265,45 @@ QCoro::Task<> TodoController::flushPendingChanges()
         // the flush may already go out in its newer state.
         for (const QString &id : batch.dirtyFolderIds.values()) {
             const qsizetype i = _folderIndex(id);
-            if (i < 0)
+            if (i < 0) {
+                landed(u"folders"_s, id);
                 continue;
+            }
+            _expectEcho(u"folders:"_s + id, recordPayloadText(_folders[i]));
             std::exception_ptr error = (co_await attempt(repo->upsertFolder(userId, _folders[i]))).error;
-            if (!self)
+            if (gone())
                 co_return;
-            if (error)
+            if (error && !echoed(u"folders"_s, id))
                 noteWriteFailure(failed.folders, batch.createdLocallyFolderIds, id, std::move(error));
             else
                 landed(u"folders"_s, id);
         }
         for (const QString &id : batch.dirtyListIds.values()) {
             const qsizetype i = _listIndex(id);
-            if (i < 0 || _lists[i].isSmart())
+            if (i < 0 || _lists[i].isSmart()) {
+                landed(u"lists"_s, id);
                 continue;
+            }
+            _expectEcho(u"lists:"_s + id, recordPayloadText(_lists[i]));
             std::exception_ptr error = (co_await attempt(repo->upsertList(userId, _lists[i]))).error;
-            if (!self)
+            if (gone())
                 co_return;
-            if (error)
+            if (error && !echoed(u"lists"_s, id))
                 noteWriteFailure(failed.lists, batch.createdLocallyListIds, id, std::move(error));
             else
                 landed(u"lists"_s, id);
         }
         for (const QString &id : batch.dirtyTaskIds.values()) {
             const qsizetype i = _taskIndex(id);
-            if (i < 0)
+            if (i < 0) {
+                landed(u"tasks"_s, id);
                 continue;
+            }
+            _expectEcho(u"tasks:"_s + id, recordPayloadText(_tasks[i]));
             std::exception_ptr error = (co_await attempt(repo->upsertTask(userId, _tasks[i]))).error;
-            if (!self)
+            if (gone())
                 co_return;
-            if (error)
+            if (error && !echoed(u"tasks"_s, id))
                 noteWriteFailure(failed.tasks, batch.createdLocallyTaskIds, id, std::move(error));
             else
                 landed(u"tasks"_s, id);
@@ -279,12 +314,15 @@ QCoro::Task<> TodoController::flushPendingChanges()
                 value = _isDarkMode ? u"true"_s : u"false"_s;
             else if (key == kSmartThemesPrefKey)
                 value = _smartThemesJson();
-            else
+            else {
+                landed(u"userPrefs"_s, key);
                 continue;
+            }
+            _expectEcho(u"userPrefs:"_s + key, value.toUtf8());
             std::exception_ptr error = (co_await attempt(repo->setPreference(userId, key, value))).error;
-            if (!self)
+            if (gone())
                 co_return;
-            if (error) {
+            if (error && !echoed(u"userPrefs"_s, key)) {
                 failed.failedPrefKeys << key;
                 anyRetryableFailure |= !_isRecordRefusal(error);
                 lastFailure = std::move(error);
@@ -295,10 +333,11 @@ QCoro::Task<> TodoController::flushPendingChanges()
         const auto deleteAll = [&](const OrderedIdSet &ids, FailedSyncParts::Kind &kind, const QString &table,
                                    QCoro::Task<> (TodoRepository::*remove)(QString)) -> QCoro::Task<bool> {
             for (const QString &id : ids.values()) {
+                _expectEcho(table + u':' + id, QByteArray());
                 std::exception_ptr error = (co_await attempt((repo.get()->*remove)(id))).error;
-                if (!self)
+                if (gone())
                     co_return false;
-                if (error) {
+                if (error && !echoed(table, id)) {
                     kind.failedDeletes << id;
                     anyRetryableFailure |= !_isRecordRefusal(error);
                     lastFailure = std::move(error);
@@ -318,8 +357,11 @@ QCoro::Task<> TodoController::flushPendingChanges()
         if (!alive)
             co_return;
 
-        // What failed is back in the queue from here on.
+        // What failed is back in the queue from here on (and wins over other devices' versions).
         _inFlightRecords.clear();
+        _inFlightDeletes.clear();
+        _inFlightEchoed.clear();
+        _changesAfterOwnWrite.clear();
         if (lastFailure) {
             _syncQueue.restoreFailed(failed);
             // Only the last failure decides the state.
@@ -339,15 +381,18 @@ QCoro::Task<> TodoController::flushPendingChanges()
             _markSyncSucceeded();
         }
         co_await flushLocalCache();
-        if (!self)
+        if (gone())
             co_return;
     } catch (...) {
-        if (!self)
+        if (gone())
             co_return;
         unexpected = std::current_exception();
     }
 
     _inFlightRecords.clear();
+    _inFlightDeletes.clear();
+    _inFlightEchoed.clear();
+    _changesAfterOwnWrite.clear();
     _isFlushing = false;
     _isSyncing = false;
     if (_syncQueue.hasPendingChanges()) {
@@ -357,8 +402,72 @@ QCoro::Task<> TodoController::flushPendingChanges()
             _scheduleBatchSync();
     }
     notifyListeners();
+    Q_EMIT flushEnded();
     if (unexpected)
         std::rethrow_exception(unexpected);
+}
+
+FailedSyncParts TodoController::_inFlightParts() const
+{
+    FailedSyncParts parts;
+    for (const QString &key : _inFlightRecords.values()) {
+        const qsizetype colon = key.indexOf(u':');
+        const QStringView table = QStringView(key).left(colon);
+        const QString id = key.mid(colon + 1);
+        if (table == u"userPrefs") {
+            parts.failedPrefKeys << id;
+            continue;
+        }
+        FailedSyncParts::Kind &kind = table == u"folders" ? parts.folders : table == u"lists" ? parts.lists : parts.tasks;
+        (_inFlightDeletes.contains(key) ? kind.failedDeletes : kind.failedWrites) << id;
+    }
+    return parts;
+}
+
+void TodoController::_abandonFlush(bool keepPending)
+{
+    if (!_isFlushing)
+        return;
+    if (keepPending)
+        _syncQueue.restoreFailed(_inFlightParts());
+    _inFlightRecords.clear();
+    _inFlightDeletes.clear();
+    _inFlightEchoed.clear();
+    _changesAfterOwnWrite.clear();
+    _isFlushing = false;
+    _isSyncing = false;
+    Q_EMIT flushEnded();
+}
+
+void TodoController::_beginNewSession(bool keepPending)
+{
+    ++_sessionEpoch;
+    _abandonFlush(keepPending);
+    _selfWriteEchoes.clear();
+    _isCatchingUp = false;
+    _heldRealtimeEvents.clear();
+}
+
+QCoro::Task<bool> TodoController::_waitForFlushToEnd(std::chrono::milliseconds bound)
+{
+    if (!_isFlushing)
+        co_return true;
+    QPointer<TodoController> self(this);
+    const auto timedOut = std::make_shared<bool>(false);
+    OneShotTimer *timer = _timers->createTimer(this);
+    connect(timer, &OneShotTimer::timeout, this, [this, timedOut] {
+        *timedOut = true;
+        Q_EMIT flushEnded();
+    });
+    timer->start(bound);
+    while (_isFlushing && !*timedOut) {
+        co_await qCoro(this, &TodoController::flushEnded);
+        if (!self)
+            co_return false;
+    }
+    timer->stop();
+    timer->deleteLater();
+    co_return !_isFlushing;
 }
 
 // --- Remote load --------------------------------------------------------------------------------
@@ -370,7 +479,7 @@ void TodoController::_mergeRemoteSnapshot(const WorkspaceSnapshot &snapshot)
     const auto pendingIds = [this](const QString &table, OrderedIdSet dirty, OrderedIdSet deleted,
                                    qsizetype (TodoController::*indexOf)(const QString &) const) {
         const QString prefix = table + u':';
-        for (const QString &key : std::as_const(_inFlightRecords)) {
+        for (const QString &key : _inFlightRecords.values()) {
             if (!key.startsWith(prefix))
                 continue;
             const QString id = key.mid(prefix.size());
@@ -448,6 +557,11 @@ QCoro::Task<> TodoController::_loadRemoteWorkspace(QString userId)
         co_return;
     QPointer<TodoController> self(this);
     const std::shared_ptr<TodoRepository> repo = _repository;
+    const quint64 epoch = _sessionEpoch;
+    // Signed out (or another sign-in) while the fetch ran: the rows and the outcome are not theirs.
+    const auto sessionGone = [&] {
+        return !_currentUser || _currentUser->id() != userId || _sessionEpoch != epoch || _sessionEnding;
+    };
     _isSyncing = true;
     _syncStatusMessage.reset();
     notifyListeners();
@@ -457,9 +571,8 @@ QCoro::Task<> TodoController::_loadRemoteWorkspace(QString userId)
         const WorkspaceSnapshot snapshot = co_await repo->fetchWorkspace(userId);
         if (!self)
             co_return;
-        // Signed out (or another user signed in) while the fetch ran: the rows are not theirs.
-        if (!_currentUser || _currentUser->id() != userId) {
-            _isSyncing = false;
+        if (sessionGone()) {
+            _isSyncing = _isFlushing;
             notifyListeners();
             co_return;
         }
@@ -478,7 +591,7 @@ QCoro::Task<> TodoController::_loadRemoteWorkspace(QString userId)
     }
 
     // Signed out (or another user signed in) meanwhile: this load's outcome is not theirs.
-    if (failure && (!_currentUser || _currentUser->id() != userId))
+    if (failure && sessionGone())
         failure = nullptr;
     if (failure) {
         // The workspace stays as it was.
@@ -537,6 +650,9 @@ QCoro::Task<> TodoController::bootstrapSession()
     }
     notifyListeners();
     const std::optional<AppUser> cachedUser = cached ? std::optional<AppUser>(cached->user()) : std::nullopt;
+    quint64 epoch = _sessionEpoch;
+    // Signed out, or someone else signed in, while a step waited: its answer is not theirs.
+    const auto sessionGone = [&] { return _sessionEpoch != epoch || _isSigningOut; };
 
     try {
         AuthSessionResult session;
@@ -545,10 +661,17 @@ QCoro::Task<> TodoController::bootstrapSession()
             if (!self)
                 co_return;
         }
+        if (sessionGone()) {
+            _isAuthLoading = false;
+            notifyListeners();
+            co_return;
+        }
         switch (session.status) {
         case AuthSessionStatus::authenticated: {
             const AppUser user = session.user.value();
             if (cachedUser && cachedUser->id() != user.id()) {
+                _beginNewSession(false);
+                epoch = _sessionEpoch;
                 _syncQueue.clear();
                 _resetWorkspace();
                 _lastSyncedAt.reset();
@@ -556,6 +679,8 @@ QCoro::Task<> TodoController::bootstrapSession()
                 co_await _clearLocalCache();
                 if (!self)
                     co_return;
+                if (sessionGone())
+                    break;
             }
             _currentUser = user;
             _isDemoMode = false;
@@ -566,10 +691,14 @@ QCoro::Task<> TodoController::bootstrapSession()
             co_await flushPendingChanges();
             if (!self)
                 co_return;
+            if (sessionGone())
+                break;
             if (!_isOffline && !_requiresReauth) {
                 co_await _loadRemoteWorkspace(user.id());
                 if (!self)
                     co_return;
+                if (sessionGone())
+                    break;
                 if (!_isOffline && !_requiresReauth)
                     _startRealtimeSync(user.id());
             }
@@ -588,6 +717,9 @@ QCoro::Task<> TodoController::bootstrapSession()
                 co_await _clearLocalCache();
                 if (!self)
                     co_return;
+                if (sessionGone())
+                    break;
+                _beginNewSession(false);
                 _syncQueue.clear();
                 _currentUser.reset();
                 _isOffline = false;
@@ -607,7 +739,7 @@ QCoro::Task<> TodoController::bootstrapSession()
     } catch (...) {
         if (!self)
             co_return;
-        if (cachedUser) {
+        if (cachedUser && !sessionGone()) {
             _isOffline = true;
             _scheduleReconnectProbe();
         }
@@ -627,12 +759,20 @@ QCoro::Task<bool> TodoController::tryReconnectAndSync()
     notifyListeners();
 
     bool result = false;
+    quint64 epoch = _sessionEpoch;
+    // Signed out, or someone else signed in, while a step waited: its answer is not theirs.
+    const auto sessionGone = [&] { return _sessionEpoch != epoch || _isSigningOut; };
     try {
         AuthSessionResult session;
         if (auth) {
             session = co_await auth->checkSession();
             if (!self)
                 co_return false;
+        }
+        if (sessionGone()) {
+            _isReconnecting = false;
+            notifyListeners();
+            co_return false;
         }
         switch (session.status) {
         case AuthSessionStatus::offline:
@@ -642,6 +782,8 @@ QCoro::Task<bool> TodoController::tryReconnectAndSync()
         case AuthSessionStatus::authenticated: {
             const AppUser user = session.user.value();
             if (!_currentUser || _currentUser->id() != user.id()) {
+                _beginNewSession(false);
+                epoch = _sessionEpoch;
                 _syncQueue.clear();
                 _resetWorkspace();
                 _lastSyncedAt.reset();
@@ -656,10 +798,14 @@ QCoro::Task<bool> TodoController::tryReconnectAndSync()
             co_await flushPendingChanges();
             if (!self)
                 co_return false;
+            if (sessionGone())
+                break;
             if (!_isOffline && !_requiresReauth) {
                 co_await _loadRemoteWorkspace(user.id());
                 if (!self)
                     co_return false;
+                if (sessionGone())
+                    break;
             }
             if (!_isOffline && !_requiresReauth) {
                 _startRealtimeSync(user.id());
@@ -679,6 +825,9 @@ QCoro::Task<bool> TodoController::tryReconnectAndSync()
                 co_await _clearLocalCache();
                 if (!self)
                     co_return false;
+                if (sessionGone())
+                    break;
+                _beginNewSession(false);
                 _syncQueue.clear();
                 _currentUser.reset();
                 _isOffline = false;
@@ -691,8 +840,10 @@ QCoro::Task<bool> TodoController::tryReconnectAndSync()
     } catch (...) {
         if (!self)
             co_return false;
-        _isOffline = true;
-        _scheduleReconnectProbe();
+        if (!sessionGone()) {
+            _isOffline = true;
+            _scheduleReconnectProbe();
+        }
         result = false;
     }
     _isReconnecting = false;

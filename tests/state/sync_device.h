@@ -1,6 +1,8 @@
 // One device of the sync tests: a controller with its own backend client, session store, cache
 // directory and repository, all on one manual clock, talking to a dev server over loopback.
-// restart() is the next run of the app on the same device (same session store and cache file).
+// restart() is the next run of the app on the same device (same session store and cache file);
+// kill() ends a run the hard way (only what reached the disk is left), quit() the way the app
+// quits. Each run holds the single-instance guard of its data directory.
 #pragma once
 
 #include "controller_fixture.h"
@@ -11,6 +13,7 @@
 #include "services/appwrite/tables_db.h"
 #include "services/auth_service.h"
 #include "services/local_cache_store_io.h"
+#include "services/single_instance_guard.h"
 #include "services/todo_repository.h"
 #include "support/await.h"
 #include "support/dev_server.h"
@@ -55,6 +58,9 @@ public:
 
     void build()
     {
+        guard = std::make_unique<SingleInstanceGuard>(cacheDir.path());
+        QObject::connect(guard.get(), &SingleInstanceGuard::activationRequested, [this] { ++activations; });
+        isPrimaryInstance = guard->acquire() == SingleInstanceGuard::Outcome::primary;
         const appwrite::AppwriteConfig config {QUrl(_server.endpoint()), _server.projectId()};
         client = std::make_unique<appwrite::AppwriteClient>(config, sessionStore, _clock);
         account = std::make_unique<appwrite::Account>(*client);
@@ -86,6 +92,37 @@ public:
         tables.reset();
         account.reset();
         client.reset();
+        guard.reset();
+    }
+
+    // Killed: nothing runs on, nothing more is written. (The cache writes already handed to the
+    // writer thread still finish; what was only waiting for a timer is lost.)
+    void kill()
+    {
+        controller.reset();
+        // This process cannot stop the writer thread halfway; what it was handed counts as written.
+        store->waitForPendingWrites(std::chrono::seconds(10));
+        tearDown();
+    }
+
+    // The app's quit: the cache first, then what is pending is pushed (after a running flush
+    // has ended), the cache once more, and the controller stops.
+    // whilePushing runs while the push waits for a flush already under way; lastLook just
+    // before the controller goes.
+    void quit(const std::function<void()> &whilePushing = {}, const std::function<void()> &lastLook = {})
+    {
+        if (!controller->flushLocalCacheBlocking(std::chrono::seconds(3)))
+            qWarning("the cache was not written on quit");
+        if (whilePushing)
+            whilePushing();
+        if (controller->hasPendingChanges() && controller->hasCurrentUser()) {
+            (void)QTest::qWaitFor([this] { return !controller->isFlushing(); }, 20000);
+            run(controller->flushPendingChanges());
+            controller->flushLocalCacheBlocking(std::chrono::seconds(3));
+        }
+        if (lastLook)
+            lastLook();
+        tearDown();
     }
 
     // The next start of the app on this device.
@@ -131,6 +168,9 @@ public:
     }
 
     QTemporaryDir cacheDir;
+    std::unique_ptr<SingleInstanceGuard> guard;
+    int activations = 0;
+    bool isPrimaryInstance = false;
     appwrite::InMemorySessionStore sessionStore;
     RecordingReminderBackend reminders;
     QString sessionId;
@@ -167,6 +207,19 @@ inline QMap<QString, QString> serverTaskTitles(DevServerProcess &server)
         out.insert(o.value(u"$id"_s).toString(), payload.value(u"title"_s).toString());
     }
     return out;
+}
+
+// Whether the queue object (as cached) holds id in its set key ("dirtyTaskIds").
+inline bool queueHolds(const rapidjson::Value &queue, const char *key, const QString &id)
+{
+    const rapidjson::Value *ids = Json::member(queue, key);
+    if (!ids || !ids->IsArray())
+        return false;
+    for (const rapidjson::Value &value : ids->GetArray()) {
+        if (value.IsString() && Json::toQString(value) == id)
+            return true;
+    }
+    return false;
 }
 
 inline QMap<QString, QString> localTaskTitles(const TodoController &c)

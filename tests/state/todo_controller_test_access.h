@@ -41,6 +41,11 @@ struct TodoControllerTestAccess
     }
     static PendingSyncQueue &queue(TodoController &c) { return c._syncQueue; }
     static QHash<QString, DateTime> &recentSelfWrites(TodoController &c) { return c._recentSelfWrites; }
+    // This device wrote content for the self-write key (a payload text, a preference value).
+    static void expectEcho(TodoController &c, const QString &key, const QByteArray &content)
+    {
+        c._expectEcho(key, content);
+    }
     static QString generateId(const TodoController &c, const QString &prefix)
     {
         return c._generateId(prefix);

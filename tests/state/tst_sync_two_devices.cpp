@@ -1,10 +1,14 @@
 // Two devices of one user (two controllers, two caches, two sessions) against one dev server:
 // changes travel through realtime, the writer ignores its own echo, concurrent edits of different
 // records both survive, an edit made offline arrives after the reconnect, and a seeded run of
-// random commands under injected faults ends with both devices and the server in agreement.
+// random commands under injected faults (failed, cut and answer-lost requests, cut realtime,
+// devices killed or quit mid-flush and started again, second starts, clock jumps) ends with both
+// devices and the server in agreement and no acknowledged edit lost.
+#include "core/async.h"
 #include "sync_device.h"
 
 #include <QJsonArray>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 
@@ -30,6 +34,20 @@ QMap<QString, QString> records(const TodoController &c)
     for (const TodoTask &t : c.allTasks())
         out.insert(u"tasks:"_s + t.id(), QString::fromUtf8(payloadText(t)));
     out.insert(u"userPrefs:dark_mode"_s, c.isDarkMode() ? u"true"_s : u"false"_s);
+    return out;
+}
+
+// The same for a cache document (what a device left on disk).
+QMap<QString, QString> records(const CachedWorkspaceState &state)
+{
+    QMap<QString, QString> out;
+    for (const TodoFolder &f : state.folders())
+        out.insert(u"folders:"_s + f.id(), QString::fromUtf8(payloadText(f)));
+    for (const TodoList &l : state.customLists())
+        out.insert(u"lists:"_s + l.id(), QString::fromUtf8(payloadText(l)));
+    for (const TodoTask &t : state.tasks())
+        out.insert(u"tasks:"_s + t.id(), QString::fromUtf8(payloadText(t)));
+    out.insert(u"userPrefs:dark_mode"_s, state.pref(u"dark_mode").value_or(u"false"_s) == u"true" ? u"true"_s : u"false"_s);
     return out;
 }
 
@@ -191,9 +209,7 @@ private Q_SLOTS:
         WAIT_FOR(a().taskById(u"marker"_s).has_value());
         QCOMPARE(aChanges.count(), 1);
 
-        // Edits and deletions travel the same way, once A's own write of the task is older than
-        // the six-second echo window.
-        _clock->advance(7s);
+        // Edits and deletions travel the same way, however soon after A's own write.
         b().updateTaskTitle(id, u"Renamed on B"_s);
         b().toggleDarkMode();
         QVERIFY(_b->run(b().flushPendingChanges()).ok());
@@ -201,6 +217,27 @@ private Q_SLOTS:
         b().deleteTask(id);
         QVERIFY(_b->run(b().flushPendingChanges()).ok());
         WAIT_FOR(!a().taskById(id).has_value());
+    }
+
+    // The two devices edit the same task a second apart: the later edit wins on both, without a
+    // reload (the first writer does not take the other's change for its own echo).
+    void editsOfOneTaskASecondApartConverge()
+    {
+        QVERIFY(startBoth());
+        a().addTask(u"Shared"_s);
+        const QString id = a().allTasks().first().id();
+        QVERIFY(_a->run(a().flushPendingChanges()).ok());
+        WAIT_FOR(b().taskById(id).has_value());
+
+        a().updateTaskTitle(id, u"A's title"_s);
+        QVERIFY(_a->run(a().flushPendingChanges()).ok());
+        WAIT_FOR(b().taskById(id)->title() == u"A's title");
+        _clock->advance(1s);
+        b().updateTaskTitle(id, u"B's title"_s);
+        QVERIFY(_b->run(b().flushPendingChanges()).ok());
+        WAIT_FOR(a().taskById(id)->title() == u"B's title");
+        QCOMPARE(serverTaskTitles(server()).value(id), u"B's title"_s);
+        QCOMPARE(records(a()), records(b()));
     }
 
     void concurrentEditsOfDifferentRecordsBothSurvive()
@@ -247,18 +284,24 @@ private Q_SLOTS:
         QCOMPARE(b().taskById(id)->title(), u"Written offline on A"_s);
     }
 
-    // A few hundred random commands on both devices while the server fails requests, loses answers
-    // and drops realtime connections at random. VELKIN_SYNC_SEED replays a failing run.
+    // Over a thousand random commands on both devices while the server fails requests, loses
+    // answers and drops realtime connections at random, devices are killed (left with what is on
+    // disk) or quit in order in the middle of a flush and started again, the app is started a
+    // second time on a device's data directory, and the wall clock jumps. VELKIN_SYNC_SEED replays
+    // a failing run; VELKIN_SYNC_STEPS changes its length.
     void randomCommandsUnderFaultsLoseNothing()
     {
         const quint32 seed = qEnvironmentVariableIsSet("VELKIN_SYNC_SEED")
             ? quint32(qEnvironmentVariableIntValue("VELKIN_SYNC_SEED"))
             : QRandomGenerator::global()->generate();
+        const int steps = qEnvironmentVariableIsSet("VELKIN_SYNC_STEPS") ? qEnvironmentVariableIntValue("VELKIN_SYNC_STEPS")
+                                                                          : 1200;
         qInfo("seed %u (set VELKIN_SYNC_SEED to replay)", seed);
         QRandomGenerator rng(seed);
         QVERIFY(startBoth());
+        QVERIFY(_a->isPrimaryInstance && _b->isPrimaryInstance);
 
-        // Each device's last version of every record it changed.
+        // Each device's last acknowledged version of every record it changed.
         QMap<QString, QString> lastOf[2];
         const auto track = [&](int device, const QMap<QString, QString> &before, const QMap<QString, QString> &after) {
             for (const QString &key : changedKeys(before, after))
@@ -278,6 +321,7 @@ private Q_SLOTS:
                 ids << f.id();
             return ids;
         };
+        Device *devices[2] = {_a.get(), _b.get()};
 
         // What each device did and saw, to tell how a record reached its final state.
         QStringList history;
@@ -287,18 +331,73 @@ private Q_SLOTS:
             for (const QString &key : changedKeys(from, to))
                 history << what + u": "_s + key + u": "_s + to.value(key, kDeleted);
         };
+        struct Figures
+        {
+            int commands = 0, kills = 0, killsMidFlush = 0, quits = 0, quitsMidFlush = 0, secondStarts = 0,
+                realtimeCuts = 0, clockJumps = 0, unacknowledged = 0;
+        } figures;
 
-        for (int step = 0; step < 300; ++step) {
+        // A flush of the device with its first write held at the server: the device is then in
+        // the middle of a flush. Returns the hold rule ("" when nothing is being written).
+        const auto holdMidFlush = [&](Device &d) -> QString {
+            TodoController &c = d.c();
+            const PendingSyncQueue &q = c.syncQueue();
+            const bool writes = !q.dirtyFolderIds().isEmpty() || !q.dirtyListIds().isEmpty()
+                || !q.dirtyTaskIds().isEmpty() || !q.dirtyPrefKeys().isEmpty();
+            if (!writes || c.isFlushing() || c.isOffline() || c.requiresReauth())
+                return QString();
+            server().clearRules();
+            const QString rule = server().hold(u"PUT"_s, u"/v1/tablesdb/*"_s, 0);
+            velkin::startDetached(c.flushPendingChanges());
+            if (!server().waitForHeld(1)) {
+                server().release(rule);
+                server().clearRules();
+                return QString();
+            }
+            return rule;
+        };
+        // The held write dies with the device (cut: not carried out) or lands after it is gone.
+        const auto endHold = [&](const QString &rule) {
+            if (rule.isEmpty())
+                return;
+            server().release(rule, rng.bounded(2) == 0);
+            server().clearRules();
+        };
+        // Starts the device again from its data directory; what it had in memory and not on
+        // disk was never acknowledged.
+        const auto startAgain = [&](int device, const QMap<QString, QString> &inMemory, bool debouncePending) {
+            Device &d = *devices[device];
+            d.build();
+            QVERIFY(d.isPrimaryInstance);
+            const std::optional<CachedWorkspaceState> onDisk = d.cachedState();
+            QVERIFY(onDisk);
+            const QMap<QString, QString> disk = records(*onDisk);
+            for (const QString &key : changedKeys(inMemory, disk)) {
+                // Only typing waits for its cache write.
+                QVERIFY2(debouncePending && key.startsWith(u"tasks:"_s),
+                         qPrintable(key + u" differs on disk: "_s + disk.value(key, kDeleted) + u" | "_s
+                                    + inMemory.value(key, kDeleted)));
+                if (lastOf[device].value(key) == inMemory.value(key, kDeleted)) {
+                    lastOf[device].remove(key);
+                    ++figures.unacknowledged;
+                }
+            }
+            QVERIFY(d.run(d.c().bootstrapSession()).ok());
+            seen[device] = records(d.c());
+        };
+
+        for (int step = 0; step < steps; ++step) {
             const int device = int(rng.bounded(2));
-            TodoController &c = device == 0 ? a() : b();
+            TodoController &c = devices[device]->c();
             for (int d : {0, 1}) {
-                const QMap<QString, QString> now = records(d == 0 ? a() : b());
+                const QMap<QString, QString> now = records(devices[d]->c());
                 noteChanges(u"%1 %2 received"_s.arg(step).arg(QChar(u'A' + d)), seen[d], now);
                 seen[d] = now;
             }
             const QMap<QString, QString> before = records(c);
             const QString word = u"w%1"_s.arg(step);
             const QStringList tasks = idsOf(c.allTasks());
+            ++figures.commands;
             switch (rng.bounded(12)) {
             case 0:
             case 1:
@@ -350,22 +449,67 @@ private Q_SLOTS:
             track(device, before, seen[device]);
 
             // Faults.
-            const int fault = int(rng.bounded(20));
-            if (fault < 4)
-                history << u"%1 fault %2"_s.arg(step).arg(fault);
+            const int fault = int(rng.bounded(48));
+            if (fault < 12)
+                history << u"%1 fault %2 on %3"_s.arg(step).arg(fault).arg(QChar(u'A' + device));
             switch (fault) {
             case 0:
+            case 1:
                 server().failNext(u"*"_s, u"/v1/tablesdb/*"_s, rng.bounded(2) ? 500 : 503, 1 + int(rng.bounded(3)));
                 break;
-            case 1:
+            case 2:
+            case 3:
                 server().dropNext(u"*"_s, u"/v1/*"_s, 2 + int(rng.bounded(4)));
                 break;
-            case 2:
+            case 4:
+            case 5:
                 server().closeRealtime(rng.bounded(2) == 0);
+                ++figures.realtimeCuts;
                 break;
-            case 3: // the writes land, their answers are lost
+            case 6:
+            case 7: // the writes land, their answers are lost
                 server().dropNext(u"*"_s, u"/v1/tablesdb/*"_s, 2 + int(rng.bounded(3)), true);
                 break;
+            case 8: { // killed, mid-flush when something is being written
+                Device &d = *devices[device];
+                const QString rule = holdMidFlush(d);
+                const QMap<QString, QString> inMemory = records(d.c());
+                const bool debouncePending = TodoControllerTestAccess::cacheTimerActive(d.c());
+                d.kill();
+                endHold(rule);
+                ++figures.kills;
+                figures.killsMidFlush += rule.isEmpty() ? 0 : 1;
+                startAgain(device, inMemory, debouncePending);
+                break;
+            }
+            case 9: { // quit in order, mid-flush when something is being written
+                Device &d = *devices[device];
+                const QString rule = holdMidFlush(d);
+                QMap<QString, QString> inMemory;
+                d.quit([&] { endHold(rule); }, [&] { inMemory = records(d.c()); });
+                ++figures.quits;
+                figures.quitsMidFlush += rule.isEmpty() ? 0 : 1;
+                startAgain(device, inMemory, false);
+                break;
+            }
+            case 10: { // the app started again on the device's data directory hands over and ends
+                Device &d = *devices[device];
+                const int activations = d.activations;
+                QProcess second;
+                second.start(QStringLiteral(VELKIN_SINGLE_INSTANCE_HOLDER), {d.cacheDir.path()});
+                QVERIFY(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 20000));
+                QCOMPARE(second.exitCode(), 0);
+                QCOMPARE(second.readAllStandardOutput().trimmed(), QByteArray("handed-over"));
+                QCOMPARE(d.activations, activations + 1);
+                ++figures.secondStarts;
+                break;
+            }
+            case 11: { // the wall clock is set forward or back
+                const qint64 hours = 1 + rng.bounded(30);
+                _clock->jumpWallClock(_clock->now().addSecs((rng.bounded(2) ? hours : -hours) * 3600));
+                ++figures.clockJumps;
+                break;
+            }
             default:
                 break;
             }
@@ -386,28 +530,36 @@ private Q_SLOTS:
         const QMap<QString, QString> onServer = serverRecords(server());
         QVERIFY2(onServer == finalA, qPrintable(u"server | A\n"_s + differences(onServer, finalA)));
 
-        // Logs the record's history (test messages are cut short) and returns a pointer to it.
-        const auto historyOf = [&history](const QString &key) {
+        // Logs the record's history (test messages are cut short).
+        const auto logHistoryOf = [&history](const QString &key) {
             for (const QString &line : history) {
                 if (line.contains(key) || line.contains(u" fault "_s) || line.contains(u" time +"_s))
                     qInfo().noquote() << line;
             }
-            return u" (history above)"_s;
         };
+        // An acknowledged edit is lost when the record ends as neither device's last version.
+        QStringList lost;
         for (const QString &key : lastOf[0].keys() + lastOf[1].keys()) {
+            if (lost.contains(key))
+                continue;
             const QString final = finalA.value(key, kDeleted);
             const bool onA = lastOf[0].contains(key);
             const bool onB = lastOf[1].contains(key);
-            if (onA && onB) {
-                if (final != lastOf[0].value(key) && final != lastOf[1].value(key))
-                    QFAIL(qPrintable(key + u": "_s + final + u" is neither "_s + lastOf[0].value(key) + u" nor "_s
-                                     + lastOf[1].value(key) + historyOf(key)));
-            } else {
-                const QString expected = (onA ? lastOf[0] : lastOf[1]).value(key);
-                if (final != expected)
-                    QFAIL(qPrintable(key + u": "_s + final + u" != "_s + expected + historyOf(key)));
+            const bool kept = (onA && final == lastOf[0].value(key)) || (onB && final == lastOf[1].value(key));
+            if (!kept) {
+                lost << key;
+                qInfo().noquote() << key + u": "_s + final + u" is not "_s + lastOf[0].value(key, u"-"_s) + u" (A) or "_s
+                        + lastOf[1].value(key, u"-"_s) + u" (B)"_s;
+                logHistoryOf(key);
             }
         }
+        qInfo("commands %d, kills %d (%d mid-flush), orderly quits %d (%d mid-flush), second starts %d, "
+              "realtime cuts %d, clock jumps %d; edits never acknowledged (typing killed before its cache "
+              "write) %d; acknowledged edits lost %lld",
+              figures.commands, figures.kills, figures.killsMidFlush, figures.quits, figures.quitsMidFlush,
+              figures.secondStarts, figures.realtimeCuts, figures.clockJumps, figures.unacknowledged,
+              qlonglong(lost.size()));
+        QVERIFY2(lost.isEmpty(), qPrintable(lost.join(u", ")));
     }
 };
 

@@ -41,9 +41,13 @@ private Q_SLOTS:
         QCOMPARE(spy.count(), 1);
         QCOMPARE(c().lastKnownDay(), tomorrow);
         QCOMPARE(idsOf(c().visibleTasks()), QStringList {u"due"_s});
-        // Exactly one timer stays armed, for the next midnight.
+        // Exactly one timer stays armed; the next notification comes one second after the next midnight.
         QCOMPARE(clock().activeTimerCount(), 1);
-        QCOMPARE(*clock().nextDeadline(), DateTime::fromLocal(2025, 6, 20, 0, 0, 1));
+        clock().advance(std::chrono::microseconds(clock().now().microsTo(DateTime::fromLocal(2025, 6, 20, 0, 0, 0, 999000))));
+        QCOMPARE(spy.count(), 1);
+        clock().advance(2ms);
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(clock().activeTimerCount(), 1);
     }
 
     // The next midnight is found on the calendar, not 24 hours on.
@@ -71,14 +75,14 @@ private Q_SLOTS:
         QFETCH(DateTime, deadline);
         startAt(now);
         c().startDayRolloverWatcher();
-        // Timers count whole milliseconds, rounded up so they never fire early.
-        const DateTime armed = *clock().nextDeadline();
-        QVERIFY(deadline <= armed && armed < deadline.addMillis(1));
-
         QSignalSpy spy(&c(), &TodoController::changed);
-        clock().advance(std::chrono::microseconds(now.microsTo(armed)));
+        // Timers count whole milliseconds, rounded up so they never fire early.
+        clock().advance(std::chrono::microseconds(now.microsTo(deadline.addMillis(-1))));
+        QCOMPARE(spy.count(), 0);
+        clock().advance(2ms);
         QCOMPARE(spy.count(), 1);
         QCOMPARE(c().lastKnownDay(), DateTime::fromLocal(deadline.localDate()));
+        QCOMPARE(clock().activeTimerCount(), 1);
     }
 
     void dismissalEndsWithTheDay()
@@ -114,9 +118,50 @@ private Q_SLOTS:
         QCOMPARE(spy.count(), 1);
         QCOMPARE(c().lastKnownDay(), DateTime::fromLocal(2025, 6, 20));
         QCOMPARE(clock().activeTimerCount(), 1);
-        QCOMPARE(*clock().nextDeadline(), DateTime::fromLocal(2025, 6, 21, 0, 0, 1));
         QVERIFY(!c().refreshForDayChange());
         QCOMPARE(spy.count(), 1);
+    }
+
+    // The wall clock set a day forward or back (or a suspend the timers did not count): the
+    // day is re-checked within a minute, without waiting for the timer armed for the old day.
+    void wallClockJumpIsNoticedWithinAMinute_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::newRow("forward") << 1;
+        QTest::newRow("back") << -1;
+    }
+
+    void wallClockJumpIsNoticedWithinAMinute()
+    {
+        QFETCH(int, days);
+        startAt(DateTime::fromLocal(2025, 6, 18, 10, 0));
+        const DateTime dueTomorrow = DateTime::fromLocal(2025, 6, 19);
+        TodoControllerTestAccess::setWorkspace(c(), {}, {},
+                                               {task(u"due"_s, u"Due tomorrow"_s, u"smart_tasks"_s,
+                                                     clock().now(), [&](auto &f) { f.dueDate = dueTomorrow; })});
+        c().startDayRolloverWatcher();
+        QSignalSpy spy(&c(), &TodoController::changed);
+        clock().jumpWallClock(clock().now().addFixedDays(days));
+        clock().advance(60s);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(c().lastKnownDay(), DateTime::fromLocal(2025, 6, 18 + days));
+        QCOMPARE(c().visibleTasks().isEmpty(), days < 0);
+        clock().advance(10min);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(clock().activeTimerCount(), 1);
+    }
+
+    // A suspend over midnight on a system whose monotonic clock stops meanwhile: the wall clock
+    // is on the next day at wake-up while the timer still has hours to go.
+    void suspendOverMidnight()
+    {
+        startAt(DateTime::fromLocal(2025, 6, 18, 22, 0));
+        c().startDayRolloverWatcher();
+        QSignalSpy spy(&c(), &TodoController::changed);
+        clock().jumpWallClock(DateTime::fromLocal(2025, 6, 19, 7, 30));
+        clock().advance(60s);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(c().lastKnownDay(), DateTime::fromLocal(2025, 6, 19));
     }
 
     void withoutTheWatcherNoTimer()

@@ -1,5 +1,5 @@
 // How a change from another device is applied: by table, skipped while the row has a pending
-// local change, dropped as this device's own echo for six seconds after its flush, and cached and
+// local change, dropped when it carries back exactly what this device wrote, and cached and
 // notified only when applied.
 #include "controller_fixture.h"
 #include "services/local_cache_store.h"
@@ -163,17 +163,34 @@ private Q_SLOTS:
             << pref(u"smart_themes"_s, uR"({"smart_my_day":"auroraNight"})"_s) << false << u"lists[smart_my_day=savanna,"_s;
         QTest::newRow("preference delete") << none << pref(u"dark_mode"_s, std::nullopt, true) << false << u"dark=0"_s;
         QTest::newRow("unknown preference") << none << pref(u"font_size"_s, u"12"_s) << false << u"dark=0"_s;
-        QTest::newRow("own echo within six seconds")
+        QTest::newRow("own echo: what this device wrote")
             << Setup([](TodoController &c) {
-                   TodoControllerTestAccess::recentSelfWrites(c).insert(u"tasks:t1"_s, kNow.addSecs(-5));
+                   TodoControllerTestAccess::recentSelfWrites(c).insert(u"tasks:t1"_s, kNow.addSecs(-1));
+                   TodoControllerTestAccess::expectEcho(c, u"tasks:t1"_s,
+                                                        payloadText(task(u"t1"_s, u"Echo"_s, u"l1"_s, kNow.addSecs(-600))));
                })
             << taskUpsert(u"t1"_s, u"Echo"_s, kNow.addSecs(-600)) << false << u"tasks[t2=Newer,t1=Older]"_s;
         QTest::newRow("own preference echo") << Setup([](TodoController &c) {
-            TodoControllerTestAccess::recentSelfWrites(c).insert(u"userPrefs:dark_mode"_s, kNow.addSecs(-6));
+            TodoControllerTestAccess::recentSelfWrites(c).insert(u"userPrefs:dark_mode"_s, kNow.addSecs(-1));
+            TodoControllerTestAccess::expectEcho(c, u"userPrefs:dark_mode"_s, "true");
         }) << pref(u"dark_mode"_s, u"true"_s) << false << u"dark=0"_s;
-        QTest::newRow("write older than six seconds is no echo") << Setup([](TodoController &c) {
-            TodoControllerTestAccess::recentSelfWrites(c).insert(u"tasks:t1"_s, kNow.addMicros(-6 * 1000000 - 1));
-        }) << taskUpsert(u"t1"_s, u"Renamed"_s, kNow.addSecs(-600)) << true << u"t1=Renamed"_s;
+        QTest::newRow("own deletion's echo") << Setup([](TodoController &c) {
+            TodoControllerTestAccess::recentSelfWrites(c).insert(u"tasks:t1"_s, kNow.addSecs(-1));
+            TodoControllerTestAccess::expectEcho(c, u"tasks:t1"_s, QByteArray());
+        }) << removal(RealtimeTable::tasks, u"t1"_s) << false << u"tasks[t2=Newer,t1=Older]"_s;
+        QTest::newRow("another device's change a second after this device's write")
+            << Setup([](TodoController &c) {
+                   TodoControllerTestAccess::recentSelfWrites(c).insert(u"tasks:t1"_s, kNow.addSecs(-1));
+                   TodoControllerTestAccess::expectEcho(c, u"tasks:t1"_s,
+                                                        payloadText(task(u"t1"_s, u"Mine"_s, u"l1"_s, kNow.addSecs(-600))));
+               })
+            << taskUpsert(u"t1"_s, u"Renamed"_s, kNow.addSecs(-600)) << true << u"t1=Renamed"_s;
+        QTest::newRow("another device's preference right after this device's")
+            << Setup([](TodoController &c) {
+                   TodoControllerTestAccess::recentSelfWrites(c).insert(u"userPrefs:dark_mode"_s, kNow);
+                   TodoControllerTestAccess::expectEcho(c, u"userPrefs:dark_mode"_s, "false");
+               })
+            << pref(u"dark_mode"_s, u"true"_s) << true << u"dark=1"_s;
     }
 
     void applies()
@@ -197,15 +214,29 @@ private Q_SLOTS:
             QCOMPARE(describe(c()), before);
     }
 
-    void echoWindowIsPrunedByTime()
+    // Echoes come back in the order the writes landed: once a later write's echo is in, an
+    // earlier version arriving afterwards is another device's.
+    void echoesAreConsumedInOrder()
     {
+        const auto version = [](const QString &title) { return task(u"t1"_s, title, u"l1"_s, kNow.addSecs(-600)); };
         TodoControllerTestAccess::recentSelfWrites(c()).insert(u"tasks:t1"_s, kNow);
-        _clock->advance(6s);
-        c().applyRealtimeEvent(taskUpsert(u"t1"_s, u"Within"_s, kNow.addSecs(-600)));
+        TodoControllerTestAccess::expectEcho(c(), u"tasks:t1"_s, payloadText(version(u"First"_s)));
+        TodoControllerTestAccess::expectEcho(c(), u"tasks:t1"_s, payloadText(version(u"Second"_s)));
+        c().applyRealtimeEvent(taskUpsert(u"t1"_s, u"Second"_s, kNow.addSecs(-600)));
         QCOMPARE(c().taskById(u"t1"_s)->title(), u"Older"_s);
-        _clock->advance(1s);
-        c().applyRealtimeEvent(taskUpsert(u"t1"_s, u"After"_s, kNow.addSecs(-600)));
-        QCOMPARE(c().taskById(u"t1"_s)->title(), u"After"_s);
+        c().applyRealtimeEvent(taskUpsert(u"t1"_s, u"First"_s, kNow.addSecs(-600)));
+        QCOMPARE(c().taskById(u"t1"_s)->title(), u"First"_s);
+    }
+
+    // The clock was set back after this device wrote t1: the record, dated in the future, is
+    // dropped and does not hide the row from other devices' changes.
+    void selfWriteRecordsFromTheFutureAreDropped()
+    {
+        TodoControllerTestAccess::recentSelfWrites(c()).insert(u"tasks:t1"_s, kNow.addFixedDays(1));
+        TodoControllerTestAccess::expectEcho(c(), u"tasks:t1"_s,
+                                             payloadText(task(u"t1"_s, u"Theirs"_s, u"l1"_s, kNow.addSecs(-600))));
+        c().applyRealtimeEvent(taskUpsert(u"t1"_s, u"Theirs"_s, kNow.addSecs(-600)));
+        QCOMPARE(c().taskById(u"t1"_s)->title(), u"Theirs"_s);
         QVERIFY(c().recentSelfWrites().isEmpty());
     }
 

@@ -501,7 +501,10 @@ private Q_SLOTS:
         }
         QVERIFY(dev().run(c().flushPendingChanges()).ok());
         QCOMPARE(serverTaskTitles(server()).contains(id), landed);
-        QVERIFY(c().hasPendingChanges());
+        // A write that landed stays queued, unless its echo came back before the failure and
+        // so showed it landed.
+        if (!landed)
+            QVERIFY(c().hasPendingChanges());
 
         server().clearRules();
         server().clearRequests();
@@ -558,36 +561,110 @@ private Q_SLOTS:
         QCOMPARE(c().allTasks().first().title(), u"Made offline"_s);
     }
 
-    // The device's own write comes back from another device within six seconds: ignored; seven
-    // seconds after, applied.
-    void selfWriteWindow()
+    // The device's own write comes back as the echo carrying what it wrote: dropped. Another
+    // device's change of the same task at once after it is applied, however soon it comes.
+    void ownEchoIsKnownByWhatWasWritten()
     {
         seedTask(u"t1"_s, u"Original"_s, clock().now().addSecs(-60));
         QVERIFY(startOnline());
         QVERIFY(waitForRealtime());
         c().updateTaskTitle(u"t1"_s, u"Mine"_s);
         QVERIFY(dev().run(c().flushPendingChanges()).ok());
-
-        clock().advance(6s);
-        seedTask(u"t1"_s, u"Theirs, early"_s, clock().now().addSecs(-60));
-        seedTask(u"m1"_s, u"Marker"_s, clock().now().addSecs(-30));
+        QSignalSpy spy(&c(), &TodoController::changed);
+        seedTask(u"m1"_s, u"Marker"_s, clock().now().addSecs(-30)); // arrives after the echo
         WAIT_FOR(c().taskById(u"m1"_s).has_value());
-        QCOMPARE(c().taskById(u"t1"_s)->title(), u"Mine"_s);
+        QCOMPARE(spy.count(), 1); // the marker's change only: the echo changed nothing
 
         clock().advance(1s);
-        QSignalSpy spy(&c(), &TodoController::changed);
-        seedTask(u"t1"_s, u"Theirs, late"_s, clock().now().addSecs(-60));
-        WAIT_FOR(c().taskById(u"t1"_s)->title() == u"Theirs, late");
-        QCOMPARE(spy.count(), 1);
-        QVERIFY(!c().recentSelfWrites().contains(u"tasks:t1"_s));
+        seedTask(u"t1"_s, u"Theirs, a second later"_s, clock().now().addSecs(-60));
+        WAIT_FOR(c().taskById(u"t1"_s)->title() == u"Theirs, a second later");
+        QCOMPARE(spy.count(), 2);
         // An applied event is cached at once.
         const auto cached = dev().cachedState();
         QVERIFY(cached);
-        QCOMPARE(localTaskTitles(c()).value(u"t1"_s), u"Theirs, late"_s);
         const auto cachedT1 = std::find_if(cached->tasks().cbegin(), cached->tasks().cend(),
                                            [](const TodoTask &t) { return t.id() == u"t1"; });
         QVERIFY(cachedT1 != cached->tasks().cend());
-        QCOMPARE(cachedT1->title(), u"Theirs, late"_s);
+        QCOMPARE(cachedT1->title(), u"Theirs, a second later"_s);
+    }
+
+    // Another device changes a task just after this device's write of it has landed, while the
+    // write's answer is still on its way (or is lost): the echo came first, so the other change
+    // is newer and is taken once the write is through; device and server agree without a reload.
+    void anotherDevicesChangeAfterOwnWriteLanded_data()
+    {
+        QTest::addColumn<bool>("answerLost");
+        QTest::newRow("answered") << false;
+        QTest::newRow("answer lost") << true;
+    }
+
+    void anotherDevicesChangeAfterOwnWriteLanded()
+    {
+        QFETCH(bool, answerLost);
+        seedTask(u"t1"_s, u"Original"_s, clock().now().addSecs(-60));
+        QVERIFY(startOnline());
+        QVERIFY(waitForRealtime());
+        c().updateTaskTitle(u"t1"_s, u"Mine"_s);
+        const QString rule = server().hold(u"PUT"_s, kTasksRows + u"/*"_s, 1, true);
+        auto flush = c().flushPendingChanges();
+        QVERIFY(server().waitForHeld(1));
+        seedTask(u"t1"_s, u"Theirs, after mine"_s, clock().now().addSecs(-60));
+        seedTask(u"m1"_s, u"Marker"_s, clock().now().addSecs(-30)); // arrives after both events
+        WAIT_FOR(c().taskById(u"m1"_s).has_value());
+        QCOMPARE(c().taskById(u"t1"_s)->title(), u"Mine"_s); // still on its way
+
+        if (answerLost)
+            server().failNext(u"PUT"_s, kTasksRows + u"/*"_s, 503, 2); // the network stack's resend
+        server().release(rule, answerLost);
+        WAIT_FOR(flush.isReady());
+        server().clearRules();
+        QCOMPARE(c().taskById(u"t1"_s)->title(), u"Theirs, after mine"_s);
+        QCOMPARE(serverTaskTitles(server()).value(u"t1"_s), u"Theirs, after mine"_s);
+        QVERIFY(!c().hasPendingChanges() && !c().isOffline());
+    }
+
+    // Every cache write during a flush holds the records still on their way as pending: the
+    // write of the next edit, and the one on quit. A device killed then and started again sends
+    // them once more.
+    void changesInFlightStayInTheCache_data()
+    {
+        QTest::addColumn<bool>("onQuit");
+        QTest::newRow("the next edit's cache write") << false;
+        QTest::newRow("the cache write on quit") << true;
+    }
+
+    void changesInFlightStayInTheCache()
+    {
+        QFETCH(bool, onQuit);
+        QVERIFY(startOnline());
+        c().addTask(u"In flight"_s);
+        const QString inFlight = c().allTasks().first().id();
+        const QString rule = server().hold(u"PUT"_s, kTasksRows + u"/*"_s, 0);
+        auto flush = c().flushPendingChanges();
+        QVERIFY(server().waitForHeld(1));
+        QString meanwhile;
+        if (onQuit) {
+            QVERIFY(c().flushLocalCacheBlocking(3s));
+        } else {
+            c().addTask(u"Meanwhile"_s);
+            meanwhile = c().allTasks().first().id();
+        }
+        const auto cached = dev().cachedState();
+        QVERIFY(cached);
+        QVERIFY(queueHolds(cached->pendingQueue(), "dirtyTaskIds", inFlight));
+        // Not "created here": the write may have landed, so a deletion must still be sent.
+        QVERIFY(!queueHolds(cached->pendingQueue(), "createdLocallyTaskIds", inFlight));
+
+        // Killed: nothing more reaches the disk; the held request dies with the process.
+        _dev->controller.reset();
+        QVERIFY(server().cutHeldUntil(rule, [&] { return flush.isReady(); }));
+        server().clearRules();
+        dev().restart();
+        QVERIFY(dev().run(c().bootstrapSession()).ok());
+        QVERIFY(!c().hasPendingChanges());
+        QCOMPARE(serverTaskTitles(server()).value(inFlight), u"In flight"_s);
+        if (!onQuit)
+            QCOMPARE(serverTaskTitles(server()).value(meanwhile), u"Meanwhile"_s);
     }
 
     // Signing in again as the same user while changes are pending keeps them and sends them first.
@@ -871,6 +948,161 @@ private Q_SLOTS:
         QVERIFY(c().allTasks().isEmpty());
         QVERIFY(!c().isSyncing() && !c().requiresReauth() && !c().isOffline() && !c().syncStatusMessage());
         QVERIFY(!dev().cacheFileExists());
+    }
+
+    // Signing out while a flush waits: the flush ends first (or is given up after a bound),
+    // then what is left, the change made meanwhile included, goes out; nothing of the old
+    // flush's outcome reaches the next session.
+    void signOutWhileAFlushWaits_data()
+    {
+        QTest::addColumn<bool>("flushHangs");
+        QTest::newRow("the flush ends") << false;
+        QTest::newRow("the flush hangs past the bound") << true;
+    }
+
+    void signOutWhileAFlushWaits()
+    {
+        QFETCH(bool, flushHangs);
+        QVERIFY(startOnline());
+        c().addTask(u"Before"_s);
+        const QString rule = server().hold(u"PUT"_s, kTasksRows + u"/*"_s, 1);
+        auto flush = c().flushPendingChanges();
+        QVERIFY(server().waitForHeld(1));
+        c().addTask(u"Meanwhile"_s);
+        auto signOut = c().signOut();
+        if (flushHangs)
+            clock().advance(15s);
+        else
+            server().release(rule);
+        WAIT_FOR(signOut.isReady());
+        const QStringList onServer = serverTaskTitles(server()).values();
+        QVERIFY2(onServer.contains(u"Before"_s) && onServer.contains(u"Meanwhile"_s), qPrintable(onServer.join(u", ")));
+        QVERIFY(!c().hasCurrentUser() && !c().isOffline() && !c().requiresReauth() && !c().syncStatusMessage());
+        QVERIFY(!dev().cacheFileExists());
+        server().release(rule, true);
+        WAIT_FOR(flush.isReady());
+        QVERIFY(!c().isOffline() && !c().requiresReauth() && !c().syncStatusMessage() && !c().isFlushing());
+
+        // The next session starts clean.
+        QVERIFY(dev().run(c().signInWithGoogle()).ok());
+        QVERIFY(!c().syncStatusMessage() && !c().requiresReauth() && !c().isOffline());
+    }
+
+    // Another user signs in before the old user's flush has ended: its failure and its record
+    // ids stay with the old session; the new user's own changes sync.
+    void anotherUserSignsInWhileAFlushWaits()
+    {
+        QVERIFY(startOnline());
+        c().addTask(u"Ada's task"_s);
+        const QString adasTask = c().allTasks().first().id();
+        const QString rule = server().hold(u"PUT"_s, kTasksRows + u"/*"_s, 0);
+        auto flush = c().flushPendingChanges();
+        QVERIFY(server().waitForHeld(1));
+
+        const QString other = u"a1a1a1a1a1a1a1a1a1a1"_s;
+        QVERIFY(!server().createUser(other, u"bo@example.com"_s, u"Bo"_s).isEmpty());
+        server().setOAuthUser(other);
+        QVERIFY(dev().run(c().signInWithGoogle()).ok());
+        QCOMPARE(c().currentUser()->id(), other);
+        // Ada's write fails.
+        QVERIFY(server().cutHeldUntil(rule, [&] { return flush.isReady(); }));
+        server().clearRules();
+
+        QVERIFY(!c().syncQueue().isTaskDirty(adasTask));
+        QVERIFY(!c().isOffline() && !c().requiresReauth() && !c().syncStatusMessage());
+        QVERIFY(!queueHolds(dev().cachedState()->pendingQueue(), "dirtyTaskIds", adasTask));
+        c().addTask(u"Bo's task"_s);
+        QVERIFY(dev().run(c().flushPendingChanges()).ok());
+        QVERIFY(!c().hasPendingChanges());
+        QVERIFY(serverTaskTitles(server()).values().contains(u"Bo's task"_s));
+    }
+
+    // A session check still waiting when the user signs out (at start-up, or a reconnect probe)
+    // does not sign them back in, write their cache or start live updates.
+    void sessionCheckAnsweredAfterSignOut_data()
+    {
+        QTest::addColumn<bool>("atStartUp");
+        QTest::newRow("start-up") << true;
+        QTest::newRow("reconnect probe") << false;
+    }
+
+    void sessionCheckAnsweredAfterSignOut()
+    {
+        QFETCH(bool, atStartUp);
+        QVERIFY(startOnline());
+        if (atStartUp)
+            dev().restart();
+        else
+            TodoControllerTestAccess::setOffline(c(), true);
+        const QString rule = server().hold(u"GET"_s, u"/v1/account"_s, 1);
+        std::optional<QCoro::Task<>> bootstrap;
+        std::optional<QCoro::Task<bool>> probe;
+        if (atStartUp)
+            bootstrap.emplace(c().bootstrapSession());
+        else
+            probe.emplace(c().tryReconnectAndSync());
+        QVERIFY(server().waitForHeld(1));
+        // The sign-out does not reach the server, so the session there still answers.
+        server().failNext(u"DELETE"_s, u"/v1/account/sessions*"_s, 500, 2);
+        QVERIFY(dev().run(c().signOut()).ok());
+        QVERIFY(!c().hasCurrentUser());
+        server().release(rule);
+        WAIT_FOR(atStartUp ? bootstrap->isReady() : probe->isReady());
+        QVERIFY(!c().hasCurrentUser());
+        QVERIFY(!dev().cacheFileExists());
+        QVERIFY(!dev().repository->isSubscribed());
+        QVERIFY(!c().isAuthLoading() && !c().isReconnecting() && !c().isOffline());
+    }
+
+    // Deleting the account while a flush waits: the deletion waits for the write, so its row
+    // is purged too instead of landing afterwards.
+    void accountDeletionWaitsForWritesInFlight()
+    {
+        QVERIFY(startOnline());
+        c().addTask(u"In flight"_s);
+        const QString rule = server().hold(u"PUT"_s, kTasksRows + u"/*"_s, 1);
+        auto flush = c().flushPendingChanges();
+        QVERIFY(server().waitForHeld(1));
+        server().clearRequests();
+        auto deletion = c().deleteAccountAndPurgeData(QString::fromLatin1(DevServerProcess::defaultTestUserEmail));
+        QVERIFY(c().isDeletingAccount());
+        // The control calls give the deletion every chance to run ahead; it sends nothing before
+        // the write has its answer.
+        server().dump();
+        const qsizetype answeredAt = server().requests().size();
+        server().release(rule);
+        WAIT_FOR(deletion.isReady() && flush.isReady());
+        QVERIFY2(!c().accountDeletionError(), qPrintable(c().accountDeletionErrorText()));
+        QVERIFY(!c().hasCurrentUser());
+        QVERIFY2(server().rows(u"tasks"_s).isEmpty(), qPrintable(serverTaskTitles(server()).values().join(u", ")));
+        const QJsonArray requests = server().requests();
+        for (qsizetype i = 0; i < answeredAt; ++i) {
+            const QJsonObject o = requests.at(i).toObject();
+            QVERIFY2(o.value(u"method"_s) == u"PUT"_s || !o.value(u"path"_s).toString().startsWith(u"/v1/"_s)
+                         || o.value(u"path"_s) == u"/v1/realtime"_s,
+                     qPrintable(o.value(u"method"_s).toString() + u' ' + o.value(u"path"_s).toString()));
+        }
+    }
+
+    // Live updates were cut and another device changed a task meanwhile: once the stream is
+    // back, the workspace is loaded once, so the change arrives and the next local edit does not
+    // write the stale version over it.
+    void realtimeOutageIsCaughtUp()
+    {
+        seedTask(u"t1"_s, u"Before the outage"_s, clock().now().addSecs(-60));
+        QVERIFY(startOnline());
+        QVERIFY(waitForRealtime());
+        QVERIFY(server().closeRealtime() >= 1);
+        WAIT_FOR(dev().realtime->state() != appwrite::Realtime::State::Connected);
+        seedTask(u"t1"_s, u"Changed during the outage"_s, clock().now().addSecs(-60));
+        seedTask(u"t2"_s, u"Made during the outage"_s, clock().now().addSecs(-30));
+        clock().advance(1s); // the client's reconnect delay
+        WAIT_FOR(dev().realtime->state() == appwrite::Realtime::State::Connected);
+        WAIT_FOR(c().taskById(u"t2"_s).has_value() && dev().idle());
+        QCOMPARE(c().taskById(u"t1"_s)->title(), u"Changed during the outage"_s);
+        // And the stream is trusted again.
+        seedTask(u"t3"_s, u"After the outage"_s, clock().now().addSecs(-10));
+        WAIT_FOR(c().taskById(u"t3"_s).has_value());
     }
 
     // The controller may go away while a flush waits for the network.

@@ -1,6 +1,7 @@
 #include "support/dev_server.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QNetworkProxy>
@@ -226,9 +227,10 @@ QString DevServerProcess::dropNext(const QString &method, const QString &pathPat
         .toString();
 }
 
-QString DevServerProcess::hold(const QString &method, const QString &pathPattern, int count)
+QString DevServerProcess::hold(const QString &method, const QString &pathPattern, int count, bool afterApplying)
 {
-    return control("POST", u"/_dev/hold"_s, {{u"method"_s, method}, {u"path"_s, pathPattern}, {u"count"_s, count}})
+    return control("POST", u"/_dev/hold"_s,
+                   {{u"method"_s, method}, {u"path"_s, pathPattern}, {u"count"_s, count}, {u"afterApplying"_s, afterApplying}})
         .value(u"ruleId"_s)
         .toString();
 }
@@ -279,7 +281,10 @@ int DevServerProcess::release(const QString &ruleId, bool drop)
 
 bool DevServerProcess::cutHeldUntil(const QString &ruleId, const std::function<bool()> &done)
 {
-    for (int round = 0; round < 50 && !done(); ++round) {
+    // Bounded by a safety time-out rather than a number of rounds: a round may end at once when
+    // any event comes in.
+    const QDeadlineTimer safety(waitTimeoutMs);
+    while (!done() && !safety.hasExpired()) {
         if (heldCount() > 0)
             release(ruleId, true);
         else

@@ -72,7 +72,8 @@ public:
                      const QString &type = {}, const QString &message = {});
     // afterApplying: the requests are carried out and only their answers are lost.
     QString dropNext(const QString &method, const QString &pathPattern, int count = 1, bool afterApplying = false);
-    QString hold(const QString &method, const QString &pathPattern, int count = 1);
+    // afterApplying: the requests are carried out when they arrive; only their answers wait.
+    QString hold(const QString &method, const QString &pathPattern, int count = 1, bool afterApplying = false);
     QString delay(const QString &method, const QString &pathPattern, int ms, int count = 1);
     // A raw answer: any status, content type and body; cutAfter >= 0 closes the connection after that many body bytes.
     QString rawAnswer(const QString &method, const QString &pathPattern, int status, const QByteArray &contentType,
@@ -85,7 +86,7 @@ public:
     // Releases held requests (all, or those of one rule); drop closes their connections instead of answering.
     int release(const QString &ruleId = {}, bool drop = false);
     // Cuts what the rule holds until done() is true, the network stack's one resend of a cut
-    // request included (at most 50 rounds); returns done().
+    // request included (within the safety time-out); returns done().
     bool cutHeldUntil(const QString &ruleId, const std::function<bool()> &done);
 
     int closeRealtime(bool graceful = false);

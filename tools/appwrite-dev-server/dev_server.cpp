@@ -233,7 +233,10 @@ void DevServer::process(const Incoming &in, QTcpSocket *socket)
     }
     case RouteRule::Kind::Hold: {
         const QString id = u"held%1"_s.arg(_nextHeldId++);
-        _held.append({id, rule->id, in, QPointer<QTcpSocket>(socket)});
+        std::optional<HttpReply> reply;
+        if (rule->afterApplying)
+            reply = route(in);
+        _held.append({id, rule->id, in, QPointer<QTcpSocket>(socket), std::move(reply)});
         connect(socket, &QAbstractSocket::disconnected, this, [this, id] {
             _held.removeIf([&](const HeldRequest &h) { return h.id == id; });
             pokeWaiters();
@@ -969,6 +972,8 @@ std::optional<HttpReply> DevServer::controlRoute(const Incoming &in, const QJson
             ++count;
             if (drop)
                 h.socket->abort();
+            else if (h.reply)
+                writeReply(h.socket, *h.reply, h.request);
             else
                 answer(h.request, h.socket);
         }

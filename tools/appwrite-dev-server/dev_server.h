@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <optional>
+#include <optional>
 
 namespace velkin::devserver {
 
@@ -67,6 +68,8 @@ private:
         QString ruleId;
         Incoming request;
         QPointer<QTcpSocket> socket;
+        // Carried out when it arrived (a hold "after applying"): only the answer waits.
+        std::optional<HttpReply> reply;
     };
     struct Waiter
     {

@@ -37,7 +37,7 @@ QJsonObject RouteRule::toJson() const
         out.insert(u"status"_s, status);
     if (kind == Kind::Delay)
         out.insert(u"ms"_s, delayMs);
-    if (kind == Kind::Drop)
+    if (kind == Kind::Drop || kind == Kind::Hold)
         out.insert(u"afterApplying"_s, afterApplying);
     return out;
 }

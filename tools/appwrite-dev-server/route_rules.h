@@ -26,7 +26,7 @@ struct RouteRule
     int status = 500;
     QString type;
     QString message;
-    // Drop: carry the request out first, so only the answer is lost.
+    // Drop and Hold: carry the request out first, so only the answer is lost or waits.
     bool afterApplying = false;
     // Delay
     int delayMs = 0;

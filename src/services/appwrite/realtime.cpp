@@ -228,6 +228,7 @@ void Realtime::onClosed(QWebSocket *socket)
     _connectedChannels.clear();
     setState(State::Disconnected);
     Q_EMIT disconnected();
+    Q_EMIT connectionLost();
     if (_lastErrorCode == policyViolationCode)
         _policyRefused = true;
     if (!_subscriptions.isEmpty() && !_policyRefused)

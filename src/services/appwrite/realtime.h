@@ -94,6 +94,9 @@ Q_SIGNALS:
     void connected();
     // The socket closed (dropped or on purpose).
     void disconnected();
+    // It closed without this side closing it (cut, refused, timed out): events sent meanwhile
+    // are lost.
+    void connectionLost();
     void errorReceived(int code, const QString &message);
     void pongReceived();
 

@@ -1,0 +1,147 @@
+#include "services/single_instance_guard.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QLoggingCategory>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(velkinInstance, "velkin.instance")
+
+namespace {
+
+const QString kLockFileName = u"velkin.lock"_s;
+const QByteArray kActivate = "activate\n";
+const QByteArray kAcknowledged = "ok\n";
+// Nothing longer is a request of ours.
+constexpr qint64 kMaxRequestBytes = 64;
+// Unix socket paths are limited to about a hundred bytes.
+constexpr qsizetype kMaxSocketPathBytes = 100;
+
+} // namespace
+
+SingleInstanceGuard::SingleInstanceGuard(QString dataDirectory, QObject *parent)
+    : QObject(parent), _dataDirectory(std::move(dataDirectory))
+{
+}
+
+SingleInstanceGuard::~SingleInstanceGuard()
+{
+    if (_server)
+        _server->close();
+    // The lock goes last: until then no later start may take over the socket.
+}
+
+QString SingleInstanceGuard::lockFilePath() const
+{
+    return QDir(_dataDirectory).filePath(kLockFileName);
+}
+
+QString SingleInstanceGuard::serverName(const QString &dataDirectory)
+{
+    const QString canonical = QDir(dataDirectory).absolutePath();
+#ifndef Q_OS_WIN
+    const QString inside = QDir(canonical).filePath(u"velkin.sock"_s);
+    if (inside.toUtf8().size() < kMaxSocketPathBytes)
+        return inside;
+#endif
+    // A named pipe on Windows (case-insensitive paths), a socket in the temporary directory
+    // elsewhere; only this user may connect either way.
+#ifdef Q_OS_WIN
+    const QByteArray key = canonical.toLower().toUtf8();
+#else
+    const QByteArray key = canonical.toUtf8();
+#endif
+    return u"velkin-"_s + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32));
+}
+
+SingleInstanceGuard::Outcome SingleInstanceGuard::acquire(std::chrono::milliseconds bound)
+{
+    if (_primary)
+        return Outcome::primary;
+    QDir().mkpath(_dataDirectory);
+    _lock = std::make_unique<QLockFile>(lockFilePath());
+    // Held for the whole run: age alone never makes the lock stale, only a holder that is gone.
+    _lock->setStaleLockTime(0);
+    const QDeadlineTimer deadline(bound);
+    for (;;) {
+        if (_lock->tryLock(0)) {
+            _primary = true;
+            listen();
+            return Outcome::primary;
+        }
+        if (_lock->error() != QLockFile::LockFailedError) {
+            qCWarning(velkinInstance) << "cannot lock" << lockFilePath() << "- running without the single-instance guard";
+            _lock.reset();
+            _primary = true;
+            return Outcome::primary;
+        }
+        if (handOver(std::chrono::milliseconds(deadline.remainingTime())))
+            return Outcome::handedOver;
+        // The holder may just have ended (or been killed): its lock is then free or stale.
+        if (deadline.hasExpired())
+            return Outcome::otherUnreachable;
+        QThread::msleep(50);
+    }
+}
+
+void SingleInstanceGuard::listen()
+{
+    const QString name = serverName(_dataDirectory);
+    // Holding the lock, any socket left under the name is a dead instance's.
+    QLocalServer::removeServer(name);
+    _server = new QLocalServer(this);
+    _server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(_server, &QLocalServer::newConnection, this, &SingleInstanceGuard::onNewConnection);
+    if (!_server->listen(name))
+        qCWarning(velkinInstance) << "later starts cannot reach this one:" << _server->errorString();
+}
+
+void SingleInstanceGuard::onNewConnection()
+{
+    while (QLocalSocket *socket = _server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // Anything but our one short request ends the connection.
+        socket->setProperty("request", QByteArray());
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            QByteArray request = socket->property("request").toByteArray();
+            request += socket->read(kMaxRequestBytes + 1 - request.size());
+            if (request.size() > kMaxRequestBytes || (request.contains('\n') && request != kActivate)) {
+                socket->abort();
+                return;
+            }
+            socket->setProperty("request", request);
+            if (request != kActivate)
+                return;
+            qCInfo(velkinInstance) << "another start asked for the window";
+            socket->write(kAcknowledged);
+            socket->flush();
+            socket->disconnectFromServer();
+            Q_EMIT activationRequested();
+        });
+    }
+}
+
+bool SingleInstanceGuard::handOver(std::chrono::milliseconds bound) const
+{
+    const QDeadlineTimer deadline(bound);
+    QLocalSocket socket;
+    socket.connectToServer(serverName(_dataDirectory));
+    if (!socket.waitForConnected(int(std::max<qint64>(deadline.remainingTime(), 1))))
+        return false;
+    socket.write(kActivate);
+    if (!socket.waitForBytesWritten(int(std::max<qint64>(deadline.remainingTime(), 1))))
+        return false;
+    QByteArray answer;
+    while (answer.size() < kAcknowledged.size() && !deadline.hasExpired()) {
+        if (!socket.bytesAvailable() && !socket.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1))))
+            break;
+        answer += socket.read(kAcknowledged.size() - answer.size());
+    }
+    return answer == kAcknowledged;
+}

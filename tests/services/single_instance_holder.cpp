@@ -1,0 +1,42 @@
+// A stand-in for a start of the app, for the single-instance tests: takes the guard of the data
+// directory given as argument and reports on standard output what happened ("primary",
+// "handed-over", "unreachable"); as the running instance it prints "activated" for every later
+// start that asks for the window, and ends when standard input closes.
+#include "services/single_instance_guard.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <cstdio>
+#include <unistd.h>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    SingleInstanceGuard guard(QString::fromLocal8Bit(argv[1]));
+    const auto say = [](const char *line) {
+        std::printf("%s\n", line);
+        std::fflush(stdout);
+    };
+    switch (guard.acquire()) {
+    case SingleInstanceGuard::Outcome::handedOver:
+        say("handed-over");
+        return 0;
+    case SingleInstanceGuard::Outcome::otherUnreachable:
+        say("unreachable");
+        return 1;
+    case SingleInstanceGuard::Outcome::primary:
+        say("primary");
+        break;
+    }
+    QObject::connect(&guard, &SingleInstanceGuard::activationRequested, [&] { say("activated"); });
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char chunk[256];
+        if (::read(STDIN_FILENO, chunk, sizeof chunk) <= 0)
+            app.quit();
+    });
+    return app.exec();
+}
