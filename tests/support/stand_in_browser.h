@@ -20,9 +20,12 @@ public:
     appwrite::BrowserOpener opener()
     {
         return [this](const QUrl &url) {
+            if (!available)
+                return false;
             opened = url;
             if (_follow)
                 visit(url);
+            return true;
         };
     }
 
@@ -46,6 +49,8 @@ public:
         return QUrl(QUrlQuery(opened).queryItemValue(QStringLiteral("success"), QUrl::FullyDecoded));
     }
 
+    // False plays a machine without a browser: opening fails.
+    bool available = true;
     QUrl opened;
     QUrl finalUrl;
     QByteArray lastPage;

@@ -17,6 +17,7 @@ using namespace Qt::StringLiterals;
 namespace appwrite {
 
 const char *const Account::missingCredentialsMessage = "Invalid OAuth2 Response. Key and Secret not available.";
+const char *const Account::noBrowserMessage = "No web browser could be opened for the sign-in.";
 
 namespace {
 
@@ -54,7 +55,7 @@ AppwriteException redirectError(const QString &errorText)
 } // namespace
 
 Account::Account(AppwriteClient &client, QObject *parent)
-    : QObject(parent), _client(client), _openBrowser([](const QUrl &url) { QDesktopServices::openUrl(url); })
+    : QObject(parent), _client(client), _openBrowser([](const QUrl &url) { return QDesktopServices::openUrl(url); })
 {
 }
 
@@ -112,7 +113,9 @@ QCoro::Task<SessionInfo> Account::createOAuth2Session(QString provider)
                                            {u"success"_s, redirect},
                                            {u"failure"_s, redirect}});
     qCInfo(velkinHttp) << "opening the browser for the" << provider << "sign-in";
-    _openBrowser(signInUrl);
+    // Nothing would ever come back: end now instead of waiting out the time-out.
+    if (!_openBrowser(signInUrl))
+        throw AppwriteException(QString::fromLatin1(noBrowserMessage));
     if (!listener->isFinished())
         co_await qCoro(raw, &OAuthLoopback::finished);
     timeout->stop();
