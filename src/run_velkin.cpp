@@ -3,11 +3,11 @@
 #include "core/async.h"
 #include "core/shutdown_signals.h"
 #include "qml/app_entry.h"
+#include "qml/controls_style.h"
 #include "qml/renderer_choice.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QQuickStyle>
 #include <QWindow>
 
 using namespace Qt::StringLiterals;
@@ -19,7 +19,7 @@ int runVelkin(int argc, char *argv[], const PlatformHooks &hooks)
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(u"Velkin"_s);
     QGuiApplication::setOrganizationName(QString());
-    QQuickStyle::setStyle(u"Material"_s);
+    useControlsStyle();
     chooseRenderer();
     // From here on, a request to end the process runs the same aboutToQuit path as the window.
     ShutdownSignals shutdownSignals;

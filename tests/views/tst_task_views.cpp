@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -269,15 +270,15 @@ private Q_SLOTS:
         QVERIFY(waitOpened(u"sortMenu"_s));
         click(item(u"deleteListEntry"_s));
         QVERIFY(waitOpened(u"deleteListDialog"_s));
-        QCOMPARE(text(u"deleteListMessage"_s), u"Delete \"Work\" and its 1 task? This cannot be undone."_s);
-        click(item(u"deleteListCancel"_s));
+        QCOMPARE(text(u"deleteListDialog_message"_s), u"Delete \"Work\" and its 1 task? This cannot be undone."_s);
+        click(item(u"deleteListDialog_cancel_btn"_s));
         QVERIFY(waitClosed(u"deleteListDialog"_s));
         QVERIFY(f->controller->listById(kWork));
         click(item(u"sortMenuButton"_s));
         QVERIFY(waitOpened(u"sortMenu"_s));
         click(item(u"deleteListEntry"_s));
         QVERIFY(waitOpened(u"deleteListDialog"_s));
-        click(item(u"deleteListConfirm"_s));
+        click(item(u"deleteListDialog_confirm_btn"_s));
         QTRY_VERIFY(!f->controller->listById(kWork));
     }
 
@@ -306,10 +307,35 @@ private Q_SLOTS:
                  u"Overdue • Yesterday"_s);
         QCOMPARE(findDeep(findDeep(card, u"stepsChip"_s), u"chipText"_s)->property("text").toString(), u"1 of 2"_s);
         QVERIFY(!findDeep(card, u"noteIcon"_s));
+        // The circle and the star act on their own: neither tap opens the task as well.
+        QObject *pane = item(u"task_list_pane"_s);
+        QVERIFY(pane);
+        QSignalSpy opened(pane, SIGNAL(openTask(QString)));
         click(findDeep(card, u"importanceStar"_s));
         QVERIFY(f->controller->taskById(u"a"_s)->isImportant());
         click(findDeep(item(u"task_a"_s), u"completionCircle"_s));
         QVERIFY(f->controller->taskById(u"a"_s)->isCompleted());
+        QCOMPARE(opened.count(), 0);
+        click(findDeep(item(u"task_a"_s), u"taskTitle"_s));
+        QCOMPARE(opened.count(), 1);
+    }
+
+    void reminderRowShowsItsTimeInTheDesktopColumn()
+    {
+        const DateTime now = DateTime::fromLocal(2025, 3, 9, 12, 0);
+        // A reminder on another day has the longest label; the desktop column is 336 wide.
+        setUp({task(u"a"_s, u"Alpha"_s, now, {.reminderAt = DateTime::fromLocal(2025, 3, 12, 9, 0)})}, kWork,
+              "Item { TaskDetailPane { width: 336; height: 700 } }");
+        f->controller->selectTask(u"a"_s);
+        f->settle();
+        QQuickItem *label = findDeep(item(u"task_detail_remind_me_row"_s), u"actionLabel"_s);
+        QVERIFY(label);
+        QVERIFY(label->property("text").toString().endsWith(u"09:00"_s));
+        QVERIFY2(!label->property("truncated").toBool(),
+                 qPrintable(label->property("text").toString() + u" in "_s + QString::number(label->width())
+                            + u" of "_s + QString::number(label->property("implicitWidth").toReal()) + u" h "_s
+                            + QString::number(label->height()) + u" lines "_s + label->property("lineCount").toString()
+                            + u" wrap "_s + label->property("wrapMode").toString()));
     }
 
     void detailPaneEdits()

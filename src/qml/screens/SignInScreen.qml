@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Controls.Material
+import QtQuick.Controls.Material as M
 import Velkin
 
 /** What the app shows while nobody is signed in and demo mode is off: a frosted card over the
@@ -189,7 +189,9 @@ Item {
                             running: visible
                             Layout.preferredWidth: 20
                             Layout.preferredHeight: 20
-                            Material.accent: ShellColors.white
+                            // The ring fills the 20 pixels instead of an 8-pixel one inside padding.
+                            padding: 0
+                            M.Material.accent: ShellColors.white
                         }
 
                         IconGlyph {
@@ -209,6 +211,17 @@ Item {
                             Layout.fillWidth: true
                         }
                     }
+                }
+
+                // While the browser sign-in waits: the way out of it.
+                Button {
+                    objectName: "sign_in_cancel_button"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.topMargin: 4
+                    visible: TodoController.isSigningInWithBrowser
+                    text: "Cancel"
+                    flat: true
+                    onClicked: TodoController.cancelSignIn()
                 }
 
                 Button {
@@ -287,6 +300,7 @@ Item {
                             running: visible
                             Layout.preferredWidth: 18
                             Layout.preferredHeight: 18
+                            padding: 0
                         }
 
                         IconGlyph {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import QtQuick.Controls.Material as M
 import QtQuick.Layouts
 import Velkin
 
@@ -71,7 +71,7 @@ Item {
                     padding: 0
                     visible: root.busy
                     running: visible
-                    Material.accent: "white"
+                    M.Material.accent: "white"
                 }
             }
             background: Rectangle {
