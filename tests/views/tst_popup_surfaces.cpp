@@ -151,7 +151,7 @@ class TstPopupSurfaces : public QObject
         }
     }
 
-    // The first button-like control of the popup takes keyboard focus: what changes on screen
+    // Each button-like control of the popup in turn takes keyboard focus: what changes on screen
     // must be inside it, and something must change.
     void checkFocusHighlight(QObject *popup, const QString &name)
     {
@@ -159,10 +159,27 @@ class TstPopupSurfaces : public QObject
         QQuickItem *popupItem = background->parentItem();
         QList<QQuickItem *> controls;
         collect(popupItem, "QQuickAbstractButton", controls);
-        if (controls.isEmpty())
-            return;
-        QQuickItem *control = controls.constFirst();
+        for (QQuickItem *control : std::as_const(controls)) {
+            if (!(control->property("focusPolicy").toInt() & Qt::TabFocus))
+                continue;
+            // Rows scrolled out of a list's view are clipped away: nothing of them shows.
+            const auto sceneRect = [](QQuickItem *item) {
+                return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            };
+            if (!sceneRect(background).contains(sceneRect(control)))
+                continue;
+            checkFocusOf(popup, control, background, name);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
+    void checkFocusOf(QObject *popup, QQuickItem *control, QQuickItem *background, const QString &name)
+    {
         background->forceActiveFocus();
+        // A menu keeps its current entry highlighted until another takes focus: start from none.
+        if (popup->inherits("QQuickMenu"))
+            popup->setProperty("currentIndex", -1);
         const QImage before = grab();
         control->forceActiveFocus(Qt::TabFocusReason);
         QVERIFY2(control->property("visualFocus").toBool(), qPrintable(name + u": no keyboard focus"_s));
