@@ -44,7 +44,13 @@ void saveEveryPopup(QQuickWindow *window, const QDir &dir, const QString &prefix
         if (!popup->inherits("QQuickPopup") || popup->inherits("QQuickToolTip") || popup->objectName().isEmpty()
             || (popup->parent() && popup->parent()->inherits("QQuickComboBox")))
             continue;
-        QMetaObject::invokeMethod(popup, "open");
+        // A confirmation is shown with a question in it, as the app asks it.
+        if (popup->metaObject()->indexOfMethod("ask(QString,QString,QVariant)") >= 0)
+            QMetaObject::invokeMethod(popup, "ask", Q_ARG(QString, u"Delete list"_s),
+                                      Q_ARG(QString, u"Delete \"Weekly Groceries\" and its 2 tasks? This cannot be undone."_s),
+                                      Q_ARG(QVariant, QVariant()));
+        else
+            QMetaObject::invokeMethod(popup, "open");
         save(window, dir, prefix + popup->objectName());
         // The New List dialog's folder drop-down, open over its dialog.
         if (auto *combo = window->findChild<QObject *>(u"create_list_folder_box"_s);

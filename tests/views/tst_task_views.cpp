@@ -507,6 +507,11 @@ private Q_SLOTS:
         shoot(SmartListIds::myDay, "TaskListPane { anchors.fill: parent }", QSize(1280, 720), u"myday"_s);
         shoot(u"list_podcast"_s, "TaskListPane { anchors.fill: parent; enableDragAndDrop: true }", QSize(1280, 720),
               u"custom"_s);
+        // Quick add with focus: the chips and the filled "Add" button.
+        item(u"quickAddField"_s)->forceActiveFocus();
+        keyClicks(u"Water plants"_s);
+        QTest::qWait(50);
+        QVERIFY(f->window()->grabWindow().save(u"%1/tasks-quick-add%2.png"_s.arg(dir, suffix)));
         shoot(u"list_podcast"_s, "TaskListPane { anchors.fill: parent; showBackButton: true }", QSize(400, 760),
               u"mobile"_s);
         shoot(u"list_podcast"_s, "TaskDetailPane { anchors.fill: parent }", QSize(380, 720), u"detail"_s);
