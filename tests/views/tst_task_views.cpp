@@ -423,6 +423,13 @@ private Q_SLOTS:
               SmartListIds::myDay);
         click(item(u"suggestionsButton"_s));
         QVERIFY(waitOpened(u"my_day_suggestions_sheet"_s));
+        // Rows keep clear of the sheet's sides: the text and the "+" are not at its edges.
+        QQuickItem *plus = item(u"addToMyDay_a"_s);
+        QQuickItem *row = item(u"suggestion_a"_s);
+        const QRectF plusRect = plus->mapRectToScene(QRectF(0, 0, plus->width(), plus->height()));
+        const QPointF rowLeft = row->mapToScene(QPointF(0, 0));
+        QVERIFY2(rowLeft.x() >= 16, qPrintable(QString::number(rowLeft.x())));
+        QVERIFY2(plusRect.right() <= f->window()->width() - 16, qPrintable(QString::number(plusRect.right())));
         click(item(u"addToMyDay_a"_s));
         QVERIFY(f->controller->isTaskInMyDay(*f->controller->taskById(u"a"_s)));
         QTRY_VERIFY(item(u"task_a"_s)); // in the list behind the sheet at once
