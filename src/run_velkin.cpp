@@ -3,13 +3,13 @@
 #include "core/async.h"
 #include "core/shutdown_signals.h"
 #include "qml/app_entry.h"
+#include "qml/controls_style.h"
 #include "qml/renderer_choice.h"
 #include "services/appwrite/appwrite_config.h"
 #include "services/single_instance_guard.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QQuickStyle>
 #include <QStandardPaths>
 #include <QWindow>
 
@@ -31,7 +31,7 @@ int runVelkin(int argc, char *argv[], const PlatformHooks &hooks)
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(u"Velkin"_s);
     QGuiApplication::setOrganizationName(QString());
-    QQuickStyle::setStyle(u"Material"_s);
+    useControlsStyle();
     chooseRenderer();
     // A second start on the same data directory brings the running window to the front instead
     // of opening the same workspace twice (the two would overwrite each other's offline cache).

@@ -5,6 +5,7 @@
 // swap and the time since the previous swap, and prints p50/p95/max per scenario. It also counts
 // the frames drawn while the pane is at rest.
 //   ui_frame_bench [tasks=10000]
+#include "qml/controls_style.h"
 #include "qml/qml_types.h"
 #include "qml/renderer_choice.h"
 #include "services/local_cache_store.h"
@@ -18,7 +19,6 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -203,7 +203,7 @@ int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(u"VelkinFrameBench"_s);
-    QQuickStyle::setStyle(u"Material"_s);
+    velkin::useControlsStyle();
     // The renderer the app would pick on this display.
     velkin::chooseRenderer();
     const int taskCount = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 10000;

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import QtQuick.Controls.Material as M
 import Velkin
 
 /** The root window: the sign-in screen while nobody is signed in and demo mode is off, the home
@@ -17,16 +17,17 @@ ApplicationWindow {
     title: "Velkin"
     color: AppTheme.screenBackground
 
-    Material.theme: AppTheme.dark ? Material.Dark : Material.Light
-    Material.primary: AppTheme.primary
-    Material.accent: AppTheme.accent
-    Material.background: AppTheme.background
-    Material.foreground: AppTheme.onBackground
+    M.Material.theme: AppTheme.dark ? M.Material.Dark : M.Material.Light
+    M.Material.primary: AppTheme.primary
+    M.Material.accent: AppTheme.accent
+    M.Material.background: AppTheme.background
+    M.Material.foreground: AppTheme.onBackground
 
+    // The theme follows the snapshot, which switches it right after taking the old look.
     Binding {
         target: AppTheme
         property: "dark"
-        value: TodoController.isDarkMode
+        value: themeSnapshot.dark
     }
 
     // Created first so that it sees the switch before any view redraws.

@@ -21,11 +21,15 @@ void ThemeSnapshotItem::_onControllerChanged()
     const bool dark = _controller->isDarkMode();
     if (dark == _lastDark)
         return;
-    _lastDark = dark;
     QQuickWindow *win = window();
-    if (!win || !win->isExposed() || win->width() <= 0 || win->height() <= 0)
+    const bool shown = win && win->isExposed() && win->width() > 0 && win->height() > 0;
+    if (shown)
+        _frame = win->grabWindow();
+    // The theme changes only now, after the old look was taken.
+    _lastDark = dark;
+    emit darkChanged();
+    if (!shown)
         return;
-    _frame = win->grabWindow();
     update();
     emit frameChanged();
     emit captured();

@@ -59,6 +59,7 @@ class TodoController : public QObject
     Q_PROPERTY(bool hasCurrentUser READ hasCurrentUser NOTIFY changed)
     Q_PROPERTY(bool isDemoMode READ isDemoMode NOTIFY changed)
     Q_PROPERTY(bool isAuthLoading READ isAuthLoading NOTIFY changed)
+    Q_PROPERTY(bool isSigningInWithBrowser READ isSigningInWithBrowser NOTIFY changed)
     Q_PROPERTY(bool isRestoringCache READ isRestoringCache NOTIFY changed)
     Q_PROPERTY(bool isSyncing READ isSyncing NOTIFY changed)
     Q_PROPERTY(bool isOffline READ isOffline NOTIFY changed)
@@ -122,6 +123,8 @@ public:
     bool hasCurrentUser() const { return _currentUser.has_value(); }
     bool isDemoMode() const { return _isDemoMode; }
     bool isAuthLoading() const { return _isAuthLoading; }
+    // A sign-in started by the user runs (it may wait for the browser); cancelSignIn() ends it.
+    bool isSigningInWithBrowser() const { return _isSigningInWithBrowser; }
     // bootstrapSession is reading the offline cache: whether someone is signed in is not known yet.
     bool isRestoringCache() const { return _isRestoringCache; }
     bool isSyncing() const { return _isSyncing; }
@@ -344,6 +347,8 @@ public:
     QCoro::Task<> pingBackend();
     // The same, started without waiting, for QML.
     Q_INVOKABLE void requestSignInWithGoogle();
+    // Ends a sign-in that waits for the browser to come back; it then ends without an error.
+    Q_INVOKABLE void cancelSignIn();
     Q_INVOKABLE void requestSignOut();
     Q_INVOKABLE void requestAccountDeletion(const QString &confirmationEmail);
     Q_INVOKABLE void requestPing();
@@ -533,6 +538,8 @@ private:
     std::optional<AppUser> _currentUser;
     bool _isDemoMode = false;
     bool _isAuthLoading = false;
+    bool _isSigningInWithBrowser = false;
+    bool _signInCancelled = false;
     bool _isRestoringCache = false;
     bool _isCacheWriteFailing = false;
     std::optional<QString> _cacheSetAsideFile;

@@ -2,6 +2,7 @@
 // sign-in, sign-out, deleting the account's cloud data and the connection test. None of them
 // throws; every outcome the user sees is left in a field the views show.
 #include "core/async.h"
+#include "services/appwrite/account.h"
 #include "services/appwrite_client_service.h"
 #include "services/auth_service.h"
 #include "services/todo_repository.h"
@@ -55,6 +56,8 @@ QCoro::Task<> TodoController::signInWithGoogle()
     QPointer<TodoController> self(this);
     const std::shared_ptr<AuthService> auth = _authService;
     _isAuthLoading = true;
+    _isSigningInWithBrowser = true;
+    _signInCancelled = false;
     _authErrorMessage.reset();
     notifyListeners();
 
@@ -62,6 +65,8 @@ QCoro::Task<> TodoController::signInWithGoogle()
         if (!auth)
             throw std::runtime_error("No backend is configured.");
         const AppUser user = co_await auth->signInWithGoogle();
+        if (self)
+            _isSigningInWithBrowser = false;
         if (!self)
             co_return;
         const bool sameUserWithPending =
@@ -112,9 +117,12 @@ QCoro::Task<> TodoController::signInWithGoogle()
     } catch (...) {
         if (!self)
             co_return;
-        _authErrorMessage = u"Google sign-in failed: "_s + _errorText(std::current_exception());
+        if (!_signInCancelled)
+            _authErrorMessage = u"Google sign-in failed: "_s + _errorText(std::current_exception());
     }
     _isAuthLoading = false;
+    _isSigningInWithBrowser = false;
+    _signInCancelled = false;
     notifyListeners();
 }
 
@@ -318,6 +326,14 @@ QCoro::Task<> TodoController::pingBackend()
 void TodoController::requestSignInWithGoogle()
 {
     velkin::startDetached(signInWithGoogle());
+}
+
+void TodoController::cancelSignIn()
+{
+    if (!_isSigningInWithBrowser || !_authService || !_authService->account().isSignInPending())
+        return;
+    _signInCancelled = true;
+    _authService->account().cancelOAuth2Session();
 }
 
 void TodoController::requestSignOut()

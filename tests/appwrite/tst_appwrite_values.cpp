@@ -120,10 +120,10 @@ void TstAppwriteValues::rendersException_data()
                                         << std::optional<int>(400)
                                         << u"AppwriteException: general_argument_invalid, Invalid `rowId` param (400)"_s;
     QTest::addRow("no status") << u"Connection refused"_s << QString() << std::optional<int>()
-                               << u"AppwriteException: , Connection refused (0)"_s;
+                               << u"AppwriteException: Connection refused (0)"_s;
     QTest::addRow("no type, 500") << u"Invalid OAuth2 Response. Key and Secret not available."_s << QString()
                                   << std::optional<int>(500)
-                                  << u"AppwriteException: , Invalid OAuth2 Response. Key and Secret not available. (500)"_s;
+                                  << u"AppwriteException: Invalid OAuth2 Response. Key and Secret not available. (500)"_s;
     QTest::addRow("empty message") << QString() << u"general_unknown"_s << std::optional<int>(500)
                                    << u"AppwriteException"_s;
     QTest::addRow("nothing at all") << QString() << QString() << std::optional<int>() << u"AppwriteException"_s;

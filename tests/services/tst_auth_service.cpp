@@ -38,6 +38,8 @@ private Q_SLOTS:
     void checkSession();
     void signInWithGoogle();
     void signInFailureIsPassedOn();
+    void signInEndsAtOnceWithoutABrowserOrOnCancel_data();
+    void signInEndsAtOnceWithoutABrowserOrOnCancel();
     void signOutNeverFails_data();
     void signOutNeverFails();
     void deleteAllSessions_data();
@@ -120,6 +122,39 @@ void TstAuthService::signInFailureIsPassedOn()
     const auto user = awaitResult(auth.signInWithGoogle());
     QVERIFY(!user.ok());
     QVERIFY(appwriteError(user));
+    QVERIFY(!h.store.value().has_value());
+}
+
+void TstAuthService::signInEndsAtOnceWithoutABrowserOrOnCancel_data()
+{
+    QTest::addColumn<bool>("browserAvailable");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no browser") << false << QString::fromLatin1(Account::noBrowserMessage);
+    QTest::newRow("cancelled while waiting") << true << u"Sign-in was cancelled."_s;
+}
+
+// Neither case waits for the sign-in time-out: no time passes on the harness's clock.
+void TstAuthService::signInEndsAtOnceWithoutABrowserOrOnCancel()
+{
+    QFETCH(bool, browserAvailable);
+    QFETCH(QString, message);
+    AppwriteHarness h;
+    QVERIFY(h.start());
+    StandInBrowser browser(/*follow=*/false); // a browser that never comes back
+    browser.available = browserAvailable;
+    h.account->setBrowserOpener(browser.opener());
+    AuthService auth(*h.account);
+
+    QCoro::Task<AppUser> signIn = auth.signInWithGoogle();
+    QCOMPARE(h.account->isSignInPending(), browserAvailable);
+    if (browserAvailable)
+        h.account->cancelOAuth2Session();
+    const auto user = awaitResult(std::move(signIn));
+    QVERIFY(!user.ok());
+    const auto error = appwriteError(user);
+    QVERIFY(error);
+    QCOMPARE(error->message(), message);
+    QVERIFY(!h.account->isSignInPending());
     QVERIFY(!h.store.value().has_value());
 }
 

@@ -70,6 +70,7 @@ struct TodoControllerTestAccess
     }
     static CachedWorkspaceState::Prefs prefs(const TodoController &c) { return c._currentPrefsMap(); }
     static void setOffline(TodoController &c, bool offline) { c._isOffline = offline; }
+    static void setRequiresReauth(TodoController &c, bool expired) { c._requiresReauth = expired; }
     static bool timerActive(const OneShotTimer *timer) { return timer && timer->isActive(); }
     static bool batchTimerActive(const TodoController &c) { return timerActive(c._batchSyncTimer); }
     static bool reconnectTimerActive(const TodoController &c) { return timerActive(c._reconnectTimer); }

@@ -24,6 +24,8 @@ public:
     appwrite::BrowserOpener opener()
     {
         return [this](const QUrl &url) {
+            if (!available)
+                return false;
             opened = url;
             if (url.isLocalFile()) {
                 openedPage = url;
@@ -37,6 +39,7 @@ public:
             }
             if (_follow)
                 visit(opened);
+            return true;
         };
     }
 
@@ -60,6 +63,8 @@ public:
         return QUrl(QUrlQuery(opened).queryItemValue(QStringLiteral("success"), QUrl::FullyDecoded));
     }
 
+    // False plays a machine without a browser: opening fails.
+    bool available = true;
     QUrl opened;            // the address the browser went to (past a forwarding page)
     QUrl openedPage;        // the local forwarding page it was handed, when there was one
     QByteArray pageText;

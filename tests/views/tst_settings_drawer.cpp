@@ -238,6 +238,7 @@ private Q_SLOTS:
         velkin::test::typeText(d.window(), typed);
         QCOMPARE(confirm->isEnabled(), enabled);
         QCOMPARE(d.text(u"delete_account_email_label"_s), account);
+        QCOMPARE(d.text(u"delete_account_email_field_label"_s), u"Confirm email address"_s);
         // A tap outside never closes it.
         QTest::mouseClick(d.window(), Qt::LeftButton, {}, QPoint(890, 790));
         d.fixture.settle();

@@ -5,9 +5,14 @@
 
 #include "core/async.h"
 #include "qml/qml_types.h"
+#include "services/appwrite/account.h"
+#include "services/appwrite/appwrite_client.h"
+#include "services/appwrite/in_memory_session_store.h"
+#include "services/auth_service.h"
 #include "services/local_cache_store.h"
 #include "recording_reminder_backend.h"
 #include "support/await.h"
+#include "support/stand_in_browser.h"
 #include "todo_controller_test_access.h"
 
 #include <QCoroSignal>
@@ -69,10 +74,11 @@ struct ShellEnv
     velkin::test::ViewFixture f;
     QQuickWindow *window = nullptr;
 
-    explicit ShellEnv(std::shared_ptr<LocalCacheStore> cacheStore = nullptr)
+    explicit ShellEnv(std::shared_ptr<LocalCacheStore> cacheStore = nullptr, std::shared_ptr<AuthService> auth = nullptr)
     {
         ControllerServices services;
         services.cacheStore = std::move(cacheStore);
+        services.authService = std::move(auth);
         services.clock = &f.clock;
         services.timers = &f.clock;
         services.reminderBackend = &backend;
@@ -187,6 +193,56 @@ class TstShellView : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    // The Google sign-in never hangs: without a browser it ends at once with the reason in the
+    // error box; while it waits for the browser, "Cancel" ends it without an error.
+    void signInWithoutABrowserOrCancelled_data()
+    {
+        QTest::addColumn<bool>("browserAvailable");
+        QTest::newRow("no browser") << false;
+        QTest::newRow("cancelled") << true;
+    }
+
+    void signInWithoutABrowserOrCancelled()
+    {
+        QFETCH(bool, browserAvailable);
+        ManualClock clock(DateTime::fromLocal(2025, 3, 9, 12, 0));
+        appwrite::InMemorySessionStore sessions;
+        // Nothing is sent before the browser step; the address is a closed loopback port.
+        appwrite::AppwriteClient client({QUrl(u"http://127.0.0.1:9/v1"_s), u"0123456789abcdef0123"_s}, sessions, clock);
+        appwrite::Account account(client);
+        velkin::test::StandInBrowser browser(/*follow=*/false);
+        browser.available = browserAvailable;
+        account.setBrowserOpener(browser.opener());
+        ShellEnv env(nullptr, std::make_shared<AuthService>(account));
+        QVERIFY(env.loadMain());
+        QQuickItem *google = env.item(u"sign_in_google_button"_s);
+        QQuickItem *cancel = env.item(u"sign_in_cancel_button"_s);
+        QVERIFY(google && cancel);
+        QVERIFY(!cancel->isVisible());
+
+        env.click(google);
+        if (browserAvailable) {
+            QVERIFY(env.c().isAuthLoading());
+            QVERIFY(!google->isEnabled());
+            QVERIFY(cancel->isVisible());
+            env.click(cancel);
+            env.f.settle();
+            QCOMPARE(env.c().authErrorMessageText(), QString());
+            QVERIFY(!env.item(u"sign_in_error_box"_s)->isVisible());
+        } else {
+            env.f.settle();
+            QVERIFY(env.item(u"sign_in_error_box"_s)->isVisible());
+            const QString shown = env.item(u"sign_in_error_box"_s)->property("message").toString();
+            QVERIFY2(shown.startsWith(u"Google sign-in failed: "_s)
+                         && shown.contains(QString::fromLatin1(appwrite::Account::noBrowserMessage)),
+                     qPrintable(shown));
+        }
+        QVERIFY(!env.c().isAuthLoading());
+        QVERIFY(google->isEnabled());
+        QVERIFY(!cancel->isVisible());
+        QVERIFY(!account.isSignInPending());
+    }
+
     void demoModeReplacesTheSignInScreenAndSignOutBringsItBack()
     {
         ShellEnv env;
@@ -230,6 +286,29 @@ private Q_SLOTS:
         QVERIFY(!shell->property("_isTabletSidebarOpen").toBool());
         // The old frame was laid over the window and has faded out.
         QTRY_VERIFY(!snapshot->property("hasFrame").toBool());
+    }
+
+    // The switch cross-fades: right after it the window still shows the old (light) look, laid
+    // over the new one, which then fades in. A fade that never ends is used, so the first frame
+    // of it is what the grab shows.
+    void darkModeSwitchStartsFromTheOldLook()
+    {
+        ShellEnv env;
+        QVERIFY(env.loadMain(QSize(1280, 720)));
+        env.enterDemo();
+        env.window->setProperty("themeAnimationDuration", 1000000);
+        const QImage light = env.window->grabWindow();
+        env.c().toggleDarkMode();
+        env.f.settle();
+        QVERIFY(env.f.theme->dark());
+        const QImage during = env.window->grabWindow();
+        // The sidebar's background, away from any text.
+        const QPoint probe(4, 300);
+        QCOMPARE(during.pixelColor(probe).name(), light.pixelColor(probe).name());
+        env.window->setProperty("themeAnimationDuration", 0);
+        QMetaObject::invokeMethod(env.item(u"theme_snapshot"_s), "clear");
+        env.f.settle();
+        QVERIFY(env.window->grabWindow().pixelColor(probe).name() != light.pixelColor(probe).name());
     }
 
     void layoutFollowsTheWindowWidth_data()
@@ -460,7 +539,7 @@ private Q_SLOTS:
         QCOMPARE(env.c().consumePendingOpenTaskIdText(), QString());
     }
 
-    void deletingTheTaskInTheSheetLeavesItEmpty()
+    void deletingTheTaskInTheSheetClosesIt()
     {
         ShellEnv env;
         QVERIFY(env.loadMain(QSize(400, 800)));
@@ -471,12 +550,11 @@ private Q_SLOTS:
         QTRY_VERIFY(sheet->property("opened").toBool());
         QTRY_VERIFY(env.findByType("TaskDetailPane") && env.findByType("TaskDetailPane")->property("isSheet").toBool());
 
+        // No empty sheet over the screen: it closes with the task.
         env.c().deleteTask(taskId);
         env.f.settle();
-        QVERIFY(sheet->property("visible").toBool());
-        QTRY_VERIFY(!env.findByType("TaskDetailPane"));
-        QMetaObject::invokeMethod(sheet, "close");
         QTRY_VERIFY(!sheet->property("visible").toBool());
+        QTRY_VERIFY(!env.findByType("TaskDetailPane"));
         QCOMPARE(env.c().selectedTaskId(), std::nullopt);
     }
 

@@ -32,7 +32,7 @@ Item {
     property alias card: card
     SidebarPanel {
         id: panel
-        width: 320; height: parent.height
+        width: 272; height: parent.height
         isMobileHub: )") + (mobileHub ? "true" : "false") + R"(
         enableDragAndDrop: )" + (dragAndDrop ? "true" : "false") + R"(
         animationDuration: 0
@@ -334,9 +334,10 @@ private Q_SLOTS:
         QVERIFY(!field->isVisible());
         QVERIFY(s.controller().folderById(id)->isExpanded());
 
-        // Escape restores the title and renames nothing.
+        // Escape restores the title and renames nothing. The double click leaves the folder open.
         QTest::mouseDClick(s.window(), Qt::LeftButton, {}, centerOf(s.item(u"folder_title_"_s + id)));
         QTRY_VERIFY(field->hasActiveFocus());
+        QVERIFY(s.controller().folderById(id)->isExpanded());
         velkin::test::typeText(s.window(), u"Nope"_s);
         QTest::keyClick(s.window(), Qt::Key_Escape);
         QCOMPARE(s.controller().folderById(id)->title(), u"Work"_s);
@@ -591,7 +592,8 @@ private Q_SLOTS:
         QVERIFY(!s.item(u"offline_status_banner"_s)->isVisible());
         QVERIFY(!s.item(u"reauth_status_banner"_s)->isVisible());
 
-        TodoControllerTestAccess::signInWithoutRepository(s.controller(), AppUser(u"u1"_s, u"Ana"_s, u"ana@example.com"_s));
+        TodoControllerTestAccess::signInWithoutRepository(s.controller(),
+                                                          AppUser(u"u1"_s, u"Test User"_s, u"test@example.com"_s));
         s.controller().notifyListeners();
         s.settle();
         QQuickItem *button = s.item(u"sidebar_sync_status_button"_s);
@@ -611,6 +613,39 @@ private Q_SLOTS:
         QCOMPARE(s.item(u"offline_status_banner_link"_s)->property("text").toString(), u"Retry"_s);
         QCOMPARE(model->property("syncTooltip").toString(), u"Offline (2 pending) — click to retry sync"_s);
         QVERIFY(s.item(u"sidebar_sync_pending_dot"_s)->isVisible());
+        // Each banner's facts fit the sidebar whole, and its link sits level with the text.
+        for (const bool expired : {false, true}) {
+            TodoControllerTestAccess::setOffline(s.controller(), !expired);
+            TodoControllerTestAccess::setRequiresReauth(s.controller(), expired);
+            s.controller().notifyListeners();
+            s.settle();
+            const QString name = expired ? u"reauth_status_banner"_s : u"offline_status_banner"_s;
+            QVERIFY(s.item(name)->isVisible());
+            QQuickItem *text = s.item(name + u"_text"_s);
+            QQuickItem *link = s.item(name + u"_link"_s);
+            QVERIFY2(!text->property("truncated").toBool(), qPrintable(text->property("text").toString()));
+            const qreal textMiddle = text->mapToScene(QPointF(0, text->height() / 2)).y();
+            const qreal linkMiddle = link->mapToScene(QPointF(0, link->height() / 2)).y();
+            QVERIFY2(qAbs(textMiddle - linkMiddle) <= 1,
+                     qPrintable(u"%1: text at %2, link at %3"_s.arg(name).arg(textMiddle).arg(linkMiddle)));
+        }
+        // A long error text wraps in full instead of being cut.
+        const QString longError = u"Save failed (will retry): AppwriteException: row_invalid_structure, Invalid document "
+                                  u"structure: Unknown attribute: \"extra\" (400)"_s;
+        TodoControllerTestAccess::setSyncStatus(s.controller(), longError);
+        TodoControllerTestAccess::setOffline(s.controller(), false);
+        TodoControllerTestAccess::setRequiresReauth(s.controller(), false);
+        s.controller().notifyListeners();
+        s.settle();
+        QQuickItem *message = s.item(u"sync_message_banner_text"_s);
+        QVERIFY(message && message->isVisible());
+        QCOMPARE(message->property("text").toString(), longError);
+        QVERIFY(!message->property("truncated").toBool());
+        QVERIFY(message->property("lineCount").toInt() > 2);
+        QVERIFY(s.item(u"sync_message_banner"_s)->height() >= message->height());
+        // Short names and addresses in the header are shown whole.
+        QVERIFY(!s.item(u"sidebar_profile_name"_s)->property("truncated").toBool());
+        QVERIFY(!s.item(u"sidebar_profile_email"_s)->property("truncated").toBool());
     }
 
     void themeToggle()
@@ -658,6 +693,16 @@ private Q_SLOTS:
             QTest::qWait(300);
             QVERIFY(s.window()->grabWindow().save(dir + u"/sidebar_task_drag"_s + suffix + u".png"_s));
             QTest::mouseRelease(s.window(), Qt::LeftButton, {}, QPoint(990, 890));
+            // Signed in and offline with pending changes: the header and the offline banner.
+            TodoControllerTestAccess::signInWithoutRepository(s.controller(),
+                                                              AppUser(u"u1"_s, u"Test User"_s, u"test@example.com"_s));
+            TodoControllerTestAccess::setOffline(s.controller(), true);
+            TodoControllerTestAccess::queue(s.controller()).markTaskDirty(u"t1"_s);
+            TodoControllerTestAccess::queue(s.controller()).markTaskDirty(u"t2"_s);
+            s.controller().notifyListeners();
+            s.settle();
+            QTest::qWait(300);
+            QVERIFY(s.window()->grabWindow().save(dir + u"/sidebar_offline"_s + suffix + u".png"_s));
         }
     }
 };

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -269,19 +270,19 @@ private Q_SLOTS:
         QVERIFY(waitOpened(u"sortMenu"_s));
         click(item(u"deleteListEntry"_s));
         QVERIFY(waitOpened(u"deleteListDialog"_s));
-        QCOMPARE(text(u"deleteListMessage"_s), u"Delete \"Work\" and its 1 task? This cannot be undone."_s);
+        QCOMPARE(text(u"deleteListDialog_message"_s), u"Delete \"Work\" and its 1 task? This cannot be undone."_s);
         // A title that looks like a placeholder stays what it is.
         f->controller->renameList(kWork, u"%2 off"_s);
         f->settle();
-        QCOMPARE(text(u"deleteListMessage"_s), u"Delete \"%2 off\" and its 1 task? This cannot be undone."_s);
-        click(item(u"deleteListCancel"_s));
+        QCOMPARE(text(u"deleteListDialog_message"_s), u"Delete \"%2 off\" and its 1 task? This cannot be undone."_s);
+        click(item(u"deleteListDialog_cancel_btn"_s));
         QVERIFY(waitClosed(u"deleteListDialog"_s));
         QVERIFY(f->controller->listById(kWork));
         click(item(u"sortMenuButton"_s));
         QVERIFY(waitOpened(u"sortMenu"_s));
         click(item(u"deleteListEntry"_s));
         QVERIFY(waitOpened(u"deleteListDialog"_s));
-        click(item(u"deleteListConfirm"_s));
+        click(item(u"deleteListDialog_confirm_btn"_s));
         QTRY_VERIFY(!f->controller->listById(kWork));
     }
 
@@ -310,10 +311,35 @@ private Q_SLOTS:
                  u"Overdue • Yesterday"_s);
         QCOMPARE(findDeep(findDeep(card, u"stepsChip"_s), u"chipText"_s)->property("text").toString(), u"1 of 2"_s);
         QVERIFY(!findDeep(card, u"noteIcon"_s));
+        // The circle and the star act on their own: neither tap opens the task as well.
+        QObject *pane = item(u"task_list_pane"_s);
+        QVERIFY(pane);
+        QSignalSpy opened(pane, SIGNAL(openTask(QString)));
         click(findDeep(card, u"importanceStar"_s));
         QVERIFY(f->controller->taskById(u"a"_s)->isImportant());
         click(findDeep(item(u"task_a"_s), u"completionCircle"_s));
         QVERIFY(f->controller->taskById(u"a"_s)->isCompleted());
+        QCOMPARE(opened.count(), 0);
+        click(findDeep(item(u"task_a"_s), u"taskTitle"_s));
+        QCOMPARE(opened.count(), 1);
+    }
+
+    void reminderRowShowsItsTimeInTheDesktopColumn()
+    {
+        const DateTime now = DateTime::fromLocal(2025, 3, 9, 12, 0);
+        // A reminder on another day has the longest label; the desktop column is 336 wide.
+        setUp({task(u"a"_s, u"Alpha"_s, now, {.reminderAt = DateTime::fromLocal(2025, 3, 12, 9, 0)})}, kWork,
+              "Item { TaskDetailPane { width: 336; height: 700 } }");
+        f->controller->selectTask(u"a"_s);
+        f->settle();
+        QQuickItem *label = findDeep(item(u"task_detail_remind_me_row"_s), u"actionLabel"_s);
+        QVERIFY(label);
+        QVERIFY(label->property("text").toString().endsWith(u"09:00"_s));
+        QVERIFY2(!label->property("truncated").toBool(),
+                 qPrintable(label->property("text").toString() + u" in "_s + QString::number(label->width())
+                            + u" of "_s + QString::number(label->property("implicitWidth").toReal()) + u" h "_s
+                            + QString::number(label->height()) + u" lines "_s + label->property("lineCount").toString()
+                            + u" wrap "_s + label->property("wrapMode").toString()));
     }
 
     void detailPaneEdits()
@@ -401,6 +427,13 @@ private Q_SLOTS:
               SmartListIds::myDay);
         click(item(u"suggestionsButton"_s));
         QVERIFY(waitOpened(u"my_day_suggestions_sheet"_s));
+        // Rows keep clear of the sheet's sides: the text and the "+" are not at its edges.
+        QQuickItem *plus = item(u"addToMyDay_a"_s);
+        QQuickItem *row = item(u"suggestion_a"_s);
+        const QRectF plusRect = plus->mapRectToScene(QRectF(0, 0, plus->width(), plus->height()));
+        const QPointF rowLeft = row->mapToScene(QPointF(0, 0));
+        QVERIFY2(rowLeft.x() >= 16, qPrintable(QString::number(rowLeft.x())));
+        QVERIFY2(plusRect.right() <= f->window()->width() - 16, qPrintable(QString::number(plusRect.right())));
         click(item(u"addToMyDay_a"_s));
         QVERIFY(f->controller->isTaskInMyDay(*f->controller->taskById(u"a"_s)));
         QTRY_VERIFY(item(u"task_a"_s)); // in the list behind the sheet at once
@@ -485,6 +518,11 @@ private Q_SLOTS:
         shoot(SmartListIds::myDay, "TaskListPane { anchors.fill: parent }", QSize(1280, 720), u"myday"_s);
         shoot(u"list_podcast"_s, "TaskListPane { anchors.fill: parent; enableDragAndDrop: true }", QSize(1280, 720),
               u"custom"_s);
+        // Quick add with focus: the chips and the filled "Add" button.
+        item(u"quickAddField"_s)->forceActiveFocus();
+        keyClicks(u"Water plants"_s);
+        QTest::qWait(50);
+        QVERIFY(f->window()->grabWindow().save(u"%1/tasks-quick-add%2.png"_s.arg(dir, suffix)));
         shoot(u"list_podcast"_s, "TaskListPane { anchors.fill: parent; showBackButton: true }", QSize(400, 760),
               u"mobile"_s);
         shoot(u"list_podcast"_s, "TaskDetailPane { anchors.fill: parent }", QSize(380, 720), u"detail"_s);

@@ -1,11 +1,11 @@
 #include "view_fixture.h"
 
+#include "qml/controls_style.h"
 #include "qml/qml_types.h"
 #include "qml/task_view_clock.h"
 
 #include <QCoreApplication>
 #include <QQmlComponent>
-#include <QQuickStyle>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -14,7 +14,7 @@ namespace velkin::test {
 
 ViewFixture::ViewFixture(DateTime start) : clock(start)
 {
-    QQuickStyle::setStyle(u"Material"_s);
+    useControlsStyle();
     controller = std::make_unique<TodoController>(ControllerServices{.clock = &clock, .timers = &clock});
     theme = std::make_unique<AppTheme>();
     TodoControllerForeign::instance = controller.get();

@@ -49,10 +49,11 @@ Item {
     }
 
     function _openMobileTaskDetailSheet(taskId: string, autofocusTitle: bool): void {
-        root._isMobileSheetOpen = true;
-        TodoController.selectTask(taskId);
+        // The pane is made once the sheet is shown, so it can take the focus it is asked for.
         root._sheetAutofocusTitle = autofocusTitle;
+        TodoController.selectTask(taskId);
         taskSheet.open();
+        root._isMobileSheetOpen = true;
     }
 
     function _handleControllerUpdate(): void {
@@ -84,6 +85,8 @@ Item {
             return;
         const windowWidth = root.Window.window ? root.Window.window.width : root.width;
         if (HomeLayout.pendingTaskOpensInColumn(windowWidth, root._isTabletSidebarOpen)) {
+            // Re-armed, so a pane that is shown already focuses its title as well.
+            root._autofocusDetailTitle = false;
             root._autofocusDetailTitle = true;
             return;
         }
@@ -348,6 +351,13 @@ Item {
                 height: parent.radius
                 color: parent.color
             }
+        }
+
+        // Deleting the task (or its removal elsewhere) closes the sheet instead of leaving it empty.
+        readonly property bool taskGone: root._isMobileSheetOpen && !shell.selectedTaskExists
+        onTaskGoneChanged: {
+            if (taskGone)
+                close();
         }
 
         onClosed: {

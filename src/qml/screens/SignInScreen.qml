@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Controls.Material
+import QtQuick.Controls.Material as M
 import Velkin
 
 /** What the app shows while nobody is signed in and demo mode is off: a frosted card over the
@@ -178,6 +178,9 @@ Item {
                         radius: 12
                         color: googleButton.enabled ? ShellColors.googleButton
                                                     : AppTheme.withAlphaFraction(ShellColors.googleButton, 0.6)
+                        // Keyboard focus: a ring inside the button.
+                        border.width: googleButton.visualFocus ? 3 : 0
+                        border.color: AppTheme.withAlphaFraction(ShellColors.white, 0.85)
                     }
                     contentItem: RowLayout {
                         spacing: 10
@@ -192,7 +195,9 @@ Item {
                             running: visible
                             Layout.preferredWidth: 20
                             Layout.preferredHeight: 20
-                            Material.accent: ShellColors.white
+                            // The ring fills the 20 pixels instead of an 8-pixel one inside padding.
+                            padding: 0
+                            M.Material.accent: ShellColors.white
                         }
 
                         IconGlyph {
@@ -215,6 +220,17 @@ Item {
                     }
                 }
 
+                // While the browser sign-in waits: the way out of it.
+                Button {
+                    objectName: "sign_in_cancel_button"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.topMargin: 4
+                    visible: TodoController.isSigningInWithBrowser
+                    text: "Cancel"
+                    flat: true
+                    onClicked: TodoController.cancelSignIn()
+                }
+
                 Button {
                     id: demoButton
 
@@ -232,9 +248,10 @@ Item {
                         radius: 12
                         color: demoButton.hovered ? AppTheme.withAlphaFraction(AppTheme.primary, AppTheme.hoverStateOpacity)
                                                   : "transparent"
-                        border.width: 1
-                        border.color: demoButton.enabled ? AppTheme.outline
-                                                         : AppTheme.withAlphaFraction(AppTheme.onSurface, AppTheme.disabledContainerOpacity)
+                        border.width: demoButton.visualFocus ? 2 : 1
+                        border.color: demoButton.visualFocus ? AppTheme.primary
+                                    : demoButton.enabled ? AppTheme.outline
+                                    : AppTheme.withAlphaFraction(AppTheme.onSurface, AppTheme.disabledContainerOpacity)
                     }
                     contentItem: RowLayout {
                         spacing: 8
@@ -292,6 +309,7 @@ Item {
                             running: visible
                             Layout.preferredWidth: 18
                             Layout.preferredHeight: 18
+                            padding: 0
                         }
 
                         IconGlyph {

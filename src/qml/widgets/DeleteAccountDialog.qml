@@ -113,6 +113,14 @@ Dialog {
             color: AppTheme.danger
             selectionColor: AppTheme.withAlphaFraction(AppTheme.danger, 0.3)
         }
+        // The field's label; the field itself shows the address as its hint.
+        Label {
+            objectName: "delete_account_email_field_label"
+            Layout.bottomMargin: -10
+            text: "Confirm email address"
+            font.pixelSize: 12
+            color: emailField.activeFocus ? AppTheme.primary : AppTheme.onSurfaceVariant
+        }
         TextField {
             id: emailField
 

@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import QtQuick.Controls.Material as M
 import QtQuick.Layouts
 import Velkin
 
@@ -112,8 +112,8 @@ Drawer {
                         font.capitalization: Font.MixedCase
                         font.pixelSize: 20
                         flat: true
-                        Material.background: AppTheme.withAlphaFraction(AppTheme.primary, 0.12)
-                        Material.foreground: AppTheme.primary
+                        M.Material.background: AppTheme.withAlphaFraction(AppTheme.primary, 0.12)
+                        M.Material.foreground: AppTheme.primary
                         ToolTip.visible: hovered
                         ToolTip.text: "Add to My Day"
                         Accessible.name: "Add to My Day"

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Controls.Material
+import QtQuick.Controls.Material as M
 import Velkin
 
 /** The floating in-app notice of a reminder that fell due: a bell, "Reminder: " and the title, and
@@ -36,7 +36,8 @@ Popup {
     closePolicy: Popup.CloseOnEscape
     width: Math.min(560, (parent ? parent.width : 600) - 32)
     x: ((parent ? parent.width : 0) - width) / 2
-    y: (parent ? parent.height : 0) - height - 24
+    // Above the list pane's "Add a task" bar (with its chip row), which it must not cover.
+    y: (parent ? parent.height : 0) - height - 112
     padding: 0
 
     background: Rectangle {
@@ -73,7 +74,7 @@ Popup {
             flat: true
             text: "View"
             font.capitalization: Font.MixedCase
-            Material.foreground: AppTheme.dark ? AppTheme.primary : AppTheme.inversePrimary
+            M.Material.foreground: AppTheme.dark ? AppTheme.primary : AppTheme.inversePrimary
             onClicked: {
                 const id = root.taskId;
                 root.close();

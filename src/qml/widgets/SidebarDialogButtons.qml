@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import QtQuick.Controls.Material as M
 import QtQuick.Layouts
 import Velkin
 
@@ -72,7 +72,7 @@ Item {
                     padding: 0
                     visible: root.busy
                     running: visible
-                    Material.accent: "white"
+                    M.Material.accent: "white"
                 }
             }
             background: Rectangle {
@@ -81,6 +81,9 @@ Item {
                 radius: 8
                 color: root.danger ? AppTheme.danger : AppTheme.primary
                 opacity: confirmButton.enabled || root.busy ? (confirmButton.pressed ? 0.85 : 1) : 0.45
+                // Keyboard focus: a light ring inside the button.
+                border.width: confirmButton.visualFocus ? 2 : 0
+                border.color: AppTheme.withAlphaFraction("white", 0.85)
             }
         }
     }

@@ -108,9 +108,13 @@ Item {
                     if (!root._isEditingTitle)
                         root.viewModel.controller.toggleFolderExpanded(root.folderId);
                 }
+                // The first click of the pair has toggled the folder already: toggle it back, so
+                // a double click only starts the rename (a single click must not wait for a second).
                 onDoubleClicked: {
-                    if (!root._isEditingTitle)
-                        root._startEditingTitle();
+                    if (root._isEditingTitle)
+                        return;
+                    root.viewModel.controller.toggleFolderExpanded(root.folderId);
+                    root._startEditingTitle();
                 }
             }
 
@@ -263,7 +267,6 @@ Item {
                     color: AppTheme.onSurfaceVariant
                 }
                 Accessible.name: root.expanded ? "Collapse folder" : "Expand folder"
-                onHoveredChanged: if (hovered) root._isHovering = true
                 onClicked: {
                     if (!root._isEditingTitle)
                         root.viewModel.controller.toggleFolderExpanded(root.folderId);

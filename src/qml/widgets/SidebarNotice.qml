@@ -20,7 +20,8 @@ Popup {
 
     parent: Overlay.overlay
     x: parent ? (parent.width - width) / 2 : 0
-    y: parent ? parent.height - height - 24 : 0
+    // Above the list pane's "Add a task" bar (with its chip row), which it must not cover.
+    y: parent ? parent.height - height - 112 : 0
     width: Math.min(root.noticeWidth, parent ? parent.width - 32 : root.noticeWidth)
     modal: false
     focus: false

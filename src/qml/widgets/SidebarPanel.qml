@@ -90,8 +90,8 @@ Pane {
         // --- Header: profile, sync status, theme ------------------------------------------
         RowLayout {
             Layout.fillWidth: true
-            Layout.leftMargin: 8
-            Layout.rightMargin: 8
+            Layout.leftMargin: 6
+            Layout.rightMargin: 6
             Layout.topMargin: 10
             Layout.bottomMargin: 6
             spacing: 2
@@ -102,8 +102,8 @@ Pane {
                 objectName: "sidebar_profile_button"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 52
-                leftPadding: 8
-                rightPadding: 8
+                leftPadding: 6
+                rightPadding: 4
                 ToolTip.visible: hovered
                 ToolTip.delay: 500
                 ToolTip.text: "User settings"
@@ -116,12 +116,12 @@ Pane {
                 onClicked: root.openSettings()
 
                 contentItem: RowLayout {
-                    spacing: 10
+                    spacing: 8
 
                     Rectangle {
-                        Layout.preferredWidth: 34
-                        Layout.preferredHeight: 34
-                        radius: 17
+                        Layout.preferredWidth: 32
+                        Layout.preferredHeight: 32
+                        radius: 16
                         color: AppTheme.primaryContainer
 
                         Label {
@@ -142,11 +142,11 @@ Pane {
                             Layout.fillWidth: true
                             spacing: 2
 
+                            // Its own width up to what the arrow leaves free; cut only when longer.
                             Label {
                                 textFormat: Text.PlainText
                                 objectName: "sidebar_profile_name"
-                                Layout.fillWidth: true
-                                Layout.maximumWidth: implicitWidth
+                                Layout.maximumWidth: parent.width - 18
                                 text: TodoController.profileName
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
@@ -155,6 +155,7 @@ Pane {
                                 color: AppTheme.onSurface
                             }
                             IconGlyph {
+                                Layout.preferredWidth: 16
                                 name: "keyboard_arrow_down"
                                 size: 16
                                 color: AppTheme.onSurfaceVariant
@@ -287,16 +288,18 @@ Pane {
             border.width: 1
             border.color: AppTheme.withAlphaFraction(AppTheme.danger, 0.35)
 
+            // A long error wraps in full: its end (the reason) is what the user needs.
             Label {
                 id: messageLabel
 
                 textFormat: Text.PlainText
-                anchors.fill: parent
+                objectName: "sync_message_banner_text"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
                 anchors.margins: 8
                 text: sidebarModel.bannerText
-                wrapMode: Text.Wrap
-                maximumLineCount: 2
-                elide: Text.ElideRight
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                 font.pixelSize: 12
                 color: AppTheme.danger
             }
@@ -378,12 +381,15 @@ Pane {
             contentHeight: sections.implicitHeight
             boundsBehavior: Flickable.StopAtBounds
 
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: ScrollBar {
+                id: sidebarScrollBar
+            }
 
+            // While the lists scroll, the bar has a column of its own: it never covers the counts.
             Column {
                 id: sections
 
-                width: scroller.width
+                width: scroller.width - (sidebarScrollBar.size < 1 ? sidebarScrollBar.width : 0)
 
                 Repeater {
                     model: sidebarModel.smartLists

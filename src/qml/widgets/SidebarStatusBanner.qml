@@ -15,17 +15,19 @@ Rectangle {
 
     signal linkActivated()
 
-    implicitHeight: 36
+    implicitHeight: Math.max(36, row.implicitHeight + 12)
     radius: 8
     color: AppTheme.withAlphaFraction(root.tint, 0.12)
     border.width: 1
     border.color: AppTheme.withAlphaFraction(root.tint, 0.35)
 
     RowLayout {
+        id: row
+
         anchors.fill: parent
         anchors.leftMargin: 10
-        anchors.rightMargin: 6
-        spacing: 8
+        anchors.rightMargin: 4
+        spacing: 6
 
         IconGlyph {
             name: root.icon
@@ -38,8 +40,9 @@ Rectangle {
             objectName: root.objectName + "_text"
             Layout.fillWidth: true
             text: root.text
-            elide: Text.ElideRight
-            maximumLineCount: 1
+            // The facts are kept whole: a text too long for the sidebar takes a second line (no
+            // elide: in a layout it would cut the text at the one-line height first given).
+            wrapMode: Text.Wrap
             font.pixelSize: 13
             font.weight: Font.DemiBold
             color: root.tint
@@ -52,14 +55,16 @@ Rectangle {
             visible: root.linkText !== ""
             enabled: root.linkEnabled
             text: root.linkText
+            implicitWidth: implicitContentWidth + leftPadding + rightPadding
             implicitHeight: 28
-            leftPadding: 8
-            rightPadding: 8
+            leftPadding: 6
+            rightPadding: 6
             topPadding: 0
             bottomPadding: 0
             contentItem: Label {
                 textFormat: Text.PlainText
                 text: link.text
+                verticalAlignment: Text.AlignVCenter
                 font.pixelSize: 13
                 font.weight: Font.Bold
                 font.underline: link.hovered && link.enabled

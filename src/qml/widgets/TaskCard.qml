@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import QtQuick.Controls.Material as M
 import Velkin
 
 /** One task row of the list pane: completion circle, title, meta chips and importance star; on the desktop layout also a drag source carrying the task id. */
@@ -64,9 +64,12 @@ Item {
             anchors.rightMargin: 4
             spacing: 10
 
+            // Its place is kept while hidden, so the text does not move when the pointer arrives.
             Label {
                 textFormat: Text.PlainText
-                visible: root.hovering
+                objectName: "dragHandle"
+                visible: root.enableDragAndDrop
+                opacity: root.hovering ? 1 : 0
                 anchors.verticalCenter: parent.verticalCenter
                 text: "drag_indicator"
                 font.family: Icons.family
@@ -100,13 +103,15 @@ Item {
                         color: "white"
                     }
                 }
-                TapHandler {
-                    onTapped: root.completionToggled(root.taskId)
+                // An item that accepts the press, so the tap never reaches the card's handler.
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: root.completionToggled(root.taskId)
                 }
             }
 
             Column {
-                width: content.width - circleArea.width - star.width - content.spacing * 2 - (root.hovering ? 28 : 0)
+                width: content.width - circleArea.width - star.width - content.spacing * 2 - (root.enableDragAndDrop ? 28 : 0)
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 3
 
@@ -178,7 +183,7 @@ Item {
                 font.family: Icons.family
                 font.capitalization: Font.MixedCase
                 font.pixelSize: 20
-                Material.foreground: root.isImportant ? root.accentColor : root.greyColor
+                M.Material.foreground: root.isImportant ? root.accentColor : root.greyColor
                 ToolTip.visible: hovered
                 ToolTip.text: root.isImportant ? "Remove importance" : "Mark as important"
                 Accessible.name: ToolTip.text

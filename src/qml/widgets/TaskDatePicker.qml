@@ -91,7 +91,12 @@ Dialog {
                 background: Rectangle {
                     anchors.centerIn: parent
                     width: 34; height: 34; radius: 17
-                    color: cell.isSelected ? AppTheme.primary : "transparent"
+                    color: cell.isSelected ? AppTheme.primary
+                         : cell.hovered && cell.enabled ? AppTheme.withAlphaFraction(AppTheme.onSurface, 0.08)
+                         : "transparent"
+                    // Keyboard focus: a ring around the day.
+                    border.width: cell.visualFocus ? 2 : 0
+                    border.color: cell.isSelected ? AppTheme.onPrimary : AppTheme.primary
                 }
                 contentItem: Label {
                     textFormat: Text.PlainText

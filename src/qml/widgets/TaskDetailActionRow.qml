@@ -34,7 +34,9 @@ ItemDelegate {
             font.pixelSize: 14
             font.weight: root.active ? Font.DemiBold : Font.Normal
             color: root.contentColor
-            elide: Text.ElideRight
+            // A long reminder label takes a second line rather than losing its time. No elide: a
+            // laid-out label with one would be cut at the one-line height it was first given.
+            wrapMode: Text.Wrap
         }
         ToolButton {
             objectName: "clearButton"

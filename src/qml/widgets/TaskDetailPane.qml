@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import QtQuick.Controls.Material as M
 import QtQuick.Layouts
 import Velkin
 
@@ -35,7 +35,7 @@ Rectangle {
 
     objectName: "task_detail_pane"
     // Also set by the app window; repeated so the pane reads right wherever it is shown.
-    Material.theme: AppTheme.dark ? Material.Dark : Material.Light
+    M.Material.theme: AppTheme.dark ? M.Material.Dark : M.Material.Light
     color: taskColors.detailBackground
 
     TaskDetailState {
@@ -49,12 +49,20 @@ Rectangle {
         theme: AppTheme
     }
 
+    function focusTitle() {
+        titleField.cursorPosition = titleField.length
+        titleField.forceActiveFocus()
+    }
+
     Component.onCompleted: {
         root.loadTask()
-        if (root.autofocusTitle) {
-            titleField.cursorPosition = titleField.length
-            titleField.forceActiveFocus()
-        }
+        if (root.autofocusTitle)
+            root.focusTitle()
+    }
+    // Also when the pane is already shown: a task opened from a reminder gets its title focused.
+    onAutofocusTitleChanged: {
+        if (root.autofocusTitle)
+            root.focusTitle()
     }
 
     ColumnLayout {
@@ -123,7 +131,7 @@ Rectangle {
                                 font.family: Icons.family
                                 font.capitalization: Font.MixedCase
                                 font.pixelSize: 22
-                                Material.foreground: detail.isCompleted ? root.primary : AppTheme.withAlphaFraction(root.textColor, 0.45)
+                                M.Material.foreground: detail.isCompleted ? root.primary : AppTheme.withAlphaFraction(root.textColor, 0.45)
                                 onClicked: TodoController.toggleTaskCompleted(detail.taskId)
                             }
                             TextArea {
@@ -147,7 +155,7 @@ Rectangle {
                                 font.family: Icons.family
                                 font.capitalization: Font.MixedCase
                                 font.pixelSize: 22
-                                Material.foreground: detail.isImportant ? root.primary : AppTheme.withAlphaFraction(root.textColor, 0.45)
+                                M.Material.foreground: detail.isImportant ? root.primary : AppTheme.withAlphaFraction(root.textColor, 0.45)
                                 onClicked: TodoController.toggleTaskImportant(detail.taskId)
                             }
                         }
@@ -168,7 +176,7 @@ Rectangle {
                                     font.family: Icons.family
                                     font.capitalization: Font.MixedCase
                                     font.pixelSize: 18
-                                    Material.foreground: stepRow.isCompleted ? root.primary : AppTheme.withAlphaFraction(root.textColor, 0.45)
+                                    M.Material.foreground: stepRow.isCompleted ? root.primary : AppTheme.withAlphaFraction(root.textColor, 0.45)
                                     onClicked: TodoController.toggleTaskStep(detail.taskId, stepRow.stepId)
                                 }
                                 Label {
@@ -340,7 +348,7 @@ Rectangle {
                 font.family: Icons.family
                 font.capitalization: Font.MixedCase
                 font.pixelSize: 20
-                Material.foreground: taskColors.overdue
+                M.Material.foreground: taskColors.overdue
                 ToolTip.visible: hovered
                 ToolTip.text: "Delete task"
                 Accessible.name: "Delete task"

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import QtQuick.Controls.Material as M
 import Velkin
 
 /** The compact card that follows the pointer while a task is dragged to a sidebar list. */
@@ -15,7 +15,7 @@ Pane {
 
     width: 264
     padding: 10
-    Material.elevation: 10
+    M.Material.elevation: 10
     background: Rectangle {
         radius: 10
         color: root.colors ? root.colors.dragFeedback : "white"

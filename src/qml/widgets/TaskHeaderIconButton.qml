@@ -8,19 +8,23 @@ AbstractButton {
 
     property string glyph
     property string tip
+    // Set while the popup this button opened is on show: the tip would lie over it.
+    property bool tipSuppressed: false
 
     signal tapped()
 
     implicitWidth: 40
     implicitHeight: 40
     Accessible.name: tip
-    ToolTip.visible: hovered
+    ToolTip.visible: hovered && !tipSuppressed
     ToolTip.text: tip
     ToolTip.delay: 500
     background: Rectangle {
         radius: 10
         color: AppTheme.withAlphaFraction("white", root.hovered ? 0.28 : 0.18)
-        border.color: AppTheme.withAlphaFraction("white", 0.35)
+        // Keyboard focus shows as a stronger white ring on the button itself.
+        border.width: root.visualFocus ? 2 : 1
+        border.color: AppTheme.withAlphaFraction("white", root.visualFocus ? 0.9 : 0.35)
     }
     contentItem: Label {
         textFormat: Text.PlainText

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import QtQuick.Controls.Material as M
 import QtQuick.Layouts
 import Velkin
 
@@ -38,7 +38,7 @@ Item {
 
     objectName: "task_list_pane"
     // Also set by the app window; repeated so the pane reads right wherever it is shown.
-    Material.theme: AppTheme.dark ? Material.Dark : Material.Light
+    M.Material.theme: AppTheme.dark ? M.Material.Dark : M.Material.Light
     Component.onCompleted: {
         root.lastQuickAddToken = TodoController.quickAddRequestToken
         root.focusQuickAddIfRequested()
@@ -170,6 +170,7 @@ Item {
                     objectName: "sortMenuButton"
                     glyph: "more_horiz"
                     tip: "Sort & options"
+                    tipSuppressed: sortMenu.item !== null && sortMenu.item.visible
                     onTapped: sortMenu.get().popup(sortButton, 0, sortButton.height)
                 }
             }
@@ -363,7 +364,7 @@ Item {
                         visible: quickAddField.activeFocus || quickAddField.text.length > 0
                         text: "Add"
                         highlighted: true
-                        Material.accent: root.accent
+                        M.Material.accent: root.accent
                         focusPolicy: Qt.NoFocus
                         onClicked: root.submitNewTask()
                     }
@@ -415,7 +416,7 @@ Item {
                 visible: paneState.showDeleteListEntry
                 height: visible ? implicitHeight : 0
                 text: "Delete list"
-                Material.foreground: taskColors.overdue
+                M.Material.foreground: taskColors.overdue
                 leftPadding: 44
                 indicator: Label {
                     textFormat: Text.PlainText
@@ -426,7 +427,8 @@ Item {
                     font.pixelSize: 18
                     color: taskColors.overdue
                 }
-                onTriggered: deleteDialog.get().open()
+                onTriggered: deleteDialog.get().ask("Delete list", paneState.deleteListMessage,
+                                                    () => paneState.deleteActiveList())
             }
         }
     }
@@ -434,50 +436,9 @@ Item {
     LazyPopup {
         id: deleteDialog
 
-        Dialog {
-            id: deleteListDialog
+        // The same question as the sidebar's "Delete list".
+        SidebarConfirmDialog {
             objectName: "deleteListDialog"
-            parent: Overlay.overlay
-            anchors.centerIn: parent
-            width: Math.min(400, root.width - 40)
-            modal: true
-            title: "Delete list"
-            // Fixed content size: a wrapped label as implicit content loops through the popup's width.
-            contentWidth: availableWidth
-            contentHeight: deleteMessage.implicitHeight
-            Label {
-                id: deleteMessage
-                textFormat: Text.PlainText
-                objectName: "deleteListMessage"
-                width: deleteListDialog.availableWidth
-                wrapMode: Text.Wrap
-                text: paneState.deleteListMessage
-                maximumLineCount: 8
-                elide: Text.ElideRight
-            }
-            footer: Item {
-                implicitHeight: 60
-                RowLayout {
-                    anchors.right: parent.right
-                    anchors.rightMargin: 16
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 8
-                    Button {
-                        objectName: "deleteListCancel"
-                        text: "Cancel"
-                        flat: true
-                        onClicked: deleteListDialog.reject()
-                    }
-                    Button {
-                        objectName: "deleteListConfirm"
-                        text: "Delete"
-                        highlighted: true
-                        Material.accent: taskColors.overdue
-                        onClicked: deleteListDialog.accept()
-                    }
-                }
-            }
-            onAccepted: paneState.deleteActiveList()
         }
     }
 

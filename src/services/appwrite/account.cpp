@@ -20,6 +20,7 @@ using namespace Qt::StringLiterals;
 namespace appwrite {
 
 const char *const Account::missingCredentialsMessage = "Invalid OAuth2 Response. Key and Secret not available.";
+const char *const Account::noBrowserMessage = "No web browser could be opened for the sign-in.";
 
 namespace {
 
@@ -93,7 +94,7 @@ QByteArray Account::forwardingPage(const QUrl &target)
 }
 
 Account::Account(AppwriteClient &client, QObject *parent)
-    : QObject(parent), _client(client), _openBrowser([](const QUrl &url) { QDesktopServices::openUrl(url); })
+    : QObject(parent), _client(client), _openBrowser([](const QUrl &url) { return QDesktopServices::openUrl(url); })
 {
 }
 
@@ -154,7 +155,9 @@ QCoro::Task<SessionInfo> Account::createOAuth2Session(QString provider)
     if (page.url().isEmpty())
         throw AppwriteException(u"Could not write the page that starts the browser sign-in."_s);
     qCInfo(velkinHttp) << "opening the browser for the" << provider << "sign-in";
-    _openBrowser(page.url());
+    // Nothing would ever come back: end now instead of waiting out the time-out.
+    if (!_openBrowser(page.url()))
+        throw AppwriteException(QString::fromLatin1(noBrowserMessage));
     if (!listener->isFinished())
         co_await qCoro(raw, &OAuthLoopback::finished);
     timeout->stop();

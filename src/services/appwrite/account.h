@@ -32,8 +32,9 @@ struct SessionInfo
     QString provider;
 };
 
-// Opens an address in a browser. Production: QDesktopServices::openUrl.
-using BrowserOpener = std::function<void(const QUrl &)>;
+// Opens the sign-in address in a browser; false when none could be opened. Production:
+// QDesktopServices::openUrl.
+using BrowserOpener = std::function<bool(const QUrl &)>;
 
 class Account : public QObject
 {
@@ -41,6 +42,7 @@ class Account : public QObject
 public:
     static constexpr std::chrono::minutes defaultSignInTimeout{5};
     static const char *const missingCredentialsMessage;
+    static const char *const noBrowserMessage;
 
     explicit Account(AppwriteClient &client, QObject *parent = nullptr);
     ~Account() override;
@@ -59,7 +61,7 @@ public:
     // a page in a directory only this user can read, which forwards it to the sign-in address.
     // Fails with the error the backend put into the redirect, with "Invalid OAuth2 Response. Key
     // and Secret not available." (500) when the redirect has neither, or, without a code, when
-    // the wait times out or is cancelled.
+    // the wait times out or is cancelled, or at once when no browser could be opened.
     QCoro::Task<SessionInfo> createOAuth2Session(QString provider);
     // Ends a waiting sign-in with an error.
     void cancelOAuth2Session();

@@ -14,7 +14,9 @@ QString AppwriteException::toString() const
 {
     if (_message.isEmpty())
         return u"AppwriteException"_s;
-    return u"AppwriteException: "_s + _type + u", "_s + _message + u" ("_s + QString::number(_code.value_or(0)) + u")"_s;
+    // Without a type the text goes straight to the message: no ", " in front of it.
+    const QString typePart = _type.isEmpty() ? QString() : _type + u", "_s;
+    return u"AppwriteException: "_s + typePart + _message + u" ("_s + QString::number(_code.value_or(0)) + u")"_s;
 }
 
 } // namespace appwrite

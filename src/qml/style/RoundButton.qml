@@ -1,0 +1,57 @@
+import QtQuick
+import QtQuick.Templates as T
+import QtQuick.Controls.impl
+import QtQuick.Controls.Material as M
+
+/** Material's round button without the elevation effect. */
+T.RoundButton {
+    id: control
+
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding)
+
+    topInset: 6
+    leftInset: 6
+    rightInset: 6
+    bottomInset: 6
+    padding: 12
+    spacing: 6
+
+    icon.width: 24
+    icon.height: 24
+    icon.color: !enabled ? M.Material.hintTextColor
+              : flat && highlighted ? M.Material.accentColor
+              : highlighted ? M.Material.primaryHighlightedTextColor : M.Material.foreground
+
+    font.capitalization: Font.MixedCase
+    M.Material.background: flat ? "transparent" : undefined
+
+    contentItem: IconLabel {
+        spacing: control.spacing
+        mirrored: control.mirrored
+        display: control.display
+        icon: control.icon
+        text: control.text
+        font: control.font
+        color: !control.enabled ? control.M.Material.hintTextColor
+             : control.flat && control.highlighted ? control.M.Material.accentColor
+             : control.highlighted ? control.M.Material.primaryHighlightedTextColor : control.M.Material.foreground
+    }
+
+    background: Rectangle {
+        implicitWidth: control.M.Material.buttonHeight
+        implicitHeight: control.M.Material.buttonHeight
+        radius: control.radius
+        color: !control.enabled ? control.M.Material.buttonDisabledColor
+             : control.checked || control.highlighted ? control.M.Material.highlightedButtonColor
+             : control.M.Material.buttonColor
+
+        StateLayer {
+            anchors.fill: parent
+            radius: parent.radius
+            control: control
+        }
+    }
+}

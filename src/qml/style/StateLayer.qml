@@ -1,0 +1,21 @@
+import QtQuick
+import QtQuick.Controls.Material as M
+
+/** The hover, press and keyboard-focus look of a control, drawn inside the item it fills: a tint
+    while hovered or pressed, and a ring in the accent colour while the control has keyboard focus. */
+Rectangle {
+    id: layer
+
+    // The control whose state is shown.
+    required property Item control
+    property bool hovered: layer.control.hovered
+    property bool pressed: layer.control.down
+    property bool focused: layer.control.visualFocus
+    property color tint: layer.control.M.Material.rippleColor
+
+    color: !layer.control.enabled ? "transparent"
+         : layer.pressed ? Qt.rgba(layer.tint.r, layer.tint.g, layer.tint.b, Math.min(1, layer.tint.a * 2.5))
+         : layer.hovered || layer.focused ? layer.tint : "transparent"
+    border.width: layer.focused && layer.control.enabled ? 2 : 0
+    border.color: layer.control.M.Material.accentColor
+}
