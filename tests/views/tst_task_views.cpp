@@ -271,17 +271,17 @@ private Q_SLOTS:
         click(item(u"deleteListEntry"_s));
         QVERIFY(waitOpened(u"deleteListDialog"_s));
         QCOMPARE(text(u"deleteListDialog_message"_s), u"Delete \"Work\" and its 1 task? This cannot be undone."_s);
-        // A title that looks like a placeholder stays what it is.
-        f->controller->renameList(kWork, u"%2 off"_s);
-        f->settle();
-        QCOMPARE(text(u"deleteListDialog_message"_s), u"Delete \"%2 off\" and its 1 task? This cannot be undone."_s);
         click(item(u"deleteListDialog_cancel_btn"_s));
         QVERIFY(waitClosed(u"deleteListDialog"_s));
         QVERIFY(f->controller->listById(kWork));
+        // A title that looks like a placeholder stays what it is.
+        f->controller->renameList(kWork, u"%2 off"_s);
+        f->settle();
         click(item(u"sortMenuButton"_s));
         QVERIFY(waitOpened(u"sortMenu"_s));
         click(item(u"deleteListEntry"_s));
         QVERIFY(waitOpened(u"deleteListDialog"_s));
+        QCOMPARE(text(u"deleteListDialog_message"_s), u"Delete \"%2 off\" and its 1 task? This cannot be undone."_s);
         click(item(u"deleteListDialog_confirm_btn"_s));
         QTRY_VERIFY(!f->controller->listById(kWork));
     }
