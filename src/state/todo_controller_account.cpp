@@ -55,6 +55,7 @@ QCoro::Task<> TodoController::signInWithGoogle()
         const bool sameUserWithPending =
             _currentUser && _currentUser->id() == user.id() && _syncQueue.hasPendingChanges();
         if (!sameUserWithPending) {
+            _backupBeforeRemoval(BackupReason::sessionEnded);
             // Another user's sync time must not travel into this user's cache (it would also
             // keep the first-run welcome task from being made).
             if (!_currentUser || _currentUser->id() != user.id()) {
@@ -128,6 +129,7 @@ QCoro::Task<> TodoController::signOut()
                 if (!self)
                     co_return;
             }
+            _backupBeforeRemoval(BackupReason::signOut);
             co_await _clearLocalCache();
             if (!self)
                 co_return;
@@ -178,6 +180,7 @@ QCoro::Task<bool> TodoController::deleteAccountAndPurgeData(QString confirmation
 
     std::exception_ptr failure;
     try {
+        _backupBeforeRemoval(BackupReason::accountDeletion);
         co_await repo->disconnectRealtime();
         if (!self)
             co_return false;
@@ -214,6 +217,7 @@ QCoro::Task<bool> TodoController::deleteAccountAndPurgeData(QString confirmation
         notifyListeners();
         co_return false;
     }
+    _forgetBackupsOf(userId);
     _resetToSignedOut();
     _isDeletingAccount = false;
     notifyListeners();

@@ -83,6 +83,7 @@ QCoro::Task<> TodoController::flushLocalCache()
     std::shared_ptr<LocalCacheStore> store = _cacheStore;
     if (store && state) {
         QPointer<TodoController> self(this);
+        _backupDaily(*state);
         co_await store->save(std::move(*state));
         if (self)
             _noteCacheHealth(*store);
@@ -158,4 +159,5 @@ void TodoController::_hydrateFromCache(const CachedWorkspaceState &state)
     _syncQueue.loadFromJson(state.pendingQueue());
     if (_listIndex(_selectedListId) < 0)
         _selectedListId = SmartListIds::myDay;
+    _backupDaily(state);
 }

@@ -86,6 +86,7 @@ void TodoController::applyRealtimeEvent(const RealtimeRowEvent &event)
     if (_inFlightRecords.contains(selfWriteKey))
         return;
 
+    _noteRealtimeRemoval(event);
     const bool isDelete = event.action == RealtimeRowAction::remove;
     const QString &id = event.rowId;
     switch (event.table) {

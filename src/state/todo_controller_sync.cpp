@@ -465,6 +465,7 @@ QCoro::Task<> TodoController::_loadRemoteWorkspace(QString userId)
 
         // From here to the cache write nothing waits, so no command or realtime event sees a
         // half-merged workspace.
+        _backupBeforeRemoval(BackupReason::load, snapshot);
         _mergeRemoteSnapshot(snapshot);
         _markSyncSucceeded();
         co_await flushLocalCache();
@@ -547,6 +548,7 @@ QCoro::Task<> TodoController::bootstrapSession()
         case AuthSessionStatus::authenticated: {
             const AppUser user = session.user.value();
             if (cachedUser && cachedUser->id() != user.id()) {
+                _backupBeforeRemoval(BackupReason::sessionEnded);
                 _syncQueue.clear();
                 _resetWorkspace();
                 _lastSyncedAt.reset();
@@ -583,6 +585,7 @@ QCoro::Task<> TodoController::bootstrapSession()
                 _isOffline = false;
                 _syncStatusMessage = u"Session expired — sign in again to sync pending changes."_s;
             } else {
+                _backupBeforeRemoval(BackupReason::sessionEnded);
                 co_await _clearLocalCache();
                 if (!self)
                     co_return;
@@ -640,6 +643,7 @@ QCoro::Task<bool> TodoController::tryReconnectAndSync()
         case AuthSessionStatus::authenticated: {
             const AppUser user = session.user.value();
             if (!_currentUser || _currentUser->id() != user.id()) {
+                _backupBeforeRemoval(BackupReason::sessionEnded);
                 _syncQueue.clear();
                 _resetWorkspace();
                 _lastSyncedAt.reset();
@@ -674,6 +678,7 @@ QCoro::Task<bool> TodoController::tryReconnectAndSync()
                 _isOffline = false;
                 _syncStatusMessage = u"Session expired — sign in again to sync pending changes."_s;
             } else {
+                _backupBeforeRemoval(BackupReason::sessionEnded);
                 co_await _clearLocalCache();
                 if (!self)
                     co_return false;
