@@ -218,6 +218,11 @@ Drawer {
                     onClicked: root._handleSendFeedback()
                 }
 
+                SettingsBackupSection {
+                    Layout.fillWidth: true
+                    confirmDialog: restoreDialog
+                }
+
                 Rectangle {
                     Layout.fillWidth: true
                     Layout.topMargin: 8
@@ -269,6 +274,15 @@ Drawer {
 
             objectName: "logout_warning_dialog"
             confirmText: "Log out anyway"
+        }
+    }
+
+    LazyPopup {
+        id: restoreDialog
+
+        SidebarConfirmDialog {
+            objectName: "restore_backup_dialog"
+            confirmText: "Restore"
         }
     }
 
