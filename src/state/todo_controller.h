@@ -79,7 +79,8 @@ class TodoController : public QObject
 
     // Local backups, export and import
     Q_PROPERTY(bool canUseBackups READ canUseBackups NOTIFY changed)
-    Q_PROPERTY(QVariantList backups READ backupsForView NOTIFY changed)
+    // Its own signal: the drawer's rows are rebuilt only when the list of copies changes.
+    Q_PROPERTY(QVariantList backups READ backupsForView NOTIFY backupsChanged)
     Q_PROPERTY(QString backupMessage READ backupMessage NOTIFY changed)
     Q_PROPERTY(int serverRemovalNoticeToken READ serverRemovalNoticeToken NOTIFY changed)
     Q_PROPERTY(QString serverRemovalNoticeText READ serverRemovalNoticeText NOTIFY changed)
@@ -361,9 +362,13 @@ public:
     // Signed in with a backend (not demo mode) and a backup store exists.
     bool canUseBackups() const;
     // The signed-in user's backups, newest first, as maps for the settings drawer: "fileName",
-    // "title" (date and time), "detail" (counts and why it was taken), "restoreCount" (tasks that
-    // would come back now) and "confirmText".
+    // "title" (date and time) and "detail" (counts and why it was taken).
     QVariantList backupsForView() const;
+    // How many of the backup's tasks a restore would bring back now (those missing here); -1 for
+    // a backup not in the list.
+    Q_INVOKABLE int backupRestoreCount(const QString &fileName) const;
+    // The confirmation before restoring it, with that number.
+    Q_INVOKABLE QString backupConfirmText(const QString &fileName) const;
     const QList<BackupInfo> &backups() const { return _backups; }
     // The outcome of the last restore, export or import, for the drawer; "" when none.
     QString backupMessage() const { return _backupMessage; }
@@ -399,6 +404,7 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void backupsChanged();
 
 private:
     friend struct TodoControllerTestAccess;

@@ -38,7 +38,9 @@ bool TodoController::canUseBackups() const
 
 QString TodoController::serverRemovalNoticeText() const
 {
-    if (!_serverRemovalDocument || _serverRemovalCount <= 0)
+    // A copy of an account that is no longer signed in is not offered to the next one.
+    if (!_serverRemovalDocument || _serverRemovalCount <= 0 || !_currentUser
+        || _serverRemovalDocument->user().id() != _currentUser->id())
         return {};
     return plural(_serverRemovalCount, u"task was"_s, u"tasks were"_s) + u" removed by the server"_s;
 }
@@ -54,26 +56,36 @@ int TodoController::_missingTaskCount(const QStringList &taskIds) const
 QVariantList TodoController::backupsForView() const
 {
     QVariantList out;
-    if (!canUseBackups())
-        return out;
     for (const BackupInfo &backup : _backups) {
-        const QDateTime local = backup.takenAt.toLocalQDateTime();
-        const int restoreCount = _missingTaskCount(backup.taskIds);
-        const QString confirm = restoreCount == 0
-            ? u"Every task of this backup is already here. Restore its missing lists and folders?"_s
-            : plural(restoreCount, u"task comes"_s, u"tasks come"_s)
-                + u" back from this backup. They are added as changes on this device and sent to the server with the next sync."_s;
         out.append(QVariantMap {
             {u"fileName"_s, backup.fileName},
-            {u"title"_s, local.toString(u"ddd d MMM yyyy, HH:mm"_s)},
+            {u"title"_s, backup.takenAt.toLocalQDateTime().toString(u"ddd d MMM yyyy, HH:mm"_s)},
             {u"detail"_s, plural(backup.taskCount, u"task"_s, u"tasks"_s) + u" · "_s
                               + plural(backup.listCount, u"list"_s, u"lists"_s) + u" · "_s
                               + backupReasonText(backup.reason)},
-            {u"restoreCount"_s, restoreCount},
-            {u"confirmText"_s, confirm},
         });
     }
     return out;
+}
+
+int TodoController::backupRestoreCount(const QString &fileName) const
+{
+    for (const BackupInfo &backup : _backups) {
+        if (backup.fileName == fileName)
+            return _missingTaskCount(backup.taskIds);
+    }
+    return -1;
+}
+
+QString TodoController::backupConfirmText(const QString &fileName) const
+{
+    const int count = backupRestoreCount(fileName);
+    if (count < 0)
+        return {};
+    if (count == 0)
+        return u"Every task of this backup is already here. Restore its missing lists and folders?"_s;
+    return plural(count, u"task comes"_s, u"tasks come"_s)
+        + u" back from this backup. They are added as changes on this device and sent to the server with the next sync."_s;
 }
 
 QCoro::Task<> TodoController::refreshBackups()
@@ -92,7 +104,7 @@ QCoro::Task<> TodoController::refreshBackups()
             mine.append(std::move(backup));
     }
     _backups = std::move(mine);
-    notifyListeners();
+    Q_EMIT backupsChanged();
 }
 
 void TodoController::requestRefreshBackups()
@@ -223,6 +235,7 @@ void TodoController::_backupDaily(const CachedWorkspaceState &state)
 void TodoController::_forgetBackupsOf(const QString &userId)
 {
     _backups.clear();
+    Q_EMIT backupsChanged();
     _serverRemovalDocument.reset();
     _serverRemovalCount = 0;
     _realtimeBurst.reset();
@@ -320,7 +333,7 @@ void TodoController::requestRestoreBackup(const QString &fileName)
 
 int TodoController::restoreServerRemoval()
 {
-    if (!_serverRemovalDocument)
+    if (serverRemovalNoticeText().isEmpty())
         return -1;
     const CachedWorkspaceState document = *_serverRemovalDocument;
     const int restored = _restoreDocument(document);

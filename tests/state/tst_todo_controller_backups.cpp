@@ -206,10 +206,11 @@ private Q_SLOTS:
         const QVariantList shown = c().backupsForView();
         QVERIFY(!shown.isEmpty());
         const QVariantMap newest = shown.first().toMap();
+        const QString fileName = newest.value(u"fileName"_s).toString();
         const int expected = nonEmpty ? 25 : 26;
-        QCOMPARE(newest.value(u"restoreCount"_s).toInt(), expected);
-        QVERIFY2(newest.value(u"confirmText"_s).toString().startsWith(u"%1 tasks come back"_s.arg(expected)),
-                 qPrintable(newest.value(u"confirmText"_s).toString()));
+        QCOMPARE(c().backupRestoreCount(fileName), expected);
+        QVERIFY2(c().backupConfirmText(fileName).startsWith(u"%1 tasks come back"_s.arg(expected)),
+                 qPrintable(c().backupConfirmText(fileName)));
         QVERIFY2(newest.value(u"detail"_s).toString() == u"26 tasks · 1 list · Before a sync removed records"_s,
                  qPrintable(newest.value(u"detail"_s).toString()));
 

@@ -165,6 +165,30 @@ private Q_SLOTS:
         QCOMPARE(v.c().syncQueue().createdLocallyTaskIds().size(), 21);
         QTRY_VERIFY(!notice->property("visible").toBool());
     }
+
+    // The copy behind a notice belongs to the account that was signed in; the next one is not
+    // offered it.
+    void aNoticeIsNotOfferedToTheNextAccount()
+    {
+        Views v;
+        TodoControllerTestAccess::signInWithRepository(v.c(), kAda);
+        QList<TodoTask> tasks;
+        for (int i = 0; i < 22; ++i)
+            tasks.append(sampleTask(u"t%1"_s.arg(i), v.fixture.clock.now().addSecs(-i)));
+        TodoControllerTestAccess::setWorkspace(v.c(), {}, {}, tasks);
+        for (int i = 0; i < 21; ++i) {
+            RealtimeRowEvent event;
+            event.table = RealtimeTable::tasks;
+            event.action = RealtimeRowAction::remove;
+            event.rowId = u"t%1"_s.arg(i);
+            v.c().applyRealtimeEvent(event);
+        }
+        QCOMPARE(v.c().serverRemovalNoticeText(), u"21 tasks were removed by the server"_s);
+        TodoControllerTestAccess::signInWithRepository(v.c(), AppUser(u"u_bo"_s, u"Bo"_s, QString()));
+        QVERIFY(v.c().serverRemovalNoticeText().isEmpty());
+        QCOMPARE(v.c().restoreServerRemoval(), -1);
+        QCOMPARE(v.c().allTasks().size(), 1);
+    }
 };
 
 QTEST_MAIN(TstBackupViews)

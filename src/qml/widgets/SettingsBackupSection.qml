@@ -13,7 +13,8 @@ ColumnLayout {
     // Asked before a restore: a LazyPopup holding a yes/no dialog with ask(title, message, confirm).
     property var confirmDialog: null
 
-    function _restore(fileName: string, confirmText: string): void {
+    function _restore(fileName: string): void {
+        const confirmText = TodoController.backupConfirmText(fileName);
         if (!root.confirmDialog) {
             TodoController.requestRestoreBackup(fileName);
             return;
@@ -24,13 +25,10 @@ ColumnLayout {
 
     function _pick(action: string): void {
         fileDialog.action = action;
-        const saving = action.startsWith("export");
-        fileDialog.fileMode = saving ? FileDialog.SaveFile : FileDialog.OpenFile;
+        fileDialog.fileMode = action.startsWith("export") ? FileDialog.SaveFile : FileDialog.OpenFile;
         const ics = action.endsWith("Ics");
         fileDialog.nameFilters = ics ? ["iCalendar files (*.ics)", "All files (*)"]
                                      : ["Velkin exports (*.json)", "All files (*)"];
-        if (saving)
-            fileDialog.selectedFile = Qt.resolvedUrl(fileDialog.currentFolder + (ics ? "/velkin-tasks.ics" : "/velkin-export.json"));
         fileDialog.open();
     }
 
@@ -68,7 +66,7 @@ ColumnLayout {
             iconName: "restore"
             title: modelData.title
             subtitle: modelData.detail
-            onClicked: root._restore(modelData.fileName, modelData.confirmText)
+            onClicked: root._restore(modelData.fileName)
         }
     }
 
