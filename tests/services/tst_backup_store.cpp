@@ -12,7 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#if defined(Q_OS_UNIX)
 #include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -26,11 +28,13 @@ QStringList backupFiles(const QString &directory)
     return QDir(directory).entryList({u"velkin_backup_*.json"_s}, QDir::Files, QDir::Name);
 }
 
+#if defined(Q_OS_UNIX)
 int modeOf(const QString &path)
 {
     struct stat status {};
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 0777) : -1;
 }
+#endif
 
 QList<BackupInfo> listed(BackupStore &store)
 {
@@ -62,8 +66,11 @@ private Q_SLOTS:
         QCOMPARE(info.listCount, 1);
         QCOMPARE(info.userId, state.user().id());
         QCOMPARE(backupFiles(dir), QStringList {info.fileName});
+#if defined(Q_OS_UNIX)
+        // The copies hold the user's name, address and tasks, like the cache.
         QCOMPARE(modeOf(QDir(dir).filePath(info.fileName)), 0600);
         QCOMPARE(modeOf(dir), 0700);
+#endif
 
         // The offline cache's own reader restores it: put in the cache file's place, it loads as
         // the document that was saved, byte for byte.
