@@ -17,6 +17,8 @@ packages=(
   qcoro-qt6-dev rapidjson-dev qtkeychain-qt6-dev fonts-material-design-icons-iconfont libxcb1-dev
   # tests and benchmarks
   libgtest-dev libbenchmark-dev dbus
+  # a second iCalendar reader for the export test
+  python3-icalendar
   # fuzz targets (libFuzzer + ASan/UBSan runtimes)
   clang libclang-rt-14-dev
   # Windows host tests (mingw-w64 + Wine)

@@ -11,6 +11,7 @@
 #include <memory>
 
 class AuthService;
+class BackupStore;
 class LocalCacheStore;
 class ReminderNotificationBackend;
 class TodoRepository;
@@ -28,6 +29,8 @@ struct ControllerServices
     std::shared_ptr<LocalCacheStore> cacheStore;
     std::shared_ptr<TodoRepository> repository;
     std::shared_ptr<AuthService> authService;
+    // Rolling copies of the offline cache; without one no backup is taken.
+    std::shared_ptr<BackupStore> backupStore;
     // The connection test (GET /ping, the answer's text). None: the process-wide client's.
     std::function<QCoro::Task<QString>()> ping;
 

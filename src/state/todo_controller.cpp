@@ -10,6 +10,7 @@ TodoController::TodoController(ControllerServices services, QObject *parent)
       _idRandom(QRandomGenerator::system()), _reminderBackend(services.reminderBackend),
       _cacheStore(std::move(services.cacheStore)), _repository(std::move(services.repository)),
       _authService(std::move(services.authService)), _ping(std::move(services.ping)),
+      _backupStore(std::move(services.backupStore)),
       _hasRepository(_repository != nullptr), _selectedListId(SmartListIds::myDay)
 {
     Q_ASSERT(_clock && _timers);

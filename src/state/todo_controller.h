@@ -8,6 +8,7 @@
 #include "core/clock.h"
 #include "core/date_time.h"
 #include "models/todo_models.h"
+#include "services/backup_store.h"
 #include "services/cached_workspace_state.h"
 #include "services/realtime_row_event.h"
 #include "services/reminder_notification_backend.h"
@@ -19,6 +20,8 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QUrl>
+#include <QVariantList>
 
 #include <array>
 #include <chrono>
@@ -75,6 +78,14 @@ class TodoController : public QObject
     Q_PROPERTY(QString cacheProblemMessage READ cacheProblemMessage NOTIFY changed)
     Q_PROPERTY(bool hasPendingChanges READ hasPendingChanges NOTIFY changed)
     Q_PROPERTY(int pendingChangesCount READ pendingChangesCount NOTIFY changed)
+
+    // Local backups, export and import
+    Q_PROPERTY(bool canUseBackups READ canUseBackups NOTIFY changed)
+    // Its own signal: the drawer's rows are rebuilt only when the list of copies changes.
+    Q_PROPERTY(QVariantList backups READ backupsForView NOTIFY backupsChanged)
+    Q_PROPERTY(QString backupMessage READ backupMessage NOTIFY changed)
+    Q_PROPERTY(int serverRemovalNoticeToken READ serverRemovalNoticeToken NOTIFY changed)
+    Q_PROPERTY(QString serverRemovalNoticeText READ serverRemovalNoticeText NOTIFY changed)
 
     // Profile texts
     Q_PROPERTY(QString profileName READ profileName NOTIFY changed)
@@ -356,10 +367,55 @@ public:
     Q_INVOKABLE void requestReconnect();
     Q_INVOKABLE void requestFlush();
 
+    // --- Local backups, export and import ------------------------------------------------------
+    // Signed in with a backend (not demo mode) and a backup store exists.
+    bool canUseBackups() const;
+    // The signed-in user's backups, newest first, as maps for the settings drawer: "fileName",
+    // "title" (date and time) and "detail" (counts and why it was taken).
+    QVariantList backupsForView() const;
+    // How many of the backup's tasks a restore would bring back now (those missing here); -1 for
+    // a backup not in the list.
+    Q_INVOKABLE int backupRestoreCount(const QString &fileName) const;
+    // The confirmation before restoring it, with that number.
+    Q_INVOKABLE QString backupConfirmText(const QString &fileName) const;
+    const QList<BackupInfo> &backups() const { return _backups; }
+    // The outcome of the last restore, export or import, for the drawer; "" when none.
+    QString backupMessage() const { return _backupMessage; }
+    // Grows when a sync step removed more than 20 tasks at once; the shell shows the notice.
+    int serverRemovalNoticeToken() const { return _serverRemovalNoticeToken; }
+    // "N tasks were removed by the server", or "" when nothing is to be undone.
+    QString serverRemovalNoticeText() const;
+    int serverRemovalCount() const { return _serverRemovalCount; }
+    // Reads the backup list afresh (the drawer calls it when it opens).
+    QCoro::Task<> refreshBackups();
+    Q_INVOKABLE void requestRefreshBackups();
+    // Puts the records of the backup that are missing here back into the workspace as this
+    // device's new changes (ids kept), so the next flush writes them to the server. Records that
+    // exist here keep their current version. The number of tasks that came back; -1 when the
+    // backup could not be read or nobody is signed in.
+    QCoro::Task<int> restoreBackup(QString fileName);
+    Q_INVOKABLE void requestRestoreBackup(const QString &fileName);
+    // The same from the copy taken just before the last mass removal.
+    int restoreServerRemoval();
+    Q_INVOKABLE void requestRestoreServerRemoval() { restoreServerRemoval(); }
+    Q_INVOKABLE void dismissServerRemovalNotice();
+    // Export of the workspace as a cache document (JSON) or as VTODOs (iCalendar); import of such
+    // a JSON file as a restore, and of an iCalendar file as new tasks in a new list. True on success;
+    // the outcome's text goes to backupMessage either way.
+    bool exportWorkspaceJson(const QString &path);
+    bool importWorkspaceJson(const QString &path);
+    bool exportICalendar(const QString &path);
+    bool importICalendar(const QString &path);
+    Q_INVOKABLE bool exportWorkspaceJson(const QUrl &file) { return exportWorkspaceJson(file.toLocalFile()); }
+    Q_INVOKABLE bool importWorkspaceJson(const QUrl &file) { return importWorkspaceJson(file.toLocalFile()); }
+    Q_INVOKABLE bool exportICalendar(const QUrl &file) { return exportICalendar(file.toLocalFile()); }
+    Q_INVOKABLE bool importICalendar(const QUrl &file) { return importICalendar(file.toLocalFile()); }
+
 Q_SIGNALS:
     void changed();
     // A flush ended (or was given up for a session that ended); also wakes bounded waits for it.
     void flushEnded();
+    void backupsChanged();
 
 private:
     friend struct TodoControllerTestAccess;
@@ -462,6 +518,24 @@ private:
     void _pruneExpiredSelfWrites();
     void _applySmartThemesJson(const QString &text);
 
+    // Local backups (todo_controller_backups.cpp)
+    // A copy of the workspace as it is now, taken before a step that clears the offline copy or,
+    // for a load or realtime burst, removes more than 20 records. removedTasks > 20 raises the
+    // "removed by the server" notice for load and realtime.
+    void _backupBeforeRemoval(BackupReason reason, int removedRecords = -1, int removedTasks = 0);
+    // The same before the merge of snapshot, counting what it will remove.
+    void _backupBeforeRemoval(BackupReason reason, const WorkspaceSnapshot &snapshot);
+    // Counts a realtime deletion into the current burst (deletions less than 2 s apart).
+    void _noteRealtimeRemoval(const RealtimeRowEvent &event);
+    // The day's copy, taken at the first cache save or install of a local day.
+    void _backupDaily(const CachedWorkspaceState &state);
+    // After a successful account deletion: that account's copies go too.
+    void _forgetBackupsOf(const QString &userId);
+    int _restoreDocument(const CachedWorkspaceState &document);
+    int _missingTaskCount(const QStringList &taskIds) const;
+    // A document of the workspace for export; also in demo mode (with the demo profile).
+    CachedWorkspaceState _exportDocument() const;
+
     // Reminder seams
     void _requestReminderPermissions();
     void _syncTaskReminderSchedule(const TodoTask &task);
@@ -503,6 +577,7 @@ private:
     std::shared_ptr<TodoRepository> _repository;
     std::shared_ptr<AuthService> _authService;
     std::function<QCoro::Task<QString>()> _ping;
+    std::shared_ptr<BackupStore> _backupStore;
     // A repository exists: the queueing hooks mark. Tests of the commands turn it on without one
     // (nothing is then written anywhere).
     bool _hasRepository = false;
@@ -581,6 +656,22 @@ private:
     // A catch-up load after a realtime outage runs; events wait here until its merge is done.
     bool _isCatchingUp = false;
     QList<RealtimeRowEvent> _heldRealtimeEvents;
+
+    // Local backups
+    QList<BackupInfo> _backups; // the signed-in user's, newest first
+    QString _backupMessage;
+    int _serverRemovalNoticeToken = 0;
+    int _serverRemovalCount = 0;
+    std::optional<CachedWorkspaceState> _serverRemovalDocument; // the workspace before the removal
+    struct RealtimeRemovalBurst
+    {
+        std::optional<CachedWorkspaceState> before;
+        DateTime lastAt;
+        int records = 0;
+        int tasks = 0;
+        bool backedUp = false;
+    };
+    std::optional<RealtimeRemovalBurst> _realtimeBurst;
 
     // Timers (none until armed) and watcher flags
     OneShotTimer *_midnightTimer = nullptr;

@@ -76,6 +76,7 @@ QCoro::Task<> TodoController::signInWithGoogle()
         _beginNewSession(sameUserWithPending);
         const quint64 epoch = _sessionEpoch;
         if (!sameUserWithPending) {
+            _backupBeforeRemoval(BackupReason::sessionEnded);
             // Another user's sync time must not travel into this user's cache (it would also
             // keep the first-run welcome task from being made).
             if (!_currentUser || _currentUser->id() != user.id()) {
@@ -168,6 +169,7 @@ QCoro::Task<> TodoController::signOut()
                 if (!self)
                     co_return;
             }
+            _backupBeforeRemoval(BackupReason::signOut);
             co_await _clearLocalCache();
             if (!self)
                 co_return;
@@ -238,6 +240,7 @@ QCoro::Task<bool> TodoController::deleteAccountAndPurgeData(QString confirmation
         }
         if (!settled)
             throw std::runtime_error("a write did not finish before the deletion");
+        _backupBeforeRemoval(BackupReason::accountDeletion);
         co_await repo->disconnectRealtime();
         if (!self)
             co_return false;
@@ -288,6 +291,7 @@ QCoro::Task<bool> TodoController::deleteAccountAndPurgeData(QString confirmation
         notifyListeners();
         co_return false;
     }
+    _forgetBackupsOf(userId);
     _resetToSignedOut();
     _isDeletingAccount = false;
     notifyListeners();

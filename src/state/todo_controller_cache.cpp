@@ -93,6 +93,7 @@ QCoro::Task<> TodoController::flushLocalCache()
     std::shared_ptr<LocalCacheStore> store = _cacheStore;
     if (store && state) {
         QPointer<TodoController> self(this);
+        _backupDaily(*state);
         co_await store->save(std::move(*state));
         if (self)
             _noteCacheHealth(*store);
@@ -169,4 +170,5 @@ void TodoController::_hydrateFromCache(const CachedWorkspaceState &state)
     if (_listIndex(_selectedListId) < 0)
         _selectedListId = SmartListIds::myDay;
     _rearmReminders();
+    _backupDaily(state);
 }

@@ -188,6 +188,7 @@ void TodoController::applyRealtimeEvent(const RealtimeRowEvent &event)
     // they still been on the way, would have come first.
     _selfWriteEchoes.remove(selfWriteKey);
 
+    _noteRealtimeRemoval(event);
     const bool isDelete = event.action == RealtimeRowAction::remove;
     const QString &id = event.rowId;
     switch (event.table) {

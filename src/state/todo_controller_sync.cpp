@@ -579,6 +579,7 @@ QCoro::Task<> TodoController::_loadRemoteWorkspace(QString userId)
 
         // From here to the cache write nothing waits, so no command or realtime event sees a
         // half-merged workspace.
+        _backupBeforeRemoval(BackupReason::load, snapshot);
         _mergeRemoteSnapshot(snapshot);
         _markSyncSucceeded();
         co_await flushLocalCache();
@@ -672,6 +673,7 @@ QCoro::Task<> TodoController::bootstrapSession()
             if (cachedUser && cachedUser->id() != user.id()) {
                 _beginNewSession(false);
                 epoch = _sessionEpoch;
+                _backupBeforeRemoval(BackupReason::sessionEnded);
                 _syncQueue.clear();
                 _resetWorkspace();
                 _lastSyncedAt.reset();
@@ -714,6 +716,7 @@ QCoro::Task<> TodoController::bootstrapSession()
                 _isOffline = false;
                 _syncStatusMessage = u"Session expired — sign in again to sync pending changes."_s;
             } else {
+                _backupBeforeRemoval(BackupReason::sessionEnded);
                 co_await _clearLocalCache();
                 if (!self)
                     co_return;
@@ -784,6 +787,7 @@ QCoro::Task<bool> TodoController::tryReconnectAndSync()
             if (!_currentUser || _currentUser->id() != user.id()) {
                 _beginNewSession(false);
                 epoch = _sessionEpoch;
+                _backupBeforeRemoval(BackupReason::sessionEnded);
                 _syncQueue.clear();
                 _resetWorkspace();
                 _lastSyncedAt.reset();
@@ -822,6 +826,7 @@ QCoro::Task<bool> TodoController::tryReconnectAndSync()
                 _isOffline = false;
                 _syncStatusMessage = u"Session expired — sign in again to sync pending changes."_s;
             } else {
+                _backupBeforeRemoval(BackupReason::sessionEnded);
                 co_await _clearLocalCache();
                 if (!self)
                     co_return false;

@@ -12,6 +12,7 @@
 #include "services/appwrite/realtime.h"
 #include "services/appwrite/tables_db.h"
 #include "services/auth_service.h"
+#include "services/backup_store.h"
 #include "services/local_cache_store_io.h"
 #include "services/single_instance_guard.h"
 #include "services/todo_repository.h"
@@ -68,12 +69,14 @@ public:
         tables = std::make_unique<appwrite::TablesDB>(*client);
         realtime = std::make_unique<appwrite::Realtime>(*client);
         store = std::make_shared<IoLocalCacheStore>(cacheDir.path());
+        backups = std::make_shared<BackupStore>(cacheDir.filePath(u"backups"_s), _clock);
         repository = std::make_shared<TodoRepository>(*tables, *realtime, *account, _clock);
         auth = std::make_shared<AuthService>(*account);
         ControllerServices services {&_clock, &_clock, &reminders};
         services.cacheStore = store;
         services.repository = repository;
         services.authService = auth;
+        services.backupStore = backups;
         services.ping = [c = client.get()] { return c->ping(); };
         controller = std::make_unique<TodoController>(std::move(services));
     }
@@ -83,11 +86,13 @@ public:
         if (controller) {
             controller->dispose();
             store->waitForPendingWrites(std::chrono::seconds(10));
+            backups->waitForPendingWrites(std::chrono::seconds(10));
         }
         controller.reset();
         auth.reset();
         repository.reset();
         store.reset();
+        backups.reset();
         realtime.reset();
         tables.reset();
         account.reset();
@@ -179,6 +184,7 @@ public:
     std::unique_ptr<appwrite::TablesDB> tables;
     std::unique_ptr<appwrite::Realtime> realtime;
     std::shared_ptr<IoLocalCacheStore> store;
+    std::shared_ptr<BackupStore> backups;
     std::shared_ptr<TodoRepository> repository;
     std::shared_ptr<AuthService> auth;
     std::unique_ptr<TodoController> controller;

@@ -323,6 +323,8 @@ Item {
         id: settingsDrawer
     }
 
+    ServerRemovalNotice {}
+
     // The task detail as a bottom sheet (mobile, and the tablet while its sidebar is open).
     Drawer {
         id: taskSheet

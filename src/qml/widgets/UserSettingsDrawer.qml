@@ -227,6 +227,11 @@ Drawer {
                     onClicked: root._handleSendFeedback()
                 }
 
+                SettingsBackupSection {
+                    Layout.fillWidth: true
+                    confirmDialog: restoreDialog
+                }
+
                 Rectangle {
                     Layout.fillWidth: true
                     Layout.topMargin: 8
@@ -278,6 +283,15 @@ Drawer {
 
             objectName: "logout_warning_dialog"
             confirmText: "Log out anyway"
+        }
+    }
+
+    LazyPopup {
+        id: restoreDialog
+
+        SidebarConfirmDialog {
+            objectName: "restore_backup_dialog"
+            confirmText: "Restore"
         }
     }
 
