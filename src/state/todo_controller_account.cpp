@@ -155,6 +155,8 @@ QCoro::Task<> TodoController::signOut()
                 if (!self)
                     co_return;
             }
+            // The copy is taken while the workspace is still this session's.
+            _backupBeforeRemoval(BackupReason::signOut);
             // The session ends here: whatever still answers for it is dropped, and nothing more
             // goes into the cache file that is removed below.
             _beginNewSession(false);
@@ -169,7 +171,6 @@ QCoro::Task<> TodoController::signOut()
                 if (!self)
                     co_return;
             }
-            _backupBeforeRemoval(BackupReason::signOut);
             co_await _clearLocalCache();
             if (!self)
                 co_return;
