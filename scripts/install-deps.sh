@@ -21,6 +21,8 @@ packages=(
   clang libclang-rt-14-dev
   # Windows host tests (mingw-w64 + Wine)
   g++-mingw-w64-x86-64-win32 wine wine64 xvfb xdotool x11-utils xauth icoutils
+  # the open sans-serif face bundled for systems without a UI font
+  fonts-inter
 )
 
 missing=()

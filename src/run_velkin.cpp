@@ -4,6 +4,7 @@
 #include "core/shutdown_signals.h"
 #include "qml/app_entry.h"
 #include "qml/renderer_choice.h"
+#include "qml/ui_font.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -20,6 +21,7 @@ int runVelkin(int argc, char *argv[], const PlatformHooks &hooks)
     QGuiApplication::setApplicationName(u"Velkin"_s);
     QGuiApplication::setOrganizationName(QString());
     QQuickStyle::setStyle(u"Material"_s);
+    applyUiFont();
     chooseRenderer();
     // From here on, a request to end the process runs the same aboutToQuit path as the window.
     ShutdownSignals shutdownSignals;
