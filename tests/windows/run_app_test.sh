@@ -138,7 +138,12 @@ scenario="sign-in screen, demo, typed task, close"
 # Wine's dwmapi logs each DwmSetWindowAttribute call: the dark title bar (attribute 20, 4 bytes).
 start_app WINEDEBUG=-all,fixme+dwmapi
 if window="$(wait_window)"; then
-    geometry="$(xdotool getwindowgeometry "$window" | tr -s ' ' | paste -sd' ')"
+    # Qt shows the window before the host places it, so the place is read once it has settled.
+    for _ in $(seq 100); do
+        geometry="$(xdotool getwindowgeometry "$window" | tr -s ' ' | paste -sd' ')"
+        [[ "$geometry" == *"Position: 10,10 "*"Geometry: 1280x720"* ]] && break
+        sleep 0.1
+    done
     [[ "$geometry" == *"Position: 10,10 "*"Geometry: 1280x720"* ]] || fail "window geometry is '$geometry'"
     # The sign-in card: a light, frosted card in the middle of the sky and desert.
     wait_pixel 460 300 dfe4ef || fail "no sign-in card at the centre (pixel $(shot pixel 460 300))"
