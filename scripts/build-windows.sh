@@ -32,7 +32,7 @@ fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$kit/lib/cmake/Qt6/qt.toolchain.cmake" \
-    -DVELKIN_BUILD_TESTS=OFF -DVELKIN_BUILD_BENCHMARKS=OFF \
+    -DVELKIN_BUILD_TESTS=OFF -DVELKIN_BUILD_BENCHMARKS=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
     ${VELKIN_WINDOWS_CMAKE_ARGS-${VELKIN_CMAKE_ARGS:-}}
 cmake --build "$build" --parallel "$jobs" --target velkin appwrite-dev-server
 

@@ -95,16 +95,22 @@ struct Combase
     DeleteString deleteString = nullptr;
     RawBuffer rawBuffer = nullptr;
 
+    // Through void (*)(), the one function pointer type a FARPROC may be cast from without a warning.
+    template<typename F> F procedure(const char *name) const
+    {
+        return reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+    }
+
     bool load()
     {
         module = LoadLibraryW(L"combase.dll");
         if (!module)
             return false;
-        getFactory = reinterpret_cast<GetFactory>(GetProcAddress(module, "RoGetActivationFactory"));
-        activate = reinterpret_cast<Activate>(GetProcAddress(module, "RoActivateInstance"));
-        createString = reinterpret_cast<CreateString>(GetProcAddress(module, "WindowsCreateString"));
-        deleteString = reinterpret_cast<DeleteString>(GetProcAddress(module, "WindowsDeleteString"));
-        rawBuffer = reinterpret_cast<RawBuffer>(GetProcAddress(module, "WindowsGetStringRawBuffer"));
+        getFactory = procedure<GetFactory>("RoGetActivationFactory");
+        activate = procedure<Activate>("RoActivateInstance");
+        createString = procedure<CreateString>("WindowsCreateString");
+        deleteString = procedure<DeleteString>("WindowsDeleteString");
+        rawBuffer = procedure<RawBuffer>("WindowsGetStringRawBuffer");
         return getFactory && activate && createString && deleteString && rawBuffer;
     }
 };
@@ -201,7 +207,7 @@ public:
 
 private:
     ~ActivatedHandler() = default;
-    const Combase &_combase;
+    Combase _combase; // a copy: toasts in the Action Center may be clicked after the presenter went
     std::shared_ptr<NotificationPresenter::Clicked> _clicked;
     std::atomic<ULONG> _references {1};
 };
