@@ -23,6 +23,13 @@ packages=(
   clang libclang-rt-14-dev
   # Windows host tests (mingw-w64 + Wine)
   g++-mingw-w64-x86-64-win32 wine wine64 xvfb xdotool x11-utils xauth icoutils
+  # the whole app for Windows against the Qt kit in ../shared/windows-kit, its installer and zip
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  qt6-shadertools-dev qt6-declarative-dev-tools nsis zip unzip xz-utils
+  # the open sans-serif face bundled for systems without a UI font
+  fonts-inter
+  # screenshots of the Windows app under Wine are read with a small Python script
+  python3
 )
 
 missing=()

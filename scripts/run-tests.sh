@@ -5,6 +5,13 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
+# velkin.exe for the Wine tests (label windows_app), built once per run; without the Qt kit for
+# Windows those tests report themselves skipped.
+if [ -f "$root/../shared/windows-kit/qt6-mingw-6.4.2-x86_64-w64-mingw32.tar.xz" ]; then
+    "$root/scripts/build-windows.sh"
+else
+    echo "run-tests: no ../shared/windows-kit; velkin.exe is not built and its Wine tests are skipped"
+fi
 build="${VELKIN_BUILD_DIR:-$root/build}"
 cd "$build"
 export QT_QPA_PLATFORM=offscreen

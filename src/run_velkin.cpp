@@ -7,6 +7,7 @@
 #include "qml/renderer_choice.h"
 #include "services/appwrite/appwrite_config.h"
 #include "services/single_instance_guard.h"
+#include "qml/ui_font.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -32,6 +33,7 @@ int runVelkin(int argc, char *argv[], const PlatformHooks &hooks)
     QGuiApplication::setApplicationName(u"Velkin"_s);
     QGuiApplication::setOrganizationName(QString());
     useControlsStyle();
+    applyUiFont();
     chooseRenderer();
     // A second start on the same data directory brings the running window to the front instead
     // of opening the same workspace twice (the two would overwrite each other's offline cache).

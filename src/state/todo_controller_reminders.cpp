@@ -2,11 +2,10 @@
 // delivers due reminders while the app runs (an immediate notification, the delivery mark on the
 // task, the banner counter). A click on a notification opens its task.
 #include "core/async.h"
-#include "services/local_reminder_notification_backend.h"
+#include "services/platform_reminder_backend.h"
 #include "services/reminder_notification_id.h"
 #include "state/todo_controller.h"
 
-#include <QDBusConnection>
 #include <QPointer>
 #include <QStringList>
 
@@ -30,8 +29,7 @@ ReminderNotificationBackend &TodoController::reminderBackend()
 {
     if (!_reminderBackend) {
         // Made here rather than at construction, which does no input or output.
-        _ownedReminderBackend = std::make_unique<LocalReminderNotificationBackend>(
-            QDBusConnection::sessionBus(), *_clock, *_timers);
+        _ownedReminderBackend = createPlatformReminderBackend(*_clock, *_timers);
         _reminderBackend = _ownedReminderBackend.get();
     }
     return *_reminderBackend;

@@ -1,0 +1,160 @@
+#include "services/presented_reminder_notification_backend.h"
+
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <chrono>
+
+Q_LOGGING_CATEGORY(velkinPresentedNotifications, "velkin.notifications")
+
+namespace {
+// Long waits are cut into steps: a timer interval is an int of milliseconds, and a wake-up now and
+// then re-reads the clock after the machine slept.
+constexpr std::chrono::milliseconds kLongestTimerStep = std::chrono::hours(1);
+} // namespace
+
+PresentedReminderNotificationBackend::PresentedReminderNotificationBackend(
+    std::vector<NotificationPresenter::Factory> candidates, Clock &clock, TimerSource &timers,
+    QObject *parent)
+    : QObject(parent), _candidates(std::move(candidates)), _clock(clock), _timers(timers)
+{ }
+
+PresentedReminderNotificationBackend::~PresentedReminderNotificationBackend()
+{
+    const QList<int> ids = _scheduled.keys();
+    for (const int id : ids)
+        dropScheduled(id);
+}
+
+bool PresentedReminderNotificationBackend::ensureOpen()
+{
+    if (_presenter)
+        return true;
+    for (std::size_t i = 0; i < _candidates.size(); ++i) {
+        std::unique_ptr<NotificationPresenter> candidate = _candidates[i] ? _candidates[i]() : nullptr;
+        if (!candidate)
+            continue;
+        // A click may arrive while the backend is gone (the presenter's window outlives nothing,
+        // but the callback must not reach a destroyed object): the presenter is owned here.
+        if (candidate->open([this](const QString &payload) { onClicked(payload); })) {
+            _presenter = std::move(candidate);
+            _chosen = static_cast<int>(i);
+            return true;
+        }
+    }
+    qCDebug(velkinPresentedNotifications) << "No notification service is available";
+    return false;
+}
+
+QCoro::Task<> PresentedReminderNotificationBackend::initialize(TapCallback onNotificationTap)
+{
+    if (_presenter)
+        co_return;
+    // Kept even when this attempt fails, so the retry made by a later operation still reports taps.
+    if (onNotificationTap)
+        _onNotificationTap = std::move(onNotificationTap);
+    ensureOpen();
+    co_return;
+}
+
+QCoro::Task<> PresentedReminderNotificationBackend::requestPermissionsIfNeeded()
+{
+    // Windows has no permission prompt for these; this only makes sure a presenter is open.
+    if (_permissionsRequested)
+        co_return;
+    _permissionsRequested = true;
+    ensureOpen();
+    co_return;
+}
+
+QCoro::Task<> PresentedReminderNotificationBackend::schedule(QString title, QString body, int id,
+                                                             DateTime when, QString payload)
+{
+    if (when <= _clock.now() || !ensureOpen())
+        co_return;
+    Scheduled &entry = _scheduled[id];
+    entry.title = std::move(title);
+    entry.body = std::move(body);
+    entry.payload = std::move(payload);
+    entry.when = when;
+    if (!entry.timer) {
+        entry.timer = _timers.createTimer(this);
+        connect(entry.timer, &OneShotTimer::timeout, this, [this, id] { onScheduledTimeout(id); });
+    }
+    armTimer(entry);
+    co_return;
+}
+
+QCoro::Task<> PresentedReminderNotificationBackend::showImmediate(QString title, QString body, int id,
+                                                                  QString payload)
+{
+    if (!ensureOpen())
+        co_return;
+    if (!_presenter->show(id, title, body, payload))
+        qCDebug(velkinPresentedNotifications) << "Showing a notification failed";
+    co_return;
+}
+
+QCoro::Task<> PresentedReminderNotificationBackend::cancel(int id)
+{
+    if (!_presenter)
+        co_return;
+    dropScheduled(id);
+    _presenter->close(id);
+    co_return;
+}
+
+QCoro::Task<> PresentedReminderNotificationBackend::cancelAll()
+{
+    if (!_presenter)
+        co_return;
+    const QList<int> ids = _scheduled.keys();
+    for (const int id : ids)
+        dropScheduled(id);
+    _presenter->closeAll();
+    co_return;
+}
+
+void PresentedReminderNotificationBackend::onClicked(const QString &payload)
+{
+    const QString taskId = payload.trimmed();
+    if (taskId.isEmpty() || !_onNotificationTap)
+        return;
+    _onNotificationTap(taskId);
+}
+
+void PresentedReminderNotificationBackend::armTimer(Scheduled &entry)
+{
+    using namespace std::chrono;
+    const qint64 micros = _clock.now().microsTo(entry.when);
+    // Rounded up, so the timer never fires before the instant.
+    const milliseconds untilDue((micros + 999) / 1000);
+    entry.timer->start(std::clamp(untilDue, milliseconds(0), kLongestTimerStep));
+}
+
+void PresentedReminderNotificationBackend::onScheduledTimeout(int id)
+{
+    const auto found = _scheduled.find(id);
+    if (found == _scheduled.end())
+        return;
+    if (found->when > _clock.now()) {
+        armTimer(*found);
+        return;
+    }
+    const Scheduled due = *found;
+    dropScheduled(id);
+    if (_presenter && !_presenter->show(id, due.title, due.body, due.payload))
+        qCDebug(velkinPresentedNotifications) << "Showing a scheduled notification failed";
+}
+
+void PresentedReminderNotificationBackend::dropScheduled(int id)
+{
+    const auto found = _scheduled.find(id);
+    if (found == _scheduled.end())
+        return;
+    if (found->timer) {
+        found->timer->stop();
+        found->timer->deleteLater();
+    }
+    _scheduled.erase(found);
+}

@@ -1,0 +1,320 @@
+#!/usr/bin/env bash
+# Runs the cross-built velkin.exe from its deployment folder under Wine on a private X display, in a
+# Wine prefix of its own, and checks it from the outside: the window, the title-bar call, what the
+# screen shows, typing, the exit code, the offline cache, the saved session and a sync round trip with
+# the Linux dev server over loopback.
+# Usage: run_app_test.sh DEPLOY_DIR WORK_DIR DEV_SERVER CACHE_PROBE
+# Every wait is bounded, so a hang fails the test instead of stalling the run.
+set -euo pipefail
+
+deploy="$1"
+work="$2"
+dev_server="$3"
+cache_probe="$4"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+if [ ! -f "$deploy/velkin.exe" ]; then
+    echo "FAIL: no $deploy/velkin.exe; scripts/build-windows.sh builds it" >&2
+    exit 1
+fi
+exe="$(realpath "$deploy/velkin.exe")"
+
+rm -rf "$work"
+mkdir -p "$work/home" "$work/fb" "$work/shots"
+export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+export LC_ALL=C.UTF-8
+unset WAYLAND_DISPLAY
+# Wine 8 cannot compile Qt's Direct3D 11 shaders; the threaded render loop keeps the process from
+# ending after main returned (see windows/README.md), so the basic loop is used.
+export QSG_RHI_BACKEND=opengl QSG_RENDER_LOOP=basic
+appdata="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Velkin"
+cache="$appdata/velkin_offline_cache_v1.json"
+screen="$work/fb/Xvfb_screen0"
+shot() { python3 "$here/screen_tool.py" "$screen" "$@"; }
+
+xvfb_pid=
+server_pid=
+app_pid=
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    if [ -d "$WINEPREFIX" ]; then
+        wineserver -k 2>/dev/null || true
+        wineserver -w 2>/dev/null || true
+    fi
+    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+}
+trap cleanup EXIT
+
+failures=0
+scenario=
+fail() { echo "FAIL [$scenario]: $*" >&2; failures=$((failures + 1)); }
+wine_quiet() { timeout 60 wine "$@" >/dev/null 2>&1; }
+
+# Starts velkin.exe in the background with extra environment; its stderr goes to $work/app.err.
+start_app() {
+    : >"$work/app.err"
+    env "$@" timeout 120 wine "$exe" >/dev/null 2>>"$work/app.err" &
+    app_pid=$!
+}
+# Waits (bounded) for the visible top-level window titled "Velkin"; Qt keeps hidden helper windows
+# with the same title. Prints its X id.
+wait_window() {
+    local id
+    for _ in $(seq 600); do
+        id="$(xdotool search --onlyvisible --name '^Velkin$' 2>/dev/null | head -1 || true)"
+        if [ -n "$id" ]; then echo "$id"; return 0; fi
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    return 1
+}
+# Waits until the screen at (x, y) shows roughly the colour; the first frames take a moment.
+wait_pixel() {
+    local x=$1 y=$2 want=$3 got
+    for _ in $(seq 100); do
+        got="$(shot pixel "$x" "$y")"
+        python3 - "$got" "$want" <<'PY' && return 0
+import sys
+a, b = (tuple(int(s[i:i + 2], 16) for i in (0, 2, 4)) for s in sys.argv[1:3])
+sys.exit(0 if all(abs(p - q) <= 12 for p, q in zip(a, b)) else 1)
+PY
+        sleep 0.2
+    done
+    return 1
+}
+# Closes the window as its close button would (WM_CLOSE from another process) and checks exit code 0.
+# Now and then Wine 8 does not finish ending a process that used OpenGL: every thread but the main
+# one has gone, the main thread waits in Wine's process exit and the process cannot be attached to.
+# That is told apart from a hang of the app (which keeps its threads and can be attached to), noted
+# and ended; it is not counted as the app's failure.
+close_app() {
+    wine_quiet taskkill /im velkin.exe || fail "taskkill failed"
+    local code=0 threads window
+    for _ in $(seq 300); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$app_pid" 2>/dev/null; then
+        threads="$(timeout 30 winedbg --command "info process" 2>/dev/null | awk "/'velkin.exe'/ {print \$2}" | head -1)"
+        window="$(xdotool search --onlyvisible --name '^Velkin$' 2>/dev/null | head -1 || true)"
+        if [ "$threads" == 1 ] && [ -z "$window" ]; then
+            echo "NOTE [$scenario]: velkin.exe closed its window and ended its threads; Wine did not finish the process exit"
+            kill "$app_pid" 2>/dev/null || true
+            wait "$app_pid" 2>/dev/null || true
+            app_pid=
+            return
+        fi
+        fail "velkin.exe still running 30 s after close (threads: '$threads', window: '$window')"
+    fi
+    wait "$app_pid" 2>/dev/null || code=$?
+    app_pid=
+    [ "$code" == 0 ] || fail "exit code after close is $code"
+}
+# Light pixels in a vertical run at column x between y0 and y1: the number of cards stacked there.
+cards_at() { shot runs "$1" "$2" "$3" 232 24; }
+
+echo "== start X and Wine"
+exec {display_fd}>"$work/display"
+Xvfb -displayfd "$display_fd" -screen 0 1600x1000x24 -fbdir "$work/fb" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec {display_fd}>&-
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -1 "$work/display")"
+timeout 120 wineboot -i >/dev/null 2>&1
+wine_quiet reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
+wine_quiet reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f
+wine_quiet reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' /v AppsUseLightTheme /t REG_DWORD /d 0 /f
+
+scenario="sign-in screen, demo, typed task, close"
+# Wine's dwmapi logs each DwmSetWindowAttribute call: the dark title bar (attribute 20, 4 bytes).
+start_app WINEDEBUG=-all,fixme+dwmapi
+if window="$(wait_window)"; then
+    # Qt shows the window before the host places it, so the place is read once it has settled.
+    for _ in $(seq 100); do
+        geometry="$(xdotool getwindowgeometry "$window" | tr -s ' ' | paste -sd' ')"
+        [[ "$geometry" == *"Position: 10,10 "*"Geometry: 1280x720"* ]] && break
+        sleep 0.1
+    done
+    [[ "$geometry" == *"Position: 10,10 "*"Geometry: 1280x720"* ]] || fail "window geometry is '$geometry'"
+    # The sign-in card: a light, frosted card in the middle of the sky and desert.
+    wait_pixel 460 300 dfe4ef || fail "no sign-in card at the centre (pixel $(shot pixel 460 300))"
+    sleep 1
+    shot png "$work/shots/sign-in.png" 0 0 1300 740
+    card="$(shot share 440 170 420 420 dfe4ef 12)"
+    python3 -c "import sys; sys.exit(0 if $card > 0.4 else 1)" || fail "card colour covers $card of the card"
+    grep -q 'DwmSetWindowAttribute ([0-9A-F]*, 14, [0-9A-F]*, 4)' "$work/app.err" ||
+        fail "no title-bar attribute call: $(grep -m3 DwmSet "$work/app.err" || true)"
+    # "Continue in Offline Demo Mode".
+    xdotool mousemove 650 412 click 1
+    wait_pixel 150 600 f5f6f8 || fail "no sidebar after the demo click"
+    sleep 1
+    shot png "$work/shots/demo.png" 0 0 1300 740
+    before="$(cards_at 1000 110 640)"
+    xdotool mousemove 650 676 click 1
+    sleep 0.5
+    xdotool type --delay 20 "Typed under Wine"
+    xdotool key Return
+    sleep 1.5
+    after="$(cards_at 1000 110 640)"
+    shot png "$work/shots/typed.png" 0 0 1300 740
+    [ "$after" == $((before + 1)) ] || fail "task cards went from $before to $after after typing one"
+else
+    fail "no visible window 'Velkin'"
+fi
+close_app
+
+scenario="sign-in, sync round trip, offline cache, saved session"
+# The Linux dev server on loopback; the sign-in's browser is a script that follows the redirects.
+coproc server { exec "$dev_server" --port 0 --exit-on-stdin-close 2>"$work/dev-server.err"; }
+server_pid=$server_PID
+read -r -t 20 listening port <&"${server[0]}" || true
+[ "${listening:-}" == LISTENING ] || { echo "dev server did not start" >&2; exit 1; }
+dev="http://127.0.0.1:$port/_dev"
+project=665d0e5e7e1234abcdef
+cat >"$work/browser.sh" <<BROWSER
+#!/bin/sh
+echo "\$1" >>"$work/browser.log"
+curl -s -L --max-time 20 -o /dev/null "\$1" &
+BROWSER
+chmod +x "$work/browser.sh"
+wine_quiet reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d "$work/browser.sh" /f
+# Prints the value at a dotted path of a dev-server answer (GET, or POST with a JSON body).
+dev_get() {
+    local path=$1 query=$2 body=${3:-}
+    local answer
+    if [ -n "$body" ]; then
+        answer="$(curl -s --max-time 20 -X POST -H 'Content-Type: application/json' -d "$body" "$dev/$path")"
+    else
+        answer="$(curl -s --max-time 20 "$dev/$path")"
+    fi
+    python3 -c "$query" "$answer"
+}
+task_titles_on_server='import json, sys
+for row in json.loads(sys.argv[1])["rows"]["todo_db/tasks"]: print(json.loads(row["payload"])["title"])'
+endpoint_env=(VELKIN_APPWRITE_ENDPOINT="http://127.0.0.1:$port/v1" VELKIN_APPWRITE_PROJECT=$project)
+
+# Wine traces the notification-area calls and the Windows Runtime look-up of the toast service.
+start_app "${endpoint_env[@]}" WINEDEBUG=-all,+systray,fixme+combase
+if wait_window >/dev/null && wait_pixel 460 300 dfe4ef; then
+    # "Continue with Google".
+    xdotool mousemove 650 354 click 1
+    # The signed-in shell: the sidebar, and realtime connected for the user.
+    wait_pixel 150 600 f5f6f8 || fail "no home shell after signing in ($(cat "$work/browser.log" 2>/dev/null))"
+    user="$(dev_get 'realtime?atLeast=1&timeoutMs=15000' 'import json, sys; c = json.loads(sys.argv[1]).get("connections", []); print(c[0].get("userId", "") if c else "")')"
+    [ -n "$user" ] || fail "no realtime connection of a signed-in user"
+    xdotool mousemove 650 676 click 1
+    sleep 0.5
+    xdotool type --delay 20 "Round trip from Wine"
+    xdotool key Return
+    sleep 1
+    # Another window takes the focus: the app goes inactive and pushes its pending changes at once.
+    timeout 60 wine notepad >/dev/null 2>&1 &
+    notepad_pid=$!
+    pushed=
+    for _ in $(seq 100); do
+        dev_get state "$task_titles_on_server" | grep -qx "Round trip from Wine" && { pushed=1; break; }
+        sleep 0.2
+    done
+    [ -n "$pushed" ] || fail "the typed task did not reach the dev server"
+    wine_quiet taskkill /im notepad.exe || true
+    wait "$notepad_pid" 2>/dev/null || true
+    # The same task comes back from "another device" under a new id and title, by realtime.
+    row="$(dev_get state 'import json, sys
+rows = json.loads(sys.argv[1])["rows"]["todo_db/tasks"]
+row = next(r for r in rows if json.loads(r["payload"])["title"] == "Round trip from Wine")
+payload = json.loads(row["payload"])
+payload["title"] = "Back by realtime"
+print(json.dumps({"tableId": "tasks", "rowId": "t_from_other_device", "data": {
+    "ownerId": row["ownerId"], "listId": row["listId"], "payload": json.dumps(payload)}}))')"
+    dev_get rows 'import json, sys; sys.exit(0 if json.loads(sys.argv[1])["ok"] else 1)' "$row" || fail "seeding the row failed"
+    came_back=
+    for _ in $(seq 100); do
+        grep -q '"title":"Back by realtime"' "$cache" 2>/dev/null && { came_back=1; break; }
+        sleep 0.2
+    done
+    [ -n "$came_back" ] || fail "the row written on the server did not reach the app's cache"
+    shot png "$work/shots/signed-in.png" 0 0 1300 740
+    # A reminder that fell due while the app was closed: set from "another device", shown at the next start.
+    row="$(dev_get state 'import datetime, json, sys
+rows = json.loads(sys.argv[1])["rows"]["todo_db/tasks"]
+row = next(r for r in rows if json.loads(r["payload"])["title"] == "Round trip from Wine")
+payload = json.loads(row["payload"])
+payload["title"] = "Reminder from Wine"
+due = datetime.datetime.now(datetime.timezone.utc) - datetime.timedelta(minutes=1)
+payload["reminderAt"] = due.strftime("%Y-%m-%dT%H:%M:00.000Z")
+payload["reminderNotifiedAt"] = None
+print(json.dumps({"tableId": "tasks", "rowId": "t_reminder_due", "data": {
+    "ownerId": row["ownerId"], "listId": row["listId"], "payload": json.dumps(payload)}}))')"
+    dev_get rows 'import json, sys; sys.exit(0 if json.loads(sys.argv[1])["ok"] else 1)' "$row" || fail "seeding the reminder failed"
+    for _ in $(seq 100); do
+        grep -q '"title":"Reminder from Wine"' "$cache" 2>/dev/null && break
+        sleep 0.2
+    done
+    # Away and back: coming back delivers reminders that fell due meanwhile. Toasts are not there
+    # under Wine, so the reminder is a balloon of the app's notification-area icon.
+    timeout 60 wine notepad >/dev/null 2>&1 &
+    notepad_pid=$!
+    sleep 2
+    wine_quiet taskkill /im notepad.exe || true
+    wait "$notepad_pid" 2>/dev/null || true
+    grep -q 'RoGetActivationFactory (L"Windows.UI.Notifications.ToastNotificationManager"' "$work/app.err" ||
+        fail "toasts were not tried first"
+    balloon=
+    for _ in $(seq 100); do
+        grep -q 'Shell_NotifyIconW dwMessage = 1,' "$work/app.err" && { balloon=1; break; }
+        sleep 0.2
+    done
+    [ -n "$balloon" ] || fail "no balloon shown for the due reminder"
+    sleep 1
+    xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r w; do echo "$w '$(xdotool getwindowname "$w")' $(xdotool getwindowgeometry "$w" | tr -s ' ' | paste -sd' ')"; done >"$work/windows.txt"
+    shot png "$work/shots/reminder.png" 0 0 1600 1000
+else
+    fail "no sign-in screen"
+fi
+close_app
+
+# The cache under the Windows application-data folder, read by the Linux build's own store.
+if [ -f "$cache" ]; then
+    mkdir -p "$work/linux-data/Velkin"
+    cp "$cache" "$work/linux-data/Velkin/"
+    read_back="$(XDG_DATA_HOME="$work/linux-data" QT_QPA_PLATFORM=offscreen timeout 30 "$cache_probe" 2>&1 || true)"
+    for wanted in "user ${user:-?}" "task Round trip from Wine" "task Back by realtime"; do
+        grep -qxF "$wanted" <<<"$read_back" || fail "the Linux build read '$read_back', missing '$wanted'"
+    done
+else
+    fail "no offline cache at $cache"
+fi
+
+# The session is in the Credential Manager (Wine keeps it in the registry), so a restart is signed in
+# without a browser: the first account check already carries the session.
+timeout 60 wine reg query 'HKCU\Software\Wine\Credential Manager' /s 2>/dev/null | grep -q "appwrite-session $project" ||
+    fail "no saved session in the Credential Manager"
+dev_get requests/clear 'import sys' '{}'
+rm -f "$work/browser.log"
+start_app "${endpoint_env[@]}"
+wait_window >/dev/null || fail "no window after the restart"
+again="$(dev_get "realtime?atLeast=1&timeoutMs=20000&userId=${user:-none}" 'import json, sys; print(json.loads(sys.argv[1]).get("count", 0))')"
+[ "${again:-0}" -ge 1 ] || fail "not connected as the user after the restart"
+account_check="$(dev_get requests 'import json, sys
+for r in json.loads(sys.argv[1])["requests"]:
+    if r["method"] == "GET" and r["path"] == "/v1/account":
+        print("session" if "a_session_" in r["headers"].get("cookie", "") else "none")
+        break')"
+[ "$account_check" == session ] || fail "the first account check after the restart was '$account_check'"
+[ ! -e "$work/browser.log" ] || fail "the restart opened the browser"
+close_app
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures check(s) failed; screenshots in $work/shots" >&2
+    exit 1
+fi
+echo "all checks passed; screenshots in $work/shots"

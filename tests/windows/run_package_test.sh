@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Installs Velkin silently from its installer under Wine (a prefix of its own), starts the installed
+# app, uninstalls it and checks what is left; then starts the app from the portable zip.
+# Usage: run_package_test.sh PACKAGES_DIR WORK_DIR VERSION_TEXT
+set -euo pipefail
+
+packages="$1"
+work="$2"
+version="$3"
+installer="$packages/Velkin-$version-setup.exe"
+portable="$packages/Velkin-$version-portable.zip"
+for f in "$installer" "$portable"; do
+    [ -f "$f" ] || { echo "FAIL: no $f; scripts/build-windows.sh makes it" >&2; exit 1; }
+done
+
+rm -rf "$work"
+mkdir -p "$work/home"
+export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+export LC_ALL=C.UTF-8
+unset WAYLAND_DISPLAY
+export QSG_RHI_BACKEND=opengl QSG_RENDER_LOOP=basic
+user_dir="$WINEPREFIX/drive_c/users/$(id -un)"
+install_dir="$user_dir/AppData/Local/Programs/Velkin"
+shortcut="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Velkin.lnk"
+app_data="$user_dir/AppData/Roaming/Velkin"
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velkin'
+
+xvfb_pid=
+cleanup() {
+    if [ -d "$WINEPREFIX" ]; then
+        wineserver -k 2>/dev/null || true
+        wineserver -w 2>/dev/null || true
+    fi
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+}
+trap cleanup EXIT
+
+failures=0
+scenario=
+fail() { echo "FAIL [$scenario]: $*" >&2; failures=$((failures + 1)); }
+wine_quiet() { timeout 60 wine "$@" >/dev/null 2>&1; }
+# Starts a velkin.exe, waits (bounded) for its visible window, closes it and checks exit code 0.
+run_and_close() {
+    local exe=$1 code=0 window=
+    timeout 120 wine "$exe" >/dev/null 2>&1 &
+    local pid=$!
+    for _ in $(seq 600); do
+        window="$(xdotool search --onlyvisible --name '^Velkin$' 2>/dev/null | head -1 || true)"
+        [ -n "$window" ] && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    [ -n "$window" ] || fail "no window 'Velkin' from $exe"
+    wine_quiet taskkill /im velkin.exe || true
+    wait "$pid" || code=$?
+    [ "$code" == 0 ] || fail "exit code after close is $code"
+}
+
+exec {display_fd}>"$work/display"
+Xvfb -displayfd "$display_fd" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec {display_fd}>&-
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -1 "$work/display")"
+timeout 120 wineboot -i >/dev/null 2>&1
+wine_quiet reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
+
+scenario="silent per-user install"
+timeout 180 wine "$installer" /S >/dev/null 2>&1 || fail "installer exit code $?"
+[ -f "$install_dir/velkin.exe" ] || fail "no velkin.exe in $install_dir"
+[ -f "$install_dir/qt.conf" ] && [ -f "$install_dir/plugins/platforms/qwindows.dll" ] || fail "deployment incomplete"
+[ -f "$install_dir/uninstall.exe" ] || fail "no uninstaller"
+[ -f "$shortcut" ] || fail "no Start-menu shortcut"
+registry="$(timeout 60 wine reg query "$uninstall_key" 2>/dev/null | tr -d '\r' || true)"
+grep -q "DisplayVersion *REG_SZ *$version\$" <<<"$registry" || fail "uninstall entry: '$registry'"
+grep -q 'QuietUninstallString' <<<"$registry" || fail "no quiet uninstall command"
+
+scenario="installed app"
+run_and_close "$install_dir/velkin.exe"
+[ -d "$app_data" ] || fail "the app made no data folder at $app_data"
+# Stands for the user's data: the uninstaller must leave it.
+echo '{"schemaVersion":1}' >"$app_data/velkin_offline_cache_v1.json"
+
+scenario="silent uninstall"
+timeout 120 wine "$install_dir/uninstall.exe" /S >/dev/null 2>&1 || true
+# The uninstaller runs on from a copy of itself; wait (bounded) until it has finished.
+for _ in $(seq 300); do
+    [ -e "$install_dir" ] || break
+    sleep 0.1
+done
+timeout 60 wineserver -w 2>/dev/null || true
+[ ! -e "$install_dir" ] || fail "left in the install folder: $(cd "$install_dir" && find . | head -5 | paste -sd' ')"
+[ ! -e "$shortcut" ] || fail "the Start-menu shortcut is still there"
+! timeout 60 wine reg query "$uninstall_key" >/dev/null 2>&1 || fail "the uninstall entry is still there"
+[ -f "$app_data/velkin_offline_cache_v1.json" ] || fail "the user's data was removed"
+
+scenario="portable zip"
+mkdir -p "$work/portable"
+unzip -q "$portable" -d "$work/portable"
+run_and_close "$work/portable/Velkin/velkin.exe"
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "all checks passed"
