@@ -5,9 +5,9 @@
 #include "qml/app_entry.h"
 #include "qml/controls_style.h"
 #include "qml/renderer_choice.h"
+#include "qml/ui_font.h"
 #include "services/appwrite/appwrite_config.h"
 #include "services/single_instance_guard.h"
-#include "qml/ui_font.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
