@@ -12,11 +12,12 @@ runtime_dirs=("$kit/bin" /usr/lib/gcc/x86_64-w64-mingw32/12-posix /usr/x86_64-w6
 
 # What the app loads at run time: the Windows platform, image formats for the icon and SVG, TLS through
 # Schannel; the QML modules its files import (QtQuick, Controls with Material and the Basic style it
-# builds on, Layouts) and what those import in turn.
+# builds on, Layouts, Dialogs for the file dialogs of export and import, with the folder model its
+# non-native fallback uses) and what those import in turn.
 plugins=(platforms/qwindows.dll imageformats/qico.dll imageformats/qsvg.dll
          tls/qschannelbackend.dll tls/qcertonlybackend.dll)
 qml_dirs=(QtQml QtQuick/Controls/Basic QtQuick/Controls/Material QtQuick/Controls/impl
-          QtQuick/Templates QtQuick/Layouts QtQuick/Window)
+          QtQuick/Templates QtQuick/Layouts QtQuick/Window QtQuick/Dialogs Qt/labs/folderlistmodel)
 qml_files=(QtQuick/qmldir QtQuick/qtquick2plugin.dll QtQuick/plugins.qmltypes
            QtQuick/Controls/qmldir QtQuick/Controls/qtquickcontrols2plugin.dll QtQuick/Controls/plugins.qmltypes)
 
