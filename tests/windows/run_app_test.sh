@@ -180,13 +180,28 @@ read -r -t 20 listening port <&"${server[0]}" || true
 [ "${listening:-}" == LISTENING ] || { echo "dev server did not start" >&2; exit 1; }
 dev="http://127.0.0.1:$port/_dev"
 project=665d0e5e7e1234abcdef
+# The app hands the browser a local page that forwards to the sign-in address (the address carries
+# the one-time state, which must stay off command lines); like a browser, the script reads the
+# page's link and follows it.
 cat >"$work/browser.sh" <<BROWSER
 #!/bin/sh
 echo "\$1" >>"$work/browser.log"
-curl -s -L --max-time 20 -o /dev/null "\$1" &
+url="\$1"
+case "\$url" in
+    file://*) page="\${url#file://}" ;;
+    /*) page="\$url" ;;
+    *) page= ;;
+esac
+if [ -n "\$page" ]; then
+    url="\$(sed -n 's/.*id="continue" href="\([^"]*\)".*/\1/p' "\$page" | sed 's/&amp;/\&/g')"
+fi
+curl -s -L --max-time 20 -o /dev/null "\$url" &
 BROWSER
 chmod +x "$work/browser.sh"
 wine_quiet reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d "$work/browser.sh" /f
+# A fresh prefix has no type for .html files, so opening one fails; Wine's "htmlfile" type hands it
+# to the browser above, as a desktop hands a page to its default browser.
+wine_quiet reg add 'HKLM\Software\Classes\.html' /ve /d htmlfile /f
 # Prints the value at a dotted path of a dev-server answer (GET, or POST with a JSON body).
 dev_get() {
     local path=$1 query=$2 body=${3:-}
