@@ -39,10 +39,12 @@ bool PresentedReminderNotificationBackend::ensureOpen()
         if (candidate->open([this](const QString &payload) { onClicked(payload); })) {
             _presenter = std::move(candidate);
             _chosen = static_cast<int>(i);
+            setCanShow(true);
             return true;
         }
     }
     qCDebug(velkinPresentedNotifications) << "No notification service is available";
+    setCanShow(false);
     return false;
 }
 
@@ -90,15 +92,27 @@ QCoro::Task<> PresentedReminderNotificationBackend::showImmediate(QString title,
 {
     if (!ensureOpen())
         co_return;
-    if (!_presenter->show(id, title, body, payload))
+    if (!present(id, title, body, payload))
         qCDebug(velkinPresentedNotifications) << "Showing a notification failed";
     co_return;
+}
+
+QCoro::Task<> PresentedReminderNotificationBackend::showDue(QString title, QString body, int id, DateTime when,
+                                                           QString payload)
+{
+    // Its timer and the in-app check both ran at the minute: the scheduled copy is shown already.
+    const auto fired = _firedAt.constFind(id);
+    if (fired != _firedAt.constEnd() && *fired == when)
+        co_return;
+    dropScheduled(id);
+    co_await showImmediate(std::move(title), std::move(body), id, std::move(payload));
 }
 
 QCoro::Task<> PresentedReminderNotificationBackend::cancel(int id)
 {
     if (!_presenter)
         co_return;
+    _firedAt.remove(id);
     dropScheduled(id);
     _presenter->close(id);
     co_return;
@@ -111,6 +125,7 @@ QCoro::Task<> PresentedReminderNotificationBackend::cancelAll()
     const QList<int> ids = _scheduled.keys();
     for (const int id : ids)
         dropScheduled(id);
+    _firedAt.clear();
     _presenter->closeAll();
     co_return;
 }
@@ -143,8 +158,29 @@ void PresentedReminderNotificationBackend::onScheduledTimeout(int id)
     }
     const Scheduled due = *found;
     dropScheduled(id);
-    if (_presenter && !_presenter->show(id, due.title, due.body, due.payload))
+    if (!_presenter)
+        return;
+    if (present(id, due.title, due.body, due.payload))
+        _firedAt.insert(id, due.when);
+    else
         qCDebug(velkinPresentedNotifications) << "Showing a scheduled notification failed";
+}
+
+bool PresentedReminderNotificationBackend::present(int id, const QString &title, const QString &body,
+                                                   const QString &payload)
+{
+    const bool shown = _presenter->show(id, title, body, payload);
+    setCanShow(shown);
+    return shown;
+}
+
+void PresentedReminderNotificationBackend::setCanShow(bool canShow)
+{
+    if (_canShow == canShow)
+        return;
+    _canShow = canShow;
+    if (_onAvailability)
+        _onAvailability();
 }
 
 void PresentedReminderNotificationBackend::dropScheduled(int id)

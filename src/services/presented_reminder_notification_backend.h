@@ -29,6 +29,9 @@ public:
     QCoro::Task<> showImmediate(QString title, QString body, int id, QString payload) override;
     QCoro::Task<> cancel(int id) override;
     QCoro::Task<> cancelAll() override;
+    QCoro::Task<> showDue(QString title, QString body, int id, DateTime when, QString payload) override;
+    bool canShowNotifications() const override { return _canShow; }
+    void setAvailabilityCallback(AvailabilityCallback callback) override { _onAvailability = std::move(callback); }
 
     bool isInitialized() const { return _presenter != nullptr; }
     // Which candidate opened (its index), -1 before that.
@@ -50,6 +53,9 @@ private:
     void armTimer(Scheduled &entry);
     void onScheduledTimeout(int id);
     void dropScheduled(int id);
+    // Shows through the presenter and keeps canShowNotifications() in step with the outcome.
+    bool present(int id, const QString &title, const QString &body, const QString &payload);
+    void setCanShow(bool canShow);
 
     std::vector<NotificationPresenter::Factory> _candidates;
     Clock &_clock;
@@ -59,4 +65,9 @@ private:
     int _chosen = -1;
     bool _permissionsRequested = false;
     QHash<int, Scheduled> _scheduled;
+    // The instant whose scheduled copy was shown, per id: the in-app check for that same instant
+    // then shows nothing more.
+    QHash<int, DateTime> _firedAt;
+    bool _canShow = true;
+    AvailabilityCallback _onAvailability;
 };

@@ -22,6 +22,7 @@ struct Board
     QStringList shown; // "name:id:title|body|payload"
     QStringList closed; // "name:id" or "name:all"
     NotificationPresenter::Clicked click;
+    bool refuseShow = false; // plays notifications turned off in the system
 };
 
 class BoardPresenter final : public NotificationPresenter
@@ -39,6 +40,8 @@ public:
     }
     bool show(int id, const QString &title, const QString &body, const QString &payload) override
     {
+        if (_board.refuseShow)
+            return false;
         _board.shown << u"%1:%2:%3|%4|%5"_s.arg(_name).arg(id).arg(title, body, payload);
         return true;
     }
@@ -69,6 +72,9 @@ private Q_SLOTS:
     void cancelStopsScheduledAndClosesShown();
     void clickReportsTrimmedPayload_data();
     void clickReportsTrimmedPayload();
+    void dueReminderIsShownOncePerInstant_data();
+    void dueReminderIsShownOncePerInstant();
+    void refusedShowIsReportedUntilOneGoesThrough();
 
 private:
     // One candidate per character: 'y' opens, 'n' does not; named toast, balloon, third.
@@ -223,6 +229,63 @@ void TestPresentedReminderBackend::clickReportsTrimmedPayload()
     QVERIFY(awaitResult(backend->initialize([&got](const QString &p) { got << p; })).ok());
     _board.click(payload);
     QCOMPARE(got, taps);
+}
+
+
+void TestPresentedReminderBackend::dueReminderIsShownOncePerInstant_data()
+{
+    QTest::addColumn<bool>("timerFirst");
+    QTest::addColumn<int>("laterInstantMinutes"); // a second showDue this much later; 0: none
+    QTest::addColumn<int>("expectedShown");
+    QTest::newRow("scheduled copy, then the in-app check") << true << 0 << 1;
+    QTest::newRow("in-app check, then the minute passes") << false << 0 << 1;
+    QTest::newRow("a moved reminder shows again") << true << 15 << 2;
+}
+
+void TestPresentedReminderBackend::dueReminderIsShownOncePerInstant()
+{
+    QFETCH(bool, timerFirst);
+    QFETCH(int, laterInstantMinutes);
+    QFETCH(int, expectedShown);
+    auto backend = makeBackend(u"y"_s);
+    const DateTime when = DateTime::fromLocal(2025, 3, 9, 10, 0);
+    QVERIFY(awaitResult(backend->schedule(u"Call"_s, u"Reminder • Tasks"_s, 4, when, u"t4"_s)).ok());
+    if (timerFirst) {
+        _clock->advance(std::chrono::microseconds(std::chrono::minutes(10)));
+        QVERIFY(awaitResult(backend->showDue(u"Call"_s, u"Reminder • Tasks"_s, 4, when, u"t4"_s)).ok());
+    } else {
+        _clock->advance(std::chrono::microseconds(std::chrono::minutes(10) - std::chrono::seconds(1)));
+        QVERIFY(awaitResult(backend->showDue(u"Call"_s, u"Reminder • Tasks"_s, 4, when, u"t4"_s)).ok());
+        _clock->advance(std::chrono::microseconds(std::chrono::seconds(2)));
+    }
+    if (laterInstantMinutes > 0) {
+        const DateTime later = when.addMicros(qint64(laterInstantMinutes) * 60'000'000);
+        QVERIFY(awaitResult(backend->showDue(u"Call"_s, u"Reminder • Tasks"_s, 4, later, u"t4"_s)).ok());
+    }
+    QCOMPARE(_board.shown.size(), expectedShown);
+    QCOMPARE(backend->scheduledCount(), 0);
+}
+
+void TestPresentedReminderBackend::refusedShowIsReportedUntilOneGoesThrough()
+{
+    auto backend = makeBackend(u"y"_s);
+    int changes = 0;
+    backend->setAvailabilityCallback([&changes] { ++changes; });
+    QVERIFY(awaitResult(backend->initialize()).ok());
+    QVERIFY(backend->canShowNotifications());
+    _board.refuseShow = true;
+    QVERIFY(awaitResult(backend->showImmediate(u"A"_s, u"Reminder • Tasks"_s, 1, u"t1"_s)).ok());
+    QVERIFY(!backend->canShowNotifications());
+    QCOMPARE(changes, 1);
+    _board.refuseShow = false;
+    QVERIFY(awaitResult(backend->showImmediate(u"B"_s, u"Reminder • Tasks"_s, 2, u"t2"_s)).ok());
+    QVERIFY(backend->canShowNotifications());
+    QCOMPARE(changes, 2);
+
+    // No presenter opens at all: reported as well.
+    auto none = makeBackend(u"n"_s);
+    QVERIFY(awaitResult(none->initialize()).ok());
+    QVERIFY(!none->canShowNotifications());
 }
 
 QTEST_GUILESS_MAIN(TestPresentedReminderBackend)
