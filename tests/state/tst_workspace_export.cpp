@@ -5,6 +5,7 @@
 #include "services/icalendar.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -168,8 +169,17 @@ private Q_SLOTS:
     // Another program's reader: Python's icalendar package.
     void iCalendarExportIsReadByAnotherProgram()
     {
-        const QString python = QStandardPaths::findExecutable(u"python3"_s);
-        if (python.isEmpty() || QProcess::execute(python, {u"-c"_s, u"import icalendar"_s}) != 0)
+        // The package is Debian's, so Debian's interpreter has it even where another python3
+        // comes first on the PATH.
+        QString python;
+        for (const QString &candidate : {u"/usr/bin/python3"_s, QStandardPaths::findExecutable(u"python3"_s)}) {
+            if (!candidate.isEmpty() && QFileInfo(candidate).isExecutable()
+                && QProcess::execute(candidate, {u"-c"_s, u"import icalendar"_s}) == 0) {
+                python = candidate;
+                break;
+            }
+        }
+        if (python.isEmpty())
             QSKIP("python3-icalendar is not installed (scripts/install-deps.sh installs it)");
         auto demo = controller();
         fillDemo(*demo);
