@@ -10,8 +10,6 @@
 #include <QStringList>
 #include <QVariantMap>
 
-#include <algorithm>
-#include <chrono>
 
 using namespace Qt::StringLiterals;
 
@@ -28,9 +26,6 @@ const QString kOpenLabel = u"Open"_s;
 
 // A stuck notification server must not hold up a reminder check for D-Bus's 25 s default.
 constexpr int kCallTimeoutMs = 5000;
-// Long waits are cut into steps: a timer interval is an int of milliseconds, and a wake-up
-// now and then re-reads the clock after the machine slept.
-constexpr std::chrono::milliseconds kLongestTimerStep = std::chrono::hours(1);
 // -1: the server decides how long the notification stays.
 constexpr int kServerDefaultTimeout = -1;
 constexpr uchar kUrgencyNormal = 1;
@@ -54,7 +49,11 @@ bool failed(const QDBusMessage &reply, const char *what)
 
 LocalReminderNotificationBackend::LocalReminderNotificationBackend(QDBusConnection bus, Clock &clock,
                                                                    TimerSource &timers, QObject *parent)
-    : QObject(parent), _bus(std::move(bus)), _clock(clock), _timers(timers)
+    : QObject(parent), _bus(std::move(bus)), _clock(clock),
+      _timetable(clock, timers, [this](int id, ReminderTimetable::Entry due) {
+          _timetable.markFired(id, due.when);
+          velkin::startDetached(fireScheduled(std::move(due), id));
+      })
 {
 }
 
@@ -127,17 +126,7 @@ QCoro::Task<> LocalReminderNotificationBackend::schedule(QString title, QString 
         if (when <= _clock.now())
             co_return;
     }
-    _firedAt.remove(id);
-    Scheduled &entry = _scheduled[id];
-    entry.title = std::move(title);
-    entry.body = std::move(body);
-    entry.payload = std::move(payload);
-    entry.when = when;
-    if (!entry.timer) {
-        entry.timer = _timers.createTimer(this);
-        connect(entry.timer, &OneShotTimer::timeout, this, [this, id] { onScheduledTimeout(id); });
-    }
-    armTimer(entry);
+    _timetable.add(id, {std::move(title), std::move(body), std::move(payload), when});
 }
 
 QCoro::Task<> LocalReminderNotificationBackend::showImmediate(QString title, QString body, int id, QString payload)
@@ -156,10 +145,9 @@ QCoro::Task<> LocalReminderNotificationBackend::showDue(QString title, QString b
 {
     // The scheduled copy fired a moment ago (its timer and the in-app check both ran at the
     // minute): it is on screen, or the user has dismissed it already.
-    const auto fired = _firedAt.constFind(id);
-    if (fired != _firedAt.constEnd() && *fired == when)
+    if (_timetable.hasFiredAt(id, when))
         co_return;
-    dropScheduled(id);
+    _timetable.remove(id);
     co_await showImmediate(std::move(title), std::move(body), id, std::move(payload));
 }
 
@@ -167,8 +155,7 @@ QCoro::Task<> LocalReminderNotificationBackend::cancel(int id)
 {
     if (!_initialized)
         co_return;
-    _firedAt.remove(id);
-    dropScheduled(id);
+    _timetable.forget(id);
     _pendingShowById.remove(id);
     const auto shown = _serverIdById.constFind(id);
     if (shown == _serverIdById.constEnd())
@@ -182,10 +169,7 @@ QCoro::Task<> LocalReminderNotificationBackend::cancelAll()
 {
     if (!_initialized)
         co_return;
-    const QList<int> scheduledIds = _scheduled.keys();
-    for (const int id : scheduledIds)
-        dropScheduled(id);
-    _firedAt.clear();
+    _timetable.clear();
     _pendingShowById.clear();
     const QList<uint> serverIds = _serverIdById.values();
     _serverIdById.clear();
@@ -252,50 +236,14 @@ QCoro::Task<> LocalReminderNotificationBackend::closeOnServer(uint serverId)
     failed(reply, "Closing a notification");
 }
 
-void LocalReminderNotificationBackend::armTimer(Scheduled &entry)
-{
-    using namespace std::chrono;
-    const qint64 micros = _clock.now().microsTo(entry.when);
-    // Rounded up, so the timer never fires before the instant.
-    const milliseconds untilDue((micros + 999) / 1000);
-    entry.timer->start(std::clamp(untilDue, milliseconds(0), kLongestTimerStep));
-}
-
-void LocalReminderNotificationBackend::onScheduledTimeout(int id)
-{
-    const auto found = _scheduled.find(id);
-    if (found == _scheduled.end())
-        return;
-    if (found->when > _clock.now()) {
-        armTimer(*found);
-        return;
-    }
-    Scheduled due = *found;
-    dropScheduled(id);
-    _firedAt.insert(id, due.when);
-    velkin::startDetached(fireScheduled(std::move(due), id));
-}
-
-QCoro::Task<> LocalReminderNotificationBackend::fireScheduled(Scheduled due, int id)
+QCoro::Task<> LocalReminderNotificationBackend::fireScheduled(ReminderTimetable::Entry due, int id)
 {
     QPointer<LocalReminderNotificationBackend> self(this);
     const DateTime when = due.when;
     const bool shown = co_await notify(std::move(due.title), std::move(due.body), id, std::move(due.payload));
     // Not on screen after all: the in-app check may still show it.
-    if (self && !shown && _firedAt.value(id) == when)
-        _firedAt.remove(id);
-}
-
-void LocalReminderNotificationBackend::dropScheduled(int id)
-{
-    const auto found = _scheduled.find(id);
-    if (found == _scheduled.end())
-        return;
-    if (found->timer) {
-        found->timer->stop();
-        found->timer->deleteLater();
-    }
-    _scheduled.erase(found);
+    if (self && !shown)
+        _timetable.unmarkFired(id, when);
 }
 
 void LocalReminderNotificationBackend::setCanShow(bool canShow)

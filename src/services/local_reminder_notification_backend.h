@@ -6,6 +6,7 @@
 
 #include "core/clock.h"
 #include "services/reminder_notification_backend.h"
+#include "services/reminder_timetable.h"
 
 #include <QDBusConnection>
 #include <QHash>
@@ -38,37 +39,24 @@ public:
 
     bool isInitialized() const { return _initialized; }
     // Reminders armed in this process that have neither fired nor been cancelled.
-    int scheduledCount() const { return static_cast<int>(_scheduled.size()); }
+    int scheduledCount() const { return _timetable.size(); }
 
 private Q_SLOTS:
     void onActionInvoked(uint serverId, const QString &actionKey);
     void onNotificationClosed(uint serverId, uint reason);
 
 private:
-    struct Scheduled
-    {
-        QString title;
-        QString body;
-        QString payload;
-        DateTime when;
-        OneShotTimer *timer = nullptr;
-    };
-
     // Shows without the initialisation check; replaces the notification already on screen
     // under the same id.
     // True when the server took it (or it was replaced meanwhile by a newer show).
     QCoro::Task<bool> notify(QString title, QString body, int id, QString payload);
     QCoro::Task<> closeOnServer(uint serverId);
-    void armTimer(Scheduled &entry);
-    void onScheduledTimeout(int id);
-    QCoro::Task<> fireScheduled(Scheduled due, int id);
-    void dropScheduled(int id);
+    QCoro::Task<> fireScheduled(ReminderTimetable::Entry due, int id);
     void forgetShown(int id);
     void setCanShow(bool canShow);
 
     QDBusConnection _bus;
     Clock &_clock;
-    TimerSource &_timers;
     TapCallback _onNotificationTap;
     bool _initialized = false;
     bool _permissionsRequested = false;
@@ -77,10 +65,8 @@ private:
     AvailabilityCallback _onAvailabilityChanged;
     bool _canShow = true;
 
-    QHash<int, Scheduled> _scheduled;
-    // The instant of each id's scheduled copy that fired (its Notify sent), until the id is
-    // scheduled anew or cancelled: the in-app check then knows not to show it again.
-    QHash<int, DateTime> _firedAt;
+    // A copy counts as fired once its Notify is sent, until the id is scheduled anew or cancelled.
+    ReminderTimetable _timetable;
     // Notifications on screen: our id -> the server's id, and the server's id -> payload.
     QHash<int, uint> _serverIdById;
     QHash<uint, QString> _payloadByServerId;

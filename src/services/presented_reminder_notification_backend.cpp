@@ -2,29 +2,16 @@
 
 #include <QLoggingCategory>
 
-#include <algorithm>
-#include <chrono>
-
 Q_LOGGING_CATEGORY(velkinPresentedNotifications, "velkin.notifications")
-
-namespace {
-// Long waits are cut into steps: a timer interval is an int of milliseconds, and a wake-up now and
-// then re-reads the clock after the machine slept.
-constexpr std::chrono::milliseconds kLongestTimerStep = std::chrono::hours(1);
-} // namespace
 
 PresentedReminderNotificationBackend::PresentedReminderNotificationBackend(
     std::vector<NotificationPresenter::Factory> candidates, Clock &clock, TimerSource &timers,
     QObject *parent)
-    : QObject(parent), _candidates(std::move(candidates)), _clock(clock), _timers(timers)
+    : QObject(parent), _candidates(std::move(candidates)), _clock(clock),
+      _timetable(clock, timers, [this](int id, ReminderTimetable::Entry due) { onScheduledDue(id, std::move(due)); })
 { }
 
-PresentedReminderNotificationBackend::~PresentedReminderNotificationBackend()
-{
-    const QList<int> ids = _scheduled.keys();
-    for (const int id : ids)
-        dropScheduled(id);
-}
+PresentedReminderNotificationBackend::~PresentedReminderNotificationBackend() = default;
 
 bool PresentedReminderNotificationBackend::ensureOpen()
 {
@@ -74,16 +61,7 @@ QCoro::Task<> PresentedReminderNotificationBackend::schedule(QString title, QStr
 {
     if (when <= _clock.now() || !ensureOpen())
         co_return;
-    Scheduled &entry = _scheduled[id];
-    entry.title = std::move(title);
-    entry.body = std::move(body);
-    entry.payload = std::move(payload);
-    entry.when = when;
-    if (!entry.timer) {
-        entry.timer = _timers.createTimer(this);
-        connect(entry.timer, &OneShotTimer::timeout, this, [this, id] { onScheduledTimeout(id); });
-    }
-    armTimer(entry);
+    _timetable.add(id, {std::move(title), std::move(body), std::move(payload), when});
     co_return;
 }
 
@@ -101,10 +79,9 @@ QCoro::Task<> PresentedReminderNotificationBackend::showDue(QString title, QStri
                                                            QString payload)
 {
     // Its timer and the in-app check both ran at the minute: the scheduled copy is shown already.
-    const auto fired = _firedAt.constFind(id);
-    if (fired != _firedAt.constEnd() && *fired == when)
+    if (_timetable.hasFiredAt(id, when))
         co_return;
-    dropScheduled(id);
+    _timetable.remove(id);
     co_await showImmediate(std::move(title), std::move(body), id, std::move(payload));
 }
 
@@ -112,8 +89,7 @@ QCoro::Task<> PresentedReminderNotificationBackend::cancel(int id)
 {
     if (!_presenter)
         co_return;
-    _firedAt.remove(id);
-    dropScheduled(id);
+    _timetable.forget(id);
     _presenter->close(id);
     co_return;
 }
@@ -122,10 +98,7 @@ QCoro::Task<> PresentedReminderNotificationBackend::cancelAll()
 {
     if (!_presenter)
         co_return;
-    const QList<int> ids = _scheduled.keys();
-    for (const int id : ids)
-        dropScheduled(id);
-    _firedAt.clear();
+    _timetable.clear();
     _presenter->closeAll();
     co_return;
 }
@@ -138,30 +111,12 @@ void PresentedReminderNotificationBackend::onClicked(const QString &payload)
     _onNotificationTap(taskId);
 }
 
-void PresentedReminderNotificationBackend::armTimer(Scheduled &entry)
+void PresentedReminderNotificationBackend::onScheduledDue(int id, ReminderTimetable::Entry due)
 {
-    using namespace std::chrono;
-    const qint64 micros = _clock.now().microsTo(entry.when);
-    // Rounded up, so the timer never fires before the instant.
-    const milliseconds untilDue((micros + 999) / 1000);
-    entry.timer->start(std::clamp(untilDue, milliseconds(0), kLongestTimerStep));
-}
-
-void PresentedReminderNotificationBackend::onScheduledTimeout(int id)
-{
-    const auto found = _scheduled.find(id);
-    if (found == _scheduled.end())
-        return;
-    if (found->when > _clock.now()) {
-        armTimer(*found);
-        return;
-    }
-    const Scheduled due = *found;
-    dropScheduled(id);
     if (!_presenter)
         return;
     if (present(id, due.title, due.body, due.payload))
-        _firedAt.insert(id, due.when);
+        _timetable.markFired(id, due.when);
     else
         qCDebug(velkinPresentedNotifications) << "Showing a scheduled notification failed";
 }
@@ -181,16 +136,4 @@ void PresentedReminderNotificationBackend::setCanShow(bool canShow)
     _canShow = canShow;
     if (_onAvailability)
         _onAvailability();
-}
-
-void PresentedReminderNotificationBackend::dropScheduled(int id)
-{
-    const auto found = _scheduled.find(id);
-    if (found == _scheduled.end())
-        return;
-    if (found->timer) {
-        found->timer->stop();
-        found->timer->deleteLater();
-    }
-    _scheduled.erase(found);
 }

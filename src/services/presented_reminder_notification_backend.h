@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "services/notification_presenter.h"
 #include "services/reminder_notification_backend.h"
+#include "services/reminder_timetable.h"
 
 #include <QHash>
 #include <QObject>
@@ -36,38 +37,23 @@ public:
     bool isInitialized() const { return _presenter != nullptr; }
     // Which candidate opened (its index), -1 before that.
     int chosenCandidate() const { return _chosen; }
-    int scheduledCount() const { return static_cast<int>(_scheduled.size()); }
+    int scheduledCount() const { return _timetable.size(); }
 
 private:
-    struct Scheduled
-    {
-        QString title;
-        QString body;
-        QString payload;
-        DateTime when;
-        OneShotTimer *timer = nullptr;
-    };
-
     bool ensureOpen();
     void onClicked(const QString &payload);
-    void armTimer(Scheduled &entry);
-    void onScheduledTimeout(int id);
-    void dropScheduled(int id);
+    void onScheduledDue(int id, ReminderTimetable::Entry due);
     // Shows through the presenter and keeps canShowNotifications() in step with the outcome.
     bool present(int id, const QString &title, const QString &body, const QString &payload);
     void setCanShow(bool canShow);
 
     std::vector<NotificationPresenter::Factory> _candidates;
     Clock &_clock;
-    TimerSource &_timers;
     TapCallback _onNotificationTap;
     std::unique_ptr<NotificationPresenter> _presenter;
     int _chosen = -1;
     bool _permissionsRequested = false;
-    QHash<int, Scheduled> _scheduled;
-    // The instant whose scheduled copy was shown, per id: the in-app check for that same instant
-    // then shows nothing more.
-    QHash<int, DateTime> _firedAt;
+    ReminderTimetable _timetable;
     bool _canShow = true;
     AvailabilityCallback _onAvailability;
 };
