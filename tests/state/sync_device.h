@@ -236,4 +236,51 @@ inline QMap<QString, QString> localTaskTitles(const TodoController &c)
     return out;
 }
 
+// One device against a dev server of its own, on a manual clock: the set-up of the sync tests that
+// need a single device. A test class derives from it beside QObject and calls setUpDevice() from
+// init() and tearDownDevice() from cleanup().
+class OneDeviceFixture
+{
+protected:
+    // False (with the server's error) when the dev server did not start.
+    bool setUpDevice(QString *error)
+    {
+        _server = std::make_unique<DevServerProcess>();
+        if (!_server->start()) {
+            *error = _server->errorString();
+            return false;
+        }
+        _clock = std::make_unique<ManualClock>(DateTime::fromLocal(2025, 6, 18, 10, 30));
+        _dev = std::make_unique<Device>(*_server, *_clock);
+        return true;
+    }
+    void tearDownDevice()
+    {
+        _dev.reset();
+        _server.reset();
+        _clock.reset();
+    }
+
+    DevServerProcess &server() { return *_server; }
+    ManualClock &clock() { return *_clock; }
+    Device &dev() { return *_dev; }
+    TodoController &c() { return _dev->c(); }
+    QString uid() const { return _server->testUserId(); }
+
+    // Signed in, started, and the first-run welcome task pushed: nothing pending.
+    bool startOnline()
+    {
+        if (!dev().signIn(uid()) || !dev().run(c().bootstrapSession()).ok())
+            return false;
+        if (!dev().run(c().flushPendingChanges()).ok())
+            return false;
+        return c().hasCurrentUser() && !c().hasPendingChanges() && !c().isOffline();
+    }
+
+private:
+    std::unique_ptr<DevServerProcess> _server;
+    std::unique_ptr<ManualClock> _clock;
+    std::unique_ptr<Device> _dev;
+};
+
 } // namespace syncfx

@@ -41,19 +41,9 @@ QByteArray taskListAnswer(const QString &ownerId, const QString &rowId, const QB
 
 } // namespace
 
-class TstSyncBadInput : public QObject
+class TstSyncBadInput : public QObject, private OneDeviceFixture
 {
     Q_OBJECT
-
-    std::unique_ptr<DevServerProcess> _server;
-    std::unique_ptr<ManualClock> _clock;
-    std::unique_ptr<Device> _dev;
-
-    DevServerProcess &server() { return *_server; }
-    ManualClock &clock() { return *_clock; }
-    Device &dev() { return *_dev; }
-    TodoController &c() { return _dev->c(); }
-    QString uid() const { return _server->testUserId(); }
 
     // Signed in and synced, then one local change left pending: what a failed load must keep.
     bool startWithPendingChange()
@@ -107,18 +97,11 @@ class TstSyncBadInput : public QObject
 private Q_SLOTS:
     void init()
     {
-        _server = std::make_unique<DevServerProcess>();
-        QVERIFY2(_server->start(), qPrintable(_server->errorString()));
-        _clock = std::make_unique<ManualClock>(DateTime::fromLocal(2025, 6, 18, 10, 30));
-        _dev = std::make_unique<Device>(*_server, *_clock);
+        QString error;
+        QVERIFY2(setUpDevice(&error), qPrintable(error));
     }
 
-    void cleanup()
-    {
-        _dev.reset();
-        _server.reset();
-        _clock.reset();
-    }
+    void cleanup() { tearDownDevice(); }
 
     // One unreadable row fails the whole load: nothing of it is merged, and nothing local lost.
     void unreadableRowFailsTheLoad_data()

@@ -13,29 +13,9 @@ using namespace syncfx;
 
 #define WAIT_FOR(cond) QTRY_VERIFY_WITH_TIMEOUT(cond, 30000)
 
-class TstTodoControllerBackups : public QObject
+class TstTodoControllerBackups : public QObject, private OneDeviceFixture
 {
     Q_OBJECT
-
-    std::unique_ptr<DevServerProcess> _server;
-    std::unique_ptr<ManualClock> _clock;
-    std::unique_ptr<Device> _dev;
-
-    DevServerProcess &server() { return *_server; }
-    ManualClock &clock() { return *_clock; }
-    Device &dev() { return *_dev; }
-    TodoController &c() { return _dev->c(); }
-    QString uid() const { return _server->testUserId(); }
-
-    // Signed in and started; the welcome task pushed.
-    bool startOnline()
-    {
-        if (!dev().signIn(uid()) || !dev().run(c().bootstrapSession()).ok())
-            return false;
-        if (!dev().run(c().flushPendingChanges()).ok())
-            return false;
-        return c().hasCurrentUser() && !c().hasPendingChanges() && !c().isOffline();
-    }
 
     // count tasks written by another device and loaded here; their ids.
     QStringList seedAndLoad(int count)
@@ -78,18 +58,11 @@ class TstTodoControllerBackups : public QObject
 private Q_SLOTS:
     void init()
     {
-        _server = std::make_unique<DevServerProcess>();
-        QVERIFY2(_server->start(), qPrintable(_server->errorString()));
-        _clock = std::make_unique<ManualClock>(DateTime::fromLocal(2025, 6, 18, 10, 30));
-        _dev = std::make_unique<Device>(*_server, *_clock);
+        QString error;
+        QVERIFY2(setUpDevice(&error), qPrintable(error));
     }
 
-    void cleanup()
-    {
-        _dev.reset();
-        _server.reset();
-        _clock.reset();
-    }
+    void cleanup() { tearDownDevice(); }
 
     void aLoadThatRemovesManyRecordsIsPrecededByACopy_data()
     {

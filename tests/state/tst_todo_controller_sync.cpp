@@ -30,29 +30,9 @@ QStringList sortedTitles(const TodoController &c)
 
 } // namespace
 
-class TstTodoControllerSync : public QObject
+class TstTodoControllerSync : public QObject, private OneDeviceFixture
 {
     Q_OBJECT
-
-    std::unique_ptr<DevServerProcess> _server;
-    std::unique_ptr<ManualClock> _clock;
-    std::unique_ptr<Device> _dev;
-
-    DevServerProcess &server() { return *_server; }
-    ManualClock &clock() { return *_clock; }
-    Device &dev() { return *_dev; }
-    TodoController &c() { return _dev->c(); }
-    QString uid() const { return _server->testUserId(); }
-
-    // Signed in, started, and the first-run welcome task pushed: nothing pending.
-    bool startOnline()
-    {
-        if (!dev().signIn(uid()) || !dev().run(c().bootstrapSession()).ok())
-            return false;
-        if (!dev().run(c().flushPendingChanges()).ok())
-            return false;
-        return c().hasCurrentUser() && !c().hasPendingChanges() && !c().isOffline();
-    }
 
     void networkDown() { server().dropNext(u"*"_s, u"/v1/*"_s, 0); }
     void networkUp() { server().clearRules(); }
@@ -67,18 +47,11 @@ class TstTodoControllerSync : public QObject
 private Q_SLOTS:
     void init()
     {
-        _server = std::make_unique<DevServerProcess>();
-        QVERIFY2(_server->start(), qPrintable(_server->errorString()));
-        _clock = std::make_unique<ManualClock>(DateTime::fromLocal(2025, 6, 18, 10, 30));
-        _dev = std::make_unique<Device>(*_server, *_clock);
+        QString error;
+        QVERIFY2(setUpDevice(&error), qPrintable(error));
     }
 
-    void cleanup()
-    {
-        _dev.reset();
-        _server.reset();
-        _clock.reset();
-    }
+    void cleanup() { tearDownDevice(); }
 
     void welcomeTaskOnlyOnAFreshAccount()
     {
@@ -656,7 +629,7 @@ private Q_SLOTS:
         QVERIFY(!queueHolds(cached->pendingQueue(), "createdLocallyTaskIds", inFlight));
 
         // Killed: nothing more reaches the disk; the held request dies with the process.
-        _dev->controller.reset();
+        dev().controller.reset();
         QVERIFY(server().cutHeldUntil(rule, [&] { return flush.isReady(); }));
         server().clearRules();
         dev().restart();
@@ -1113,8 +1086,8 @@ private Q_SLOTS:
         server().hold(u"PUT"_s, kTasksRows + u"/*"_s);
         auto flush = c().flushPendingChanges();
         QVERIFY(server().waitForHeld(1));
-        _dev->controller->dispose();
-        _dev->controller.reset();
+        dev().controller->dispose();
+        dev().controller.reset();
         server().release();
         WAIT_FOR(flush.isReady());
         QVERIFY(serverTaskTitles(server()).values().contains(u"In flight"_s));
