@@ -3,6 +3,7 @@
 #include "models/date_text.h"
 #include "models/smart_lists.h"
 
+#include <array>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -73,6 +74,33 @@ void requireObject(const Value &payload)
 {
     if (!payload.IsObject())
         throw PayloadTypeError(QString(), "object");
+}
+
+// The list id of a task payload. Thousands of tasks name the same few lists, so the texts of the
+// ids read last on this thread are kept and handed out again: one shared string per list instead
+// of one per task (a few dozen bytes each, and an allocation fewer per task read).
+QString sharedListId(const Value &value)
+{
+    struct Slot
+    {
+        QByteArray utf8;
+        QString text;
+    };
+    constexpr std::size_t kSlots = 64;
+    thread_local std::array<Slot, kSlots> recent;
+    const char *bytes = value.GetString();
+    const qsizetype length = qsizetype(value.GetStringLength());
+    if (length > 64)
+        return Json::toQString(value);
+    std::size_t hash = 14695981039346656037ull;
+    for (qsizetype i = 0; i < length; ++i)
+        hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
+    Slot &slot = recent[hash % kSlots];
+    if (slot.utf8.size() != length || std::memcmp(slot.utf8.constData(), bytes, std::size_t(length)) != 0) {
+        slot.utf8 = QByteArray(bytes, length);
+        slot.text = Json::toQString(value);
+    }
+    return slot.text;
 }
 
 Value dateTimeValue(const DateTime &date, Json::Allocator &a)
@@ -186,13 +214,18 @@ TodoTask TodoTask::fromPayloadJson(const QString &id, const Value &payload,
     Fields f;
     f.id = id;
     f.title = readText(payload, K::title, QString(), 0);
-    if (auto listId = readOptionalText(payload, K::listId, 1))
-        f.listId = std::move(*listId);
-    else if (fallbackListId && !fallbackListId->isEmpty())
+    if (const Value *listId = present(payload, K::listId, 1)) {
+        if (!listId->IsString())
+            throw PayloadTypeError(QLatin1String(K::listId), "string");
+        f.listId = sharedListId(*listId);
+    } else if (fallbackListId && !fallbackListId->isEmpty()) {
         f.listId = *fallbackListId;
-    else
+    } else {
         f.listId = SmartListIds::tasks;
-    f.createdAt = date(K::createdAt, 2).value_or(clock.now());
+    }
+    // The clock is asked only for a task stored without a usable creation time.
+    const std::optional<DateTime> createdAt = date(K::createdAt, 2);
+    f.createdAt = createdAt ? *createdAt : clock.now();
     f.isCompleted = readBool(payload, K::isCompleted, false, 3);
     f.isImportant = readBool(payload, K::isImportant, false, 4);
     f.inMyDay = readBool(payload, K::inMyDay, false, 5);
