@@ -3,6 +3,7 @@
 #include "core/json_nesting.h"
 #include "models/date_text.h"
 #include "models/payload_codec.h"
+#include "services/cache_text_layout.h"
 
 #include <rapidjson/writer.h>
 
@@ -281,6 +282,229 @@ auto readEntries(const Value &map, const char *key, Build build) -> QList<declty
     return records;
 }
 
+bool isJsonSpace(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// The parse tree of one entry: its values and the parse stack live in pools that are reused for
+// every entry, so an entry costs no allocation of its own.
+using EntryDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, Json::Allocator, Json::Allocator>;
+
+// Hands a parser's events to an entry's document and stops the parse when arrays and objects nest
+// deeper than limit (text nested without end must not exhaust the stack).
+class DepthLimitedHandler
+{
+public:
+    DepthLimitedHandler(EntryDocument &document, int limit) : _d(document), _limit(limit) {}
+    bool Null() { return _d.Null(); }
+    bool Bool(bool b) { return _d.Bool(b); }
+    bool Int(int i) { return _d.Int(i); }
+    bool Uint(unsigned i) { return _d.Uint(i); }
+    bool Int64(int64_t i) { return _d.Int64(i); }
+    bool Uint64(uint64_t i) { return _d.Uint64(i); }
+    bool Double(double d) { return _d.Double(d); }
+    bool RawNumber(const char *text, rapidjson::SizeType length, bool copy) { return _d.RawNumber(text, length, copy); }
+    bool String(const char *text, rapidjson::SizeType length, bool copy) { return _d.String(text, length, copy); }
+    bool Key(const char *text, rapidjson::SizeType length, bool copy) { return _d.Key(text, length, copy); }
+    bool StartObject() { return ++_depth <= _limit && _d.StartObject(); }
+    bool EndObject(rapidjson::SizeType members) { --_depth; return _d.EndObject(members); }
+    bool StartArray() { return ++_depth <= _limit && _d.StartArray(); }
+    bool EndArray(rapidjson::SizeType elements) { --_depth; return _d.EndArray(elements); }
+
+private:
+    EntryDocument &_d;
+    int _limit;
+    int _depth = 0;
+};
+
+// What one part of the task array read.
+template <typename Record>
+struct EntriesPart
+{
+    QList<Record> records;
+    std::size_t end = 0;  // offset of the ',' or ']' after its last entry
+    bool closed = false;  // end is the array's ']'
+    bool failed = false;  // an entry that is no JSON value, or a record that cannot be read
+};
+
+// Reads the entries that follow the '[' or ',' at offset start, one at a time, until the comma at
+// stop (npos: none) or the array's end. The part parses a copy of its own stretch of the text in
+// place: parts run side by side, and a part's guessed start may turn out to be wrong, so text
+// itself is never written.
+template <typename Build, typename Record>
+void readEntriesPart(const char *text, std::size_t length, std::size_t start, std::size_t stop, const Build &build,
+                     EntriesPart<Record> &part)
+{
+    constexpr std::size_t npos = std::size_t(-1);
+    // Entries sit two levels deep (the root object, the task array).
+    constexpr int kEntryNestingLimit = velkin::kMaxJsonNesting - 2;
+    const bool last = stop == npos;
+    // The stretch ends behind the comma at stop, so the part sees that its last entry ends there.
+    const std::size_t size = (last ? length : stop + 1) - start;
+    QByteArray copy(text + start, qsizetype(size));
+    char *const local = copy.data();
+    char valueSpace[8 * 1024];
+    char stackSpace[4 * 1024];
+    Json::Allocator values(valueSpace, sizeof valueSpace);
+    Json::Allocator stack(stackSpace, sizeof stackSpace);
+    const auto skipSpace = [&](std::size_t from) {
+        while (from < size && isJsonSpace(local[from]))
+            ++from;
+        return from;
+    };
+    // Ran into the end of a stretch that is not the text's: the guessed start was no entry's.
+    const auto outOfStretch = [&] {
+        part.end = npos;
+        part.failed = last;
+    };
+    std::size_t at = 0;
+    if (local[0] == '[') {
+        const std::size_t next = skipSpace(1);
+        if (next < size && local[next] == ']') {
+            part.end = start + next;
+            part.closed = true;
+            return;
+        }
+    }
+    for (;;) {
+        rapidjson::InsituStringStream stream(local + at + 1);
+        rapidjson::ParseResult parsed;
+        {
+            EntryDocument entry(&values, sizeof stackSpace, &stack);
+            auto parse = [&](EntryDocument &document) {
+                DepthLimitedHandler handler(document, kEntryNestingLimit);
+                rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, Json::Allocator> reader(&stack);
+                parsed = reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseStopWhenDoneFlag>(stream, handler);
+                return !parsed.IsError();
+            };
+            entry.Populate(parse);
+            if (parsed.IsError()) {
+                if (at + 1 + parsed.Offset() >= size)
+                    outOfStretch();
+                else
+                    part.failed = true;
+                return;
+            }
+            try {
+                if (auto record = readEntry(static_cast<const Value &>(entry), build))
+                    part.records.append(std::move(*record));
+            } catch (const UnreadableDocument &) {
+                part.failed = true;
+                return;
+            } catch (const PayloadTypeError &) {
+                part.failed = true;
+                return;
+            }
+        }
+        values.Clear();
+        stack.Clear();
+        const std::size_t next = skipSpace(std::size_t(stream.src_ - local));
+        if (next >= size) {
+            outOfStretch();
+            return;
+        }
+        if (local[next] != ',' && local[next] != ']') {
+            part.failed = true;  // not exactly one value between two commas
+            return;
+        }
+        part.end = start + next;
+        if (local[next] == ']') {
+            part.closed = true;
+            return;
+        }
+        if (part.end >= stop)
+            return;  // at the next part's start, or past it
+        at = next;
+    }
+}
+
+// The task entries of the array whose '[' is at offset open, read straight from the text (no tree
+// of the whole array is built) with the rules of readEntries; close becomes the offset of the
+// array's ']'. Large arrays are read in parts side by side: each part after the first starts at a
+// comma that looks like one between two entries ("},{"id":"), and counts only once the part
+// before it has ended exactly there; otherwise the whole array is read again in one part.
+// Throws UnreadableDocument when an entry is not one JSON value or a record cannot be read.
+template <typename Build>
+auto readEntriesFromText(const char *text, std::size_t length, std::size_t open, const Build &build,
+                         std::size_t &close) -> QList<decltype(build(QString(), std::declval<const Value &>()))>
+{
+    using Record = decltype(build(QString(), std::declval<const Value &>()));
+    constexpr std::size_t npos = std::size_t(-1);
+    // How entries are written one after another: '}' ',' '{"id":"' id '","payload":'. Steps look
+    // alike up to the id.
+    const QByteArrayView between("},{\"id\":\"");
+    const QByteArrayView payloadKey("\",\"payload\":");
+    const QByteArrayView whole(text, qsizetype(length));
+    const auto entryCommaAfter = [&](std::size_t from) -> std::size_t {
+        for (qsizetype at = qsizetype(from); (at = whole.indexOf(between, at)) >= 0; ++at) {
+            const qsizetype idEnd = whole.indexOf('"', at + between.size());
+            if (idEnd < 0)
+                break;
+            if (whole.sliced(idEnd).startsWith(payloadKey))
+                return std::size_t(at) + 1;
+        }
+        return npos;
+    };
+    std::vector<std::size_t> starts{open};
+    const int wanted = partsFor(qsizetype(length - open) / kBytesPerRecordEstimate);
+    for (int part = 1; part < wanted; ++part) {
+        const std::size_t at = open + (length - open) * std::size_t(part) / std::size_t(wanted);
+        const std::size_t comma = entryCommaAfter(std::max(at, starts.back() + 1));
+        if (comma == npos)
+            break;
+        starts.push_back(comma);
+    }
+
+    for (;;) {
+        const int parts = int(starts.size());
+        std::vector<EntriesPart<Record>> results(parts);
+        runInParts(parts, parts, [&](int part, qsizetype, qsizetype) {
+            const std::size_t stop = part + 1 < parts ? starts[std::size_t(part) + 1] : npos;
+            const std::size_t bytes = (stop == npos ? length : stop) - starts[std::size_t(part)];
+            results[part].records.reserve(qsizetype(bytes) / kBytesPerRecordEstimate);
+            readEntriesPart(text, length, starts[std::size_t(part)], stop, build, results[part]);
+        });
+        // Each part's start is an entry's only when the part before it ended there.
+        bool split = true;
+        for (int part = 0; part < parts && split; ++part) {
+            const EntriesPart<Record> &result = results[part];
+            if (result.failed)
+                throw UnreadableDocument();
+            if (part + 1 < parts)
+                split = !result.closed && result.end == starts[std::size_t(part) + 1];
+        }
+        if (!split) {
+            starts.resize(1);
+            continue;
+        }
+        close = results.back().end;
+        if (parts == 1) {
+            // Reserved by an estimate: the list is kept as long as the workspace, without slack.
+            results.front().records.squeeze();
+            return std::move(results.front().records);
+        }
+        qsizetype count = 0;
+        for (const EntriesPart<Record> &result : results)
+            count += result.records.size();
+        QList<Record> records;
+        records.reserve(count);
+        for (EntriesPart<Record> &result : results)
+            records.append(std::move(result.records));
+        return records;
+    }
+}
+
+// Builds the task of one entry; stored tasks name their list, so there is no fallback list.
+struct TaskBuilder
+{
+    const Clock &clock;
+    TodoTask operator()(const QString &id, const Value &payload) const
+    {
+        return TodoTask::fromPayloadJson(id, payload, std::nullopt, clock);
+    }
+};
+
 CachedWorkspaceState::Prefs readPrefs(const Value &map)
 {
     CachedWorkspaceState::Prefs prefs;
@@ -431,16 +655,52 @@ std::optional<CachedWorkspaceState> CachedWorkspaceState::fromEncodedJson(QByteA
     // Parsed in place (no copies of the texts); a NUL byte would end that parse early.
     if (std::memchr(utf8.constData(), 0, size_t(utf8.size())))
         return std::nullopt;
-    if (velkin::jsonNestsDeeperThan(utf8.constData(), size_t(utf8.size())))
+    char *const text = utf8.data();
+    const std::size_t length = std::size_t(utf8.size());
+    const CacheTextLayout layout = scanCacheText(text, length);
+    if (layout.outcome == CacheTextLayout::Outcome::tooDeep)
+        return std::nullopt;
+    if (layout.outcome == CacheTextLayout::Outcome::unusual) {
+        // Read as one tree, the way every file can be read.
+        if (velkin::jsonNestsDeeperThan(text, length))
+            return std::nullopt;
+        rapidjson::Document document;
+        document.ParseInsitu(text);
+        if (document.HasParseError() || !document.IsObject())
+            return std::nullopt;
+        return fromJson(document, clock);
+    }
+
+    // The task entries first, straight from the text; then the rest of the document with an empty
+    // task array in their place (the text after the array moves up behind "[]").
+    QList<TodoTask> tasks;
+    std::size_t close = 0;
+    try {
+        tasks = readEntriesFromText(text, length, layout.tasksOpen, TaskBuilder{clock}, close);
+    } catch (const UnreadableDocument &) {
+        return std::nullopt;
+    }
+    const std::size_t tail = close + 1;
+    text[layout.tasksOpen + 1] = ']';
+    std::memmove(text + layout.tasksOpen + 2, text + tail, length - tail);
+    const std::size_t restLength = layout.tasksOpen + 2 + (length - tail);
+    text[restLength] = '\0';
+    if (velkin::jsonNestsDeeperThan(text, restLength))
         return std::nullopt;
     rapidjson::Document document;
-    document.ParseInsitu(utf8.data());
+    document.ParseInsitu(text);
     if (document.HasParseError() || !document.IsObject())
         return std::nullopt;
-    return fromJson(document, clock);
+    return readDocument(document, clock, &tasks);
 }
 
 std::optional<CachedWorkspaceState> CachedWorkspaceState::fromJson(const rapidjson::Value &map, const Clock &clock)
+{
+    return readDocument(map, clock, nullptr);
+}
+
+std::optional<CachedWorkspaceState> CachedWorkspaceState::readDocument(const rapidjson::Value &map, const Clock &clock,
+                                                                       QList<TodoTask> *tasks)
 {
     if (!map.IsObject())
         return std::nullopt;
@@ -459,9 +719,10 @@ std::optional<CachedWorkspaceState> CachedWorkspaceState::fromJson(const rapidjs
         f.customLists = readEntries(map, Keys::customLists, [](const QString &id, const Value &payload) {
             return TodoList::fromPayloadJson(id, payload);
         });
-        f.tasks = readEntries(map, Keys::tasks, [&clock](const QString &id, const Value &payload) {
-            return TodoTask::fromPayloadJson(id, payload, std::nullopt, clock);
-        });
+        if (tasks)
+            f.tasks = std::move(*tasks);
+        else
+            f.tasks = readEntries(map, Keys::tasks, TaskBuilder{clock});
         f.prefs = readPrefs(map);
         if (const Value *queue = Json::member(map, Keys::pendingQueue); queue && queue->IsObject()) {
             // Through text: CopyFrom would keep pointing at the strings of a document parsed in

@@ -87,5 +87,10 @@ public:
                                                         const Clock &clock = systemClock());
 
 private:
+    // fromJson; tasks, when given, are the document's tasks already built from its text (the
+    // "tasks" member of map is then not read).
+    static std::optional<CachedWorkspaceState> readDocument(const rapidjson::Value &map, const Clock &clock,
+                                                            QList<TodoTask> *tasks);
+
     Fields _f;
 };

@@ -6,6 +6,12 @@
 #include <QLoggingCategory>
 #include <QSaveFile>
 
+#include <cstdint>
+#include <limits>
+
+#if defined(Q_OS_LINUX)
+#include <sys/mman.h>
+#endif
 #if defined(Q_OS_UNIX)
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -71,6 +77,22 @@ void narrowMode(const QString &path, mode_t allowed)
         qCWarning(velkinCache) << "cannot narrow the mode of" << path;
 }
 #endif
+
+// A buffer of tens of megabytes (the cache of 100,000 tasks) is faulted in 2 MiB pages instead of
+// 4 KiB ones where the system lets a program ask for that: thousands fewer page faults on a load.
+void adviseLargePages(char *data, std::size_t size)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kLargePage - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
+}
 
 bool writeAll(QFileDevice &file, const QByteArrayList &content)
 {
@@ -169,7 +191,26 @@ std::optional<QByteArray> read(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray content = file.readAll();
+    // One buffer of the file's size, filled by the read itself (no zeroing, no growing), which the
+    // decoder then parses in place.
+    const qint64 expected = file.size();
+    QByteArray content;
+    if (expected > 0 && expected < std::numeric_limits<qsizetype>::max()) {
+        content = QByteArray(qsizetype(expected), Qt::Uninitialized);
+        adviseLargePages(content.data(), std::size_t(content.size()));
+        qint64 got = 0;
+        while (got < expected) {
+            const qint64 count = file.read(content.data() + got, expected - got);
+            if (count < 0)
+                return std::nullopt;
+            if (count == 0)
+                break;
+            got += count;
+        }
+        content.truncate(qsizetype(got));
+    }
+    // Whatever the file gained since its size was taken (or all of it, where there is no size).
+    content += file.readAll();
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
     return content;

@@ -108,8 +108,8 @@ QCoro::Task<std::optional<CachedWorkspaceState>> IoLocalCacheStore::load()
         std::optional<QByteArray> content = LocalCacheFile::read(path);
         if (!content)
             return {std::nullopt, setAside(path, aside, u"it cannot be opened or read"_s)};
-        // A file of only white space holds nothing worth keeping.
-        if (content->trimmed().isEmpty())
+        // A file of only white space holds nothing worth keeping (looked at without a copy).
+        if (QByteArrayView(*content).trimmed().isEmpty())
             return {};
         try {
             // Decoding parses in place: the content is handed over, not copied.

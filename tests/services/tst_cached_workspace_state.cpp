@@ -1,6 +1,8 @@
 // The offline cache document: its exact file text and the rules for reading a file back.
 #include "services/cached_workspace_state.h"
 
+#include "core/manual_clock.h"
+
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -113,6 +115,8 @@ private Q_SLOTS:
     void readingRules();
     void largeDocuments_data();
     void largeDocuments();
+    void readsLikeOneTree_data();
+    void readsLikeOneTree();
 };
 
 void TstCachedWorkspaceState::fileText_data()
@@ -263,6 +267,109 @@ void TstCachedWorkspaceState::largeDocuments()
             last["id"].SetInt(7);
         QVERIFY2(!CachedWorkspaceState::fromJson(broken.document), bad);
     }
+}
+
+namespace {
+
+// The text of a document of count tasks, each with two steps and a note every third task.
+QByteArray manyTasksText(int count)
+{
+    CachedWorkspaceState::Fields f{.user = AppUser(u"u1"_s, u"Ada"_s, {})};
+    for (int i = 0; i < count; ++i) {
+        f.tasks.append(TodoTask({.id = u"t%1"_s.arg(i),
+                                 .title = u"Task %1"_s.arg(i),
+                                 .listId = u"l%1"_s.arg(i % 7),
+                                 .createdAt = utc(2025, 1, 1, 0, 0, i),
+                                 .isCompleted = i % 2 == 0,
+                                 .dueDate = i % 5 ? std::nullopt : std::optional(utc(2025, 2, 1, 0, 0)),
+                                 .note = i % 3 ? QString() : u"note \"%1\""_s.arg(i),
+                                 .steps = {TaskStep(u"s%1a"_s.arg(i), u"A"_s), TaskStep(u"s%1b"_s.arg(i), u"B"_s, true)}}));
+    }
+    f.prefs = {{u"dark_mode"_s, u"false"_s}};
+    return CachedWorkspaceState(std::move(f)).toEncodedJson();
+}
+
+// The text with the n-th occurrence of what replaced by with (n counted from 0).
+QByteArray replacedOnce(QByteArray text, const QByteArray &what, const QByteArray &with, int n)
+{
+    qsizetype at = -1;
+    for (int i = 0; i <= n; ++i)
+        at = text.indexOf(what, at + 1);
+    return at < 0 ? QByteArray("<pattern missing>") : text.replace(at, what.size(), with);
+}
+
+QByteArray nested(const char *open, const char *close, int levels)
+{
+    return QByteArray(open).repeated(levels) + QByteArray(close).repeated(levels);
+}
+
+} // namespace
+
+void TstCachedWorkspaceState::readsLikeOneTree_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("loads");
+    // Large enough to be read in parts side by side.
+    const QByteArray many = manyTasksText(20000);
+    const QByteArray entry = R"({"id":"t1","payload":{}})";
+    QTest::addRow("many tasks") << many << true;
+    QTest::addRow("steps written like entries, where the parts are guessed")
+        << QByteArray(many).replace(R"({"id":"s)", R"({"id":"x","payload":{}},{"id":"s)") << true;
+    QTest::addRow("an entry's text inside titles")
+        << QByteArray(many).replace(R"("title":"Task)", R"("title":"},{\"id\":\"x\",\"payload\":{}} Task)") << true;
+    QTest::addRow("a wrong type in an entry near the end")
+        << replacedOnce(many, R"("isCompleted":false)", R"("isCompleted":"no")", 17000) << false;
+    QTest::addRow("two commas between entries in the middle")
+        << replacedOnce(many, R"(},{"id":"t)", R"(},,{"id":"t)", 9000) << false;
+    QTest::addRow("two entries without a comma in the middle")
+        << replacedOnce(many, R"(},{"id":"t)", R"(} {"id":"t)", 11000) << false;
+    QTest::addRow("a blank entry id near the start is skipped")
+        << replacedOnce(many, R"({"id":"t)", R"({"id":"  )", 3) << true;
+    QTest::addRow("cut short inside the task array") << many.left(many.size() / 2) << false;
+    QTest::addRow("cut short just before the end") << many.left(many.size() - 1) << false;
+
+    const auto small = [&entry](const QByteArray &tasks) { return withUser(tasks.constData()); };
+    QTest::addRow("empty task array with spaces") << small(R"("tasks":[ ] )") << true;
+    QTest::addRow("spaces around entries") << small(R"("tasks":[ )" + entry + " ,\n\t" + entry + R"( ])") << true;
+    QTest::addRow("a trailing comma") << small(R"("tasks":[)" + entry + ",]") << false;
+    QTest::addRow("a leading comma") << small(R"("tasks":[,)" + entry + "]") << false;
+    QTest::addRow("tasks twice, the first one read")
+        << small(R"("tasks":[{"id":"a","payload":{}}],"tasks":[{"id":"b","payload":{}}])") << true;
+    QTest::addRow("tasks twice, the first not an array")
+        << small(R"("tasks":5,"tasks":[{"id":"b","payload":{}}])") << true;
+    QTest::addRow("tasks with an escaped key") << small(R"("tasks":[{"id":"b","payload":{}}])") << true;
+    QTest::addRow("an escaped key before tasks")
+        << small(R"("x\"y":1,"tasks":[{"id":"b","payload":{}}])") << true;
+    QTest::addRow("tasks a text") << small(R"("tasks":"[]")") << true;
+    QTest::addRow("tasks an object") << small(R"("tasks":{"id":"b","payload":{}})") << true;
+    QTest::addRow("a second document after the first")
+        << small(R"("tasks":[{"id":"b","payload":{}}])") + R"({"user":{"id":"u2"}})" << false;
+    // The root object and the task array count towards the limit of 128 levels.
+    QTest::addRow("an entry nested to the limit")
+        << small(R"("tasks":[{"id":"b","payload":{"x":)" + nested("[", "]", 124) + "}}]") << true;
+    QTest::addRow("an entry nested past the limit")
+        << small(R"("tasks":[{"id":"b","payload":{"x":)" + nested("[", "]", 125) + "}}]") << false;
+    QTest::addRow("nested to the limit after the task array")
+        << small(R"("tasks":[],"x":)" + nested("[", "]", 127)) << true;
+    QTest::addRow("nested past the limit after the task array")
+        << small(R"("tasks":[],"x":)" + nested("[", "]", 128)) << false;
+}
+
+// Large files are read entry by entry in parts, straight from the text; any text reads to the
+// same document (or none) as a reading of the whole file as one tree.
+void TstCachedWorkspaceState::readsLikeOneTree()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, loads);
+    const ManualClock clock;
+    const Json::ParseResult tree = Json::parse(text);
+    const std::optional<CachedWorkspaceState> expected =
+        tree.ok() ? CachedWorkspaceState::fromJson(tree.document, clock) : std::nullopt;
+    QCOMPARE(bool(expected), loads);
+    const std::optional<CachedWorkspaceState> read = CachedWorkspaceState::fromEncodedJson(text, clock);
+    QCOMPARE(bool(read), loads);
+    if (read)
+        QCOMPARE(read->toEncodedJson(), expected->toEncodedJson());
 }
 
 QTEST_GUILESS_MAIN(TstCachedWorkspaceState)
