@@ -151,7 +151,8 @@ double heapInUse()
 }
 
 // The store's completion reaches this thread through a watcher that is deleted later, holding a
-// copy of the result until then; in the app the event loop deletes it on its next pass.
+// copy of the result until then; in the app the event loop deletes it on its next pass. Freeing
+// that copy is no part of the next load.
 void settle()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -170,12 +171,11 @@ void setCounters(benchmark::State &state, const CacheDirectory &cache)
     const double tasks = double(state.range(0));
     state.counters["file_bytes"] = double(cache.bytes.size());
     state.counters["file_bytes_per_task"] = double(cache.bytes.size()) / tasks;
-    // Measured outside the timed loop: one more load, kept while the heap is read.
-    IoLocalCacheStore store(cache.dir.path());
-    settle();
+    // Measured outside the timed loop on this thread: one more decoding, kept while the heap is
+    // read (the copy of the text it parses is made and freed in between).
     const double before = heapInUse();
-    std::optional<CachedWorkspaceState> held = QCoro::waitFor(store.load());
-    settle();
+    std::optional<CachedWorkspaceState> held =
+        CachedWorkspaceState::fromEncodedJson(QByteArray(cache.bytes.constData(), cache.bytes.size()));
     const double after = heapInUse();
     if (before >= 0 && held)
         state.counters["held_bytes_per_task"] = (after - before) / tasks;
