@@ -287,7 +287,7 @@ Item {
     }
     Shortcut {
         objectName: "shortcut_delete_task"
-        sequence: StandardKey.Delete
+        sequences: [StandardKey.Delete]
         // A focused list or folder row takes Delete for itself.
         enabled: !root._typing && root._keyTaskId !== ""
                  && (root._focusItem === null || root._focusItem.sidebarRow === undefined)

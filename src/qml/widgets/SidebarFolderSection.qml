@@ -67,6 +67,12 @@ Item {
             titleField.text = root.title;
     }
 
+    function _commitFromKeys(event: KeyEvent): void {
+        event.accepted = true;
+        root._commitEditingTitle();
+        header.forceActiveFocus();
+    }
+
     function _cancelEditingTitle(): void {
         if (!root._isEditingTitle)
             return;
@@ -251,10 +257,11 @@ Item {
                     border.color: titleField.activeFocus ? AppTheme.inputFocusBorder : AppTheme.inputBorder
                 }
 
-                onAccepted: {
-                    root._commitEditingTitle();
-                    header.forceActiveFocus();
-                }
+                onAccepted: root._commitEditingTitle()
+                // Enter commits here and goes no further: the header, the field's parent, would
+                // take it as a toggle. The keyboard user is back on the folder's row.
+                Keys.onReturnPressed: event => root._commitFromKeys(event)
+                Keys.onEnterPressed: event => root._commitFromKeys(event)
                 onActiveFocusChanged: if (!activeFocus) root._commitEditingTitle()
                 Keys.onEscapePressed: event => {
                     event.accepted = true;
