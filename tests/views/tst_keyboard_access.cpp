@@ -348,11 +348,181 @@ private Q_SLOTS:
         k.type(u"Six"_s);
         QQuickItem *add = k.item(u"quickAddButton"_s);
         QVERIFY(add && add->isVisible());
-        QTest::mouseClick(k.window, Qt::LeftButton, {},
-                          add->mapToScene(QPointF(add->width() / 2, add->height() / 2)).toPoint());
+        // A frame is drawn (layouts are polished then), and the user clicks what it shows.
+        k.window->grabWindow();
+        const QPoint centre = add->mapToScene(QPointF(add->width() / 2, add->height() / 2)).toPoint();
+        QTest::mouseClick(k.window, Qt::LeftButton, {}, centre);
         k.f.settle();
         QVERIFY(k.taskTitled(u"Six"_s));
         QVERIFY(k.focusName() != u"quickAddField"_s);
+    }
+
+    // The time picker from the keyboard: End on the hour, Right to the minute, Home then Down,
+    // Enter; the reminder is set for today at that time.
+    void timePickerByKeys()
+    {
+        Keys k;
+        QVERIFY(k.start());
+        k.c().enterDemoMode();
+        k.f.settle();
+        k.stillAnimations();
+        k.press(Qt::Key_N, Qt::ControlModifier);
+        k.type(u"Water plants"_s);
+        k.press(Qt::Key_Return);
+        const QString taskId = k.taskTitled(u"Water plants"_s)->id();
+        k.press(Qt::Key_Escape);
+        QCOMPARE(k.rowTaskId(), taskId);
+        k.press(Qt::Key_Return);
+        QCOMPARE(k.c().selectedTaskIdText(), taskId);
+        QVERIFY(k.tabTo(u"task_detail_remind_me_row"_s));
+        k.press(Qt::Key_Space);
+        QTRY_VERIFY(k.popupOpened(u"reminderOptionsSheet"_s));
+        for (int i = 0; i < 10 && k.focusName() != u"reminder_pick_time_only"_s; ++i)
+            k.press(Qt::Key_Down);
+        QCOMPARE(k.focusName(), u"reminder_pick_time_only"_s);
+        k.press(Qt::Key_Return);
+        QTRY_VERIFY(k.popupOpened(u"taskTimePicker"_s));
+        QTRY_COMPARE(k.focusName(), u"hourTumbler"_s);
+        k.press(Qt::Key_End);
+        k.press(Qt::Key_Right);
+        QCOMPARE(k.focusName(), u"minuteTumbler"_s);
+        k.press(Qt::Key_Home);
+        k.press(Qt::Key_Down);
+        k.press(Qt::Key_Return);
+        QTRY_VERIFY(!k.popup(u"taskTimePicker"_s)->property("visible").toBool());
+        QCOMPARE(k.taskTitled(u"Water plants"_s)->reminderAt(), std::optional(DateTime::fromLocal(2025, 3, 9, 23, 1)));
+    }
+
+    // The shortcuts reach their commands from the home shell, whatever has the focus there.
+    void shortcutsReachTheirCommands_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("effect");
+        const int ctrl = int(Qt::ControlModifier);
+        QTest::newRow("Ctrl+1 My Day") << int(Qt::Key_1) << ctrl << u"list smart_my_day"_s;
+        QTest::newRow("Ctrl+2 Important") << int(Qt::Key_2) << ctrl << u"list smart_important"_s;
+        QTest::newRow("Ctrl+3 Planned") << int(Qt::Key_3) << ctrl << u"list smart_planned"_s;
+        QTest::newRow("Ctrl+4 Tasks") << int(Qt::Key_4) << ctrl << u"list smart_tasks"_s;
+        QTest::newRow("Ctrl+PgDown after Tasks") << int(Qt::Key_PageDown) << ctrl << u"next list"_s;
+        QTest::newRow("Ctrl+PgUp wraps round") << int(Qt::Key_PageUp) << ctrl << u"last list"_s;
+        QTest::newRow("Ctrl+I") << int(Qt::Key_I) << ctrl << u"important"_s;
+        QTest::newRow("Ctrl+T") << int(Qt::Key_T) << ctrl << u"my day"_s;
+        QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return) << ctrl << u"completed"_s;
+        QTest::newRow("Ctrl+Shift+D") << int(Qt::Key_D) << int(Qt::ControlModifier | Qt::ShiftModifier) << u"dark"_s;
+        QTest::newRow("F1") << int(Qt::Key_F1) << 0 << u"sheet"_s;
+        QTest::newRow("Ctrl+/") << int(Qt::Key_Slash) << ctrl << u"sheet"_s;
+        QTest::newRow("F2 renames") << int(Qt::Key_F2) << 0 << u"rename"_s;
+    }
+
+    void shortcutsReachTheirCommands()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, effect);
+        Keys k;
+        QVERIFY(k.start());
+        k.c().enterDemoMode();
+        k.f.settle();
+        k.stillAnimations();
+        // A task of a custom list is selected, its details open; the start is Tasks for the
+        // list steps.
+        QString customId;
+        for (const TodoList &list : k.c().lists())
+            if (!list.isSmart())
+                customId = list.id();
+        k.c().selectList(effect.contains(u"list"_s) ? u"smart_tasks"_s : customId);
+        k.f.settle();
+        k.press(Qt::Key_N, Qt::ControlModifier);
+        k.type(u"Renew passport"_s);
+        k.press(Qt::Key_Return);
+        const QString taskId = k.taskTitled(u"Renew passport"_s)->id();
+        k.c().selectTask(taskId);
+        k.f.settle();
+        const bool darkBefore = k.c().isDarkMode();
+
+        k.press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+        const TodoTask task = *k.taskTitled(u"Renew passport"_s);
+        if (effect.startsWith(u"list "_s)) {
+            QCOMPARE(k.c().selectedListId(), effect.mid(5));
+        } else if (effect == u"next list"_s) {
+            QCOMPARE(k.c().selectedListId(), k.c().topLevelCustomLists().constFirst().id());
+        } else if (effect == u"last list"_s) {
+            // Tasks is the fourth list; back from it is Planned, and from My Day it wraps.
+            QCOMPARE(k.c().selectedListId(), u"smart_planned"_s);
+            k.press(Qt::Key_PageUp, Qt::ControlModifier);
+            k.press(Qt::Key_PageUp, Qt::ControlModifier);
+            k.press(Qt::Key_PageUp, Qt::ControlModifier);
+            const QString last = k.c().folders().isEmpty() ? k.c().lists().constLast().id()
+                                 : k.c().listsInFolder(k.c().folders().constLast().id()).constLast().id();
+            QCOMPARE(k.c().selectedListId(), last);
+        } else if (effect == u"important"_s) {
+            QVERIFY(task.isImportant());
+        } else if (effect == u"my day"_s) {
+            QVERIFY(task.isEffectiveInMyDay(k.f.clock.now()));
+        } else if (effect == u"completed"_s) {
+            QVERIFY(task.isCompleted());
+        } else if (effect == u"dark"_s) {
+            QCOMPARE(k.c().isDarkMode(), !darkBefore);
+        } else if (effect == u"sheet"_s) {
+            QTRY_VERIFY(k.popupOpened(u"shortcuts_sheet"_s));
+            // Escape closes it again.
+            k.press(Qt::Key_Escape);
+            QTRY_VERIFY(!k.popup(u"shortcuts_sheet"_s)->property("visible").toBool());
+        } else if (effect == u"rename"_s) {
+            QTRY_COMPARE(k.focusName(), u"listTitleEditor"_s);
+            k.type(u"Trip"_s);
+            k.press(Qt::Key_Return);
+            QCOMPARE(k.c().listById(customId)->title(), u"Trip"_s);
+        }
+    }
+
+    // The sidebar from the keyboard: the arrows choose the next list, Home and End the first and
+    // last row; a list's actions move it into a folder as a drop would, and Delete asks first.
+    void sidebarRowsByKeys()
+    {
+        Keys k;
+        QVERIFY(k.start());
+        k.c().enterDemoMode();
+        k.f.settle();
+        k.stillAnimations();
+        k.press(Qt::Key_1, Qt::ControlModifier);
+        QVERIFY(k.tabTo(u"list_smart_my_day"_s));
+        k.press(Qt::Key_Down);
+        QCOMPARE(k.focusName(), u"list_smart_important"_s);
+        QCOMPARE(k.c().selectedListId(), u"smart_important"_s);
+        k.press(Qt::Key_Home);
+        QCOMPARE(k.c().selectedListId(), u"smart_my_day"_s);
+
+        // The first top-level custom list into the first folder, through its actions.
+        const TodoList list = k.c().topLevelCustomLists().constFirst();
+        const TodoFolder folder = k.c().folders().constFirst();
+        while (k.focusName() != u"list_"_s + list.id() && k.focus()) {
+            const QString before = k.focusName();
+            k.press(Qt::Key_Down);
+            QVERIFY(k.focusName() != before);
+        }
+        QCOMPARE(k.c().selectedListId(), list.id());
+        k.press(Qt::Key_Menu);
+        QTRY_VERIFY(k.popupOpened(u"list_actions_menu"_s));
+        QVERIFY(k.menuTo(u"list_actions_menu"_s, u"Move to folder…"_s));
+        k.press(Qt::Key_Return);
+        QTRY_VERIFY(k.popupOpened(u"move_to_folder_menu"_s));
+        QVERIFY(k.menuTo(u"move_to_folder_menu"_s, folder.title()));
+        k.press(Qt::Key_Return);
+        QCOMPARE(k.c().listById(list.id())->folderId(), std::optional(folder.id()));
+        QTRY_VERIFY(!k.popup(u"move_to_folder_menu"_s)->property("visible").toBool());
+        // The focus went with the row into the folder.
+        QTRY_COMPARE(k.focusName(), u"list_"_s + list.id());
+
+        // Delete on the row asks before the list goes.
+        k.press(Qt::Key_Delete);
+        QTRY_VERIFY(k.popupOpened(u"delete_list_dialog"_s));
+        QVERIFY(k.c().listById(list.id()));
+        k.press(Qt::Key_Escape);
+        QTRY_VERIFY(!k.popup(u"delete_list_dialog"_s)->property("visible").toBool());
+        QVERIFY(k.c().listById(list.id()));
     }
 
     // Every interactive element a screen reader finds on each screen has a role and a name of

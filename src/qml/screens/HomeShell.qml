@@ -26,16 +26,16 @@ Item {
     property bool _sheetAutofocusTitle: false
     property bool _pendingOpenCheckScheduled: false
     // The panes of the layout shown now; they register themselves when built.
-    property Item _taskPane: null
-    property Item _sidebar: null
+    property TaskListPane _taskPane: null
+    property SidebarPanel _sidebar: null
 
     // The item with keyboard focus, and whether the user is typing into it: then the single
     // keys (Delete, Escape) are the field's own.
     readonly property Item _focusItem: root.Window.activeFocusItem
-    readonly property bool _typing: root._focusItem !== null && root._focusItem.cursorPosition !== undefined
+    readonly property bool _typing: root._focusItem !== null && root._focusItem["cursorPosition"] !== undefined
     // The task the keys act on: the task row with the focus, else the selected task.
-    readonly property string _keyTaskId: root._focusItem !== null && root._focusItem.keyboardTaskId !== undefined
-                                         ? root._focusItem.keyboardTaskId : TodoController.selectedTaskId
+    readonly property string _keyTaskId: root._focusItem !== null && root._focusItem["keyboardTaskId"] !== undefined
+                                         ? root._focusItem["keyboardTaskId"] : TodoController.selectedTaskId
 
     function _showSidebar(): void {
         if (root.layoutMode === HomeLayout.Tablet)
@@ -290,13 +290,12 @@ Item {
         sequences: [StandardKey.Delete]
         // A focused list or folder row takes Delete for itself.
         enabled: !root._typing && root._keyTaskId !== ""
-                 && (root._focusItem === null || root._focusItem.sidebarRow === undefined)
+                 && (root._focusItem === null || root._focusItem["sidebarRow"] === undefined)
         onActivated: root._deleteTaskFromKeys(root._keyTaskId)
     }
     Shortcut {
         objectName: "shortcut_rename_list"
         sequence: "F2"
-        enabled: !root._typing
         onActivated: root._renameListFromKeys()
     }
     Shortcut {

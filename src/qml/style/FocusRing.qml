@@ -16,15 +16,16 @@ Item {
     readonly property Item target: ring.window ? ring.window.activeFocusItem : null
     readonly property bool shown: ring.target !== null && ring._wants(ring.target)
 
+    // Any item may have the focus: what it offers is looked up by name.
     function _wants(item: Item): bool {
         if (!item.visible || !item.enabled || item.width <= 0 || item.height <= 0)
             return false;
-        if (item.visualFocus !== undefined)
-            return item.visualFocus;
-        if (item.focusReason !== undefined)
-            return item.focusReason === Qt.TabFocusReason || item.focusReason === Qt.BacktabFocusReason
-                || item.focusReason === Qt.ShortcutFocusReason;
-        return item.keyboardFocusRing === true;
+        if (item["visualFocus"] !== undefined)
+            return item["visualFocus"];
+        const reason = item["focusReason"];
+        if (reason !== undefined)
+            return reason === Qt.TabFocusReason || reason === Qt.BacktabFocusReason || reason === Qt.ShortcutFocusReason;
+        return item["keyboardFocusRing"] === true;
     }
 
     // Drawn inside the item's own bounds (never over its neighbours), and cut to the views that

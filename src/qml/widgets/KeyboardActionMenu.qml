@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import Velkin
 
 /** A context menu built from a list of entries ({text, key, enabled, danger}); opened from a row
     by right-click, the Menu key or Shift+F10, driven by the arrow keys. Choosing an entry reports

@@ -54,7 +54,7 @@ Item {
             quickAddField.forceActiveFocus(Qt.ShortcutFocusReason)
     }
     function startRename() {
-        if (!paneState.showRenameableTitle)
+        if (!paneState.showRenameableTitle || inlineTitle.isEditing)
             return
         root._renamingFromKeys = true
         inlineTitle.startEdit()
