@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material as M
 import Velkin
+import VelkinStyle
 
 /** The root window: the sign-in screen while nobody is signed in and demo mode is off, the home
     shell otherwise. A dark-mode switch cross-fades from the old look without rebuilding either. */
@@ -73,6 +74,31 @@ ApplicationWindow {
                            : !TodoController.hasCurrentUser && !TodoController.isDemoMode ? signInComponent
                            : homeComponent
         }
+    }
+
+    // The one keyboard focus ring, above every screen and popup.
+    FocusRing {
+        parent: Overlay.overlay
+        window: root
+    }
+
+    // Shortcuts that work on every screen; those of the home shell are in HomeShell.
+    Shortcut {
+        objectName: "shortcut_quit"
+        // Windows has no standard quit key; Ctrl+Q is what users expect there too.
+        sequence: "Ctrl+Q"
+        onActivated: root.close()
+    }
+    Shortcut {
+        objectName: "shortcut_help"
+        sequences: ["F1", "Ctrl+/"]
+        onActivated: shortcutsSheet.get().open()
+    }
+
+    LazyPopup {
+        id: shortcutsSheet
+
+        ShortcutsSheet {}
     }
 
     Component {

@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using velkin::test::ViewFixture;
@@ -115,6 +116,21 @@ class TstPopupSurfaces : public QObject
         f->settle();
         QTest::qWait(0);
         return window->grabWindow();
+    }
+
+    // A grab once the screen has stopped changing (a list chosen a moment ago still slides its
+    // marker in).
+    QImage steadyGrab()
+    {
+        QImage last = grab();
+        for (int i = 0; i < 40; ++i) {
+            QTest::qWait(25);
+            QImage next = grab();
+            if (next == last)
+                return next;
+            last = next;
+        }
+        return last;
     }
 
     void openPopup(QObject *popup)
@@ -267,6 +283,73 @@ private Q_SLOTS:
         openPopup(list);
         checkSurface(list, u"folder drop-down"_s);
         checkFocusHighlight(list, u"folder drop-down"_s);
+    }
+
+    // The one focus ring of the window on the screen's own controls, reached with Tab as a
+    // keyboard user reaches them: a button whose background is its own, a sidebar list row, a
+    // task row and a header button. Each shows the ring inside itself, in the accent colour.
+    void screenControlsShowTheFocusRing_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void screenControlsShowTheFocusRing()
+    {
+        QFETCH(bool, dark);
+        start(QSize(1280, 720));
+        if (QTest::currentTestFailed())
+            return;
+        f->controller->enterDemoMode();
+        if (dark)
+            f->controller->toggleDarkMode();
+        QString customListId;
+        for (const TodoList &list : f->controller->lists())
+            if (!list.isSmart())
+                customListId = list.id();
+        f->controller->selectList(customListId);
+        f->settle();
+        const QColor accent = f->theme->primary();
+        using Match = std::function<bool(QQuickItem *)>;
+        const QList<std::pair<QString, Match>> targets{
+            {u"new list button"_s, [](QQuickItem *i) { return i->objectName() == u"sidebar_new_list_btn"_s; }},
+            {u"list row"_s, [&](QQuickItem *i) { return i->objectName() == u"list_"_s + customListId; }},
+            {u"task row"_s, [](QQuickItem *i) { return !i->property("keyboardTaskId").toString().isEmpty(); }},
+            {u"header button"_s, [](QQuickItem *i) { return i->objectName() == u"themeButton"_s; }},
+        };
+        QQuickItem *resting = nullptr;
+        for (QQuickItem *item : window->findChildren<QQuickItem *>())
+            if (item->objectName() == u"task_list_pane"_s)
+                resting = item;
+        QVERIFY(resting);
+        for (const auto &[what, matches] : targets) {
+            // The focus on a plain item that draws no ring, as after a click beside the controls.
+            resting->forceActiveFocus();
+            const QImage before = steadyGrab();
+            QQuickItem *target = nullptr;
+            for (int i = 0; i < 80 && !target; ++i) {
+                QTest::keyClick(window, Qt::Key_Tab);
+                f->settle();
+                QQuickItem *focused = window->activeFocusItem();
+                if (focused && matches(focused))
+                    target = focused;
+            }
+            QVERIFY2(target, qPrintable(what + u": not reached with Tab"_s));
+            const QImage after = grab();
+            const QRect changed = changedPixels(before, after);
+            const QRect inside = rectInGrab(target, after).adjusted(-1, -1, 1, 1);
+            QVERIFY2(!changed.isEmpty(), qPrintable(what + u": keyboard focus draws nothing"_s));
+            QVERIFY2(inside.contains(changed),
+                     qPrintable(u"%1: focus drawn at (%2, %3) %4 x %5, the item is at (%6, %7) %8 x %9"_s.arg(what)
+                                    .arg(changed.x()).arg(changed.y()).arg(changed.width()).arg(changed.height())
+                                    .arg(inside.x()).arg(inside.y()).arg(inside.width()).arg(inside.height())));
+            const QRect body = rectInGrab(target, after);
+            const QColor edge = after.pixelColor(body.left() + 1, body.center().y());
+            QVERIFY2(sameColour(edge, accent),
+                     qPrintable(u"%1: ring edge is %2, the accent is %3"_s.arg(what, edge.name(), accent.name())));
+            checked << what + (dark ? u" (dark)"_s : QString());
+        }
     }
 
     void cleanupTestCase() { qInfo().noquote() << "checked:" << checked.join(u", "_s); }

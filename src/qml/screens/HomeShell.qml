@@ -25,6 +25,93 @@ Item {
     property bool _autofocusDetailTitle: false
     property bool _sheetAutofocusTitle: false
     property bool _pendingOpenCheckScheduled: false
+    // The panes of the layout shown now; they register themselves when built.
+    property TaskListPane _taskPane: null
+    property SidebarPanel _sidebar: null
+
+    // The item with keyboard focus, and whether the user is typing into it: then the single
+    // keys (Delete, Escape) are the field's own.
+    readonly property Item _focusItem: root.Window.activeFocusItem
+    readonly property bool _typing: root._focusItem !== null && root._focusItem["cursorPosition"] !== undefined
+    // The task the keys act on: the task row with the focus, else the selected task.
+    readonly property string _keyTaskId: root._focusItem !== null && root._focusItem["keyboardTaskId"] !== undefined
+                                         ? root._focusItem["keyboardTaskId"] : TodoController.selectedTaskId
+
+    function _showSidebar(): void {
+        if (root.layoutMode === HomeLayout.Tablet)
+            root._isTabletSidebarOpen = true;
+        else if (root.layoutMode === HomeLayout.Mobile)
+            root._showMobileListPane = false;
+    }
+
+    function _showTaskList(): void {
+        if (root.layoutMode === HomeLayout.Mobile)
+            root._showMobileListPane = true;
+    }
+
+    function _focusQuickAdd(): void {
+        root._showTaskList();
+        if (root._taskPane)
+            root._taskPane.focusQuickAdd();
+    }
+
+    function _focusSearch(): void {
+        root._showSidebar();
+        if (root._sidebar)
+            root._sidebar.focusSearch();
+    }
+
+    function _selectListFromKeys(listId: string): void {
+        if (listId === "")
+            return;
+        TodoController.selectList(listId);
+        if (TodoController.isSearching)
+            TodoController.setSearchQuery("");
+        root._showTaskList();
+    }
+
+    function _openOrCloseDetails(taskId: string): void {
+        if (root.layoutMode === HomeLayout.Desktop)
+            root._toggleDesktopSelection(taskId);
+        else if (root.layoutMode === HomeLayout.Tablet)
+            root._openTabletTask(taskId);
+        else
+            root._openMobileTaskDetailSheet(taskId, false);
+    }
+
+    // "Rename" from a task's actions: its details open with the title focused.
+    function _renameTaskFromKeys(taskId: string): void {
+        if (root.layoutMode === HomeLayout.Mobile || (root.layoutMode === HomeLayout.Tablet && root._isTabletSidebarOpen)) {
+            root._openMobileTaskDetailSheet(taskId, true);
+            return;
+        }
+        TodoController.selectTask(taskId);
+        root._autofocusDetailTitle = false;
+        root._autofocusDetailTitle = true;
+    }
+
+    function _focusTaskList(): void {
+        root._showTaskList();
+        if (root._taskPane)
+            root._taskPane.focusList();
+    }
+
+    function _renameListFromKeys(): void {
+        root._showTaskList();
+        if (root._taskPane)
+            root._taskPane.startRename();
+    }
+
+    function _deleteTaskFromKeys(taskId: string): void {
+        if (taskId === "" || !shell.hasTask(taskId))
+            return;
+        const wasSelected = TodoController.selectedTaskId === taskId;
+        TodoController.deleteTask(taskId);
+        if (wasSelected)
+            root._closeDetailColumn();
+        if (root._taskPane)
+            root._taskPane.focusList();
+    }
 
     function _openSettingsDrawer(): void {
         settingsDrawer.open();
@@ -117,6 +204,112 @@ Item {
         id: shell
     }
 
+    KeyboardCommands {
+        id: commands
+
+        controller: TodoController
+    }
+
+    // --- Keyboard shortcuts (the sheet on F1 lists them all) -----------------------------------
+    Shortcut {
+        objectName: "shortcut_new_task"
+        sequence: StandardKey.New
+        onActivated: root._focusQuickAdd()
+    }
+    Shortcut {
+        objectName: "shortcut_new_list"
+        sequence: "Ctrl+Shift+N"
+        onActivated: {
+            root._showSidebar();
+            if (root._sidebar)
+                root._sidebar.openNewListDialog();
+        }
+    }
+    Shortcut {
+        objectName: "shortcut_search"
+        sequence: StandardKey.Find
+        onActivated: root._focusSearch()
+    }
+    Repeater {
+        model: 4
+
+        delegate: Item {
+            id: smartShortcut
+
+            required property int index
+
+            Shortcut {
+                sequence: "Ctrl+" + (smartShortcut.index + 1)
+                onActivated: root._selectListFromKeys(commands.smartListId(smartShortcut.index + 1))
+            }
+        }
+    }
+    Shortcut {
+        objectName: "shortcut_next_list"
+        sequence: "Ctrl+PgDown"
+        onActivated: root._selectListFromKeys(commands.neighbourListId(TodoController.selectedListId, 1))
+    }
+    Shortcut {
+        objectName: "shortcut_previous_list"
+        sequence: "Ctrl+PgUp"
+        onActivated: root._selectListFromKeys(commands.neighbourListId(TodoController.selectedListId, -1))
+    }
+    Shortcut {
+        objectName: "shortcut_close_details"
+        sequence: "Escape"
+        enabled: !root._typing && TodoController.selectedTaskId !== ""
+        onActivated: {
+            if (root._isMobileSheetOpen)
+                taskSheet.close();
+            else
+                root._closeDetailColumn();
+            if (root._taskPane)
+                root._taskPane.focusList();
+        }
+    }
+    Shortcut {
+        objectName: "shortcut_complete"
+        sequences: ["Ctrl+Return", "Ctrl+Enter"]
+        enabled: root._keyTaskId !== ""
+        onActivated: TodoController.toggleTaskCompleted(root._keyTaskId)
+    }
+    Shortcut {
+        objectName: "shortcut_important"
+        sequence: "Ctrl+I"
+        enabled: root._keyTaskId !== ""
+        onActivated: TodoController.toggleTaskImportant(root._keyTaskId)
+    }
+    Shortcut {
+        objectName: "shortcut_my_day"
+        sequence: "Ctrl+T"
+        enabled: root._keyTaskId !== ""
+        onActivated: TodoController.toggleTaskMyDay(root._keyTaskId)
+    }
+    Shortcut {
+        objectName: "shortcut_delete_task"
+        sequences: [StandardKey.Delete]
+        // A focused list or folder row takes Delete for itself.
+        enabled: !root._typing && root._keyTaskId !== ""
+                 && (root._focusItem === null || root._focusItem["sidebarRow"] === undefined)
+        onActivated: root._deleteTaskFromKeys(root._keyTaskId)
+    }
+    Shortcut {
+        objectName: "shortcut_rename_list"
+        sequence: "F2"
+        onActivated: root._renameListFromKeys()
+    }
+    Shortcut {
+        objectName: "shortcut_sync"
+        sequences: ["F5", "Ctrl+R"]
+        enabled: root._sidebar !== null
+        onActivated: root._sidebar.syncNow()
+    }
+    Shortcut {
+        objectName: "shortcut_dark_mode"
+        sequence: "Ctrl+Shift+D"
+        onActivated: TodoController.toggleDarkMode()
+    }
+
     Connections {
         target: TodoController
 
@@ -152,15 +345,20 @@ Item {
             spacing: 0
 
             SidebarPanel {
+                Component.onCompleted: root._sidebar = this
                 Layout.preferredWidth: HomeLayout.desktopSidebarWidth
                 Layout.fillHeight: true
                 isMobileHub: false
                 enableDragAndDrop: true
                 onListSelected: listId => TodoController.selectList(listId)
                 onOpenSettings: root._openSettingsDrawer()
+                onSearchLeft: root._focusTaskList()
+                onRenameListRequested: root._renameListFromKeys()
             }
 
             TaskListPane {
+                Component.onCompleted: root._taskPane = this
+                onRenameTaskRequested: taskId => root._renameTaskFromKeys(taskId)
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 showBackButton: false
@@ -193,6 +391,7 @@ Item {
                         isSheet: false
                         autofocusTitle: root._autofocusDetailTitle
                         onClose: root._closeDetailColumn()
+                        onKeyboardLeft: root._focusTaskList()
                     }
                 }
             }
@@ -220,6 +419,7 @@ Item {
                 }
 
                 SidebarPanel {
+                    Component.onCompleted: root._sidebar = this
                     width: HomeLayout.tabletSidebarWidth
                     height: parent.height
                     visible: parent.width > 0
@@ -227,10 +427,14 @@ Item {
                     enableDragAndDrop: false
                     onListSelected: listId => TodoController.selectList(listId)
                     onOpenSettings: root._openSettingsDrawer()
+                    onSearchLeft: root._focusTaskList()
+                    onRenameListRequested: root._renameListFromKeys()
                 }
             }
 
             TaskListPane {
+                Component.onCompleted: root._taskPane = this
+                onRenameTaskRequested: taskId => root._renameTaskFromKeys(taskId)
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 showBackButton: false
@@ -252,6 +456,7 @@ Item {
                     isSheet: false
                     autofocusTitle: root._autofocusDetailTitle
                     onClose: root._closeDetailColumn()
+                    onKeyboardLeft: root._focusTaskList()
                 }
             }
         }
@@ -278,6 +483,8 @@ Item {
                 }
 
                 TaskListPane {
+                    Component.onCompleted: root._taskPane = this
+                    onRenameTaskRequested: taskId => root._renameTaskFromKeys(taskId)
                     anchors.fill: parent
                     showBackButton: true
                     showSidebarToggle: false
@@ -306,6 +513,7 @@ Item {
                 }
 
                 SidebarPanel {
+                    Component.onCompleted: root._sidebar = this
                     anchors.fill: parent
                     isMobileHub: true
                     enableDragAndDrop: false
@@ -314,6 +522,8 @@ Item {
                         root._showMobileListPane = true;
                     }
                     onOpenSettings: root._openSettingsDrawer()
+                    onSearchLeft: root._focusTaskList()
+                    onRenameListRequested: root._renameListFromKeys()
                 }
             }
         }
@@ -376,6 +586,7 @@ Item {
                 isSheet: true
                 autofocusTitle: root._sheetAutofocusTitle
                 onClose: taskSheet.close()
+                onKeyboardLeft: root._focusTaskList()
             }
         }
     }

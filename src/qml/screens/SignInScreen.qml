@@ -178,9 +178,6 @@ Item {
                         radius: 12
                         color: googleButton.enabled ? ShellColors.googleButton
                                                     : AppTheme.withAlphaFraction(ShellColors.googleButton, 0.6)
-                        // Keyboard focus: a ring inside the button.
-                        border.width: googleButton.visualFocus ? 3 : 0
-                        border.color: AppTheme.withAlphaFraction(ShellColors.white, 0.85)
                     }
                     contentItem: RowLayout {
                         spacing: 10
@@ -248,9 +245,8 @@ Item {
                         radius: 12
                         color: demoButton.hovered ? AppTheme.withAlphaFraction(AppTheme.primary, AppTheme.hoverStateOpacity)
                                                   : "transparent"
-                        border.width: demoButton.visualFocus ? 2 : 1
-                        border.color: demoButton.visualFocus ? AppTheme.primary
-                                    : demoButton.enabled ? AppTheme.outline
+                        border.width: 1
+                        border.color: demoButton.enabled ? AppTheme.outline
                                     : AppTheme.withAlphaFraction(AppTheme.onSurface, AppTheme.disabledContainerOpacity)
                     }
                     contentItem: RowLayout {

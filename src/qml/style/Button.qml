@@ -25,6 +25,20 @@ T.Button {
               : flat && highlighted ? M.Material.accentColor
               : highlighted ? M.Material.primaryHighlightedTextColor : M.Material.foreground
 
+    // Enter and Return press a focused button as Space does.
+    Keys.onReturnPressed: event => control._pressFromKeyboard(event)
+    Keys.onEnterPressed: event => control._pressFromKeyboard(event)
+
+    function _pressFromKeyboard(event: KeyEvent): void {
+        if (!control.enabled || event.isAutoRepeat) {
+            event.accepted = false;
+            return;
+        }
+        if (control.checkable)
+            control.toggle();
+        control.clicked();
+    }
+
     font.capitalization: Font.MixedCase
     M.Material.background: flat ? "transparent" : undefined
 

@@ -18,6 +18,8 @@ T.Dialog {
 
     padding: 24
     topPadding: 20
+    // A dialog takes the keyboard while it is open: Tab walks its controls, Escape closes it.
+    focus: true
 
     enter: Transition {
         NumberAnimation { property: "scale"; from: 0.9; to: 1.0; easing.type: Easing.OutQuint; duration: 220 }

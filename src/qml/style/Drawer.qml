@@ -8,6 +8,8 @@ T.Drawer {
     id: control
 
     parent: T.Overlay.overlay
+    // A drawer takes the keyboard while it is open: Tab walks its controls, Escape closes it.
+    focus: true
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             contentWidth + leftPadding + rightPadding)

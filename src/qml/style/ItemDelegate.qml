@@ -17,6 +17,23 @@ T.ItemDelegate {
     verticalPadding: 8
     spacing: 16
 
+    // Reached with Tab like a button, without taking the focus on a click.
+    focusPolicy: Qt.TabFocus
+
+    // Enter and Return press a focused button as Space does.
+    Keys.onReturnPressed: event => control._pressFromKeyboard(event)
+    Keys.onEnterPressed: event => control._pressFromKeyboard(event)
+
+    function _pressFromKeyboard(event: KeyEvent): void {
+        if (!control.enabled || event.isAutoRepeat) {
+            event.accepted = false;
+            return;
+        }
+        if (control.checkable)
+            control.toggle();
+        control.clicked();
+    }
+
     icon.width: 24
     icon.height: 24
     icon.color: enabled ? M.Material.foreground : M.Material.hintTextColor

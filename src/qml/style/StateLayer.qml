@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls.Material as M
 
 /** The hover, press and keyboard-focus look of a control, drawn inside the item it fills: a tint
-    while hovered or pressed, and a ring in the accent colour while the control has keyboard focus. */
+    while hovered, pressed or focused from the keyboard. The focus ring itself is the window's one
+    FocusRing, drawn above every control, also those that replace their background. */
 Rectangle {
     id: layer
 
@@ -16,6 +17,4 @@ Rectangle {
     color: !layer.control.enabled ? "transparent"
          : layer.pressed ? Qt.rgba(layer.tint.r, layer.tint.g, layer.tint.b, Math.min(1, layer.tint.a * 2.5))
          : layer.hovered || layer.focused ? layer.tint : "transparent"
-    border.width: layer.focused && layer.control.enabled ? 2 : 0
-    border.color: layer.control.M.Material.accentColor
 }

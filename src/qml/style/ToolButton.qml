@@ -20,6 +20,20 @@ T.ToolButton {
     icon.height: 24
     icon.color: !enabled ? M.Material.hintTextColor : checked || highlighted ? M.Material.accent : M.Material.foreground
 
+    // Enter and Return press a focused button as Space does.
+    Keys.onReturnPressed: event => control._pressFromKeyboard(event)
+    Keys.onEnterPressed: event => control._pressFromKeyboard(event)
+
+    function _pressFromKeyboard(event: KeyEvent): void {
+        if (!control.enabled || event.isAutoRepeat) {
+            event.accepted = false;
+            return;
+        }
+        if (control.checkable)
+            control.toggle();
+        control.clicked();
+    }
+
     font.capitalization: Font.MixedCase
 
     contentItem: IconLabel {

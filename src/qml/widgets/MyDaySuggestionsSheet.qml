@@ -33,7 +33,7 @@ Drawer {
 
         RowLayout {
             spacing: 8
-            Label { textFormat: Text.PlainText; text: "lightbulb"; font.family: Icons.family; font.pixelSize: 22; color: AppTheme.primary }
+            Label { Accessible.ignored: true; textFormat: Text.PlainText; text: "lightbulb"; font.family: Icons.family; font.pixelSize: 22; color: AppTheme.primary }
             Label { textFormat: Text.PlainText; text: "Suggestions for My Day"; font.bold: true; font.pixelSize: 17; color: AppTheme.onSurface }
         }
         Label {

@@ -81,9 +81,6 @@ Item {
                 radius: 8
                 color: root.danger ? AppTheme.danger : AppTheme.primary
                 opacity: confirmButton.enabled || root.busy ? (confirmButton.pressed ? 0.85 : 1) : 0.45
-                // Keyboard focus: a light ring inside the button.
-                border.width: confirmButton.visualFocus ? 2 : 0
-                border.color: AppTheme.withAlphaFraction("white", 0.85)
             }
         }
     }

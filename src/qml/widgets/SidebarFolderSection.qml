@@ -20,6 +20,8 @@ Item {
     property string draggingListId: ""
     // Durations of the expand and tint animations (tests set them to 0).
     property int animationDuration: 180
+    // The list row Tab stops at, when it is one of this folder's.
+    property string tabStopListId: ""
 
     property bool _isEditingTitle: false
     readonly property bool _isHovering: headerHover.hovered
@@ -34,6 +36,17 @@ Item {
     signal listDragEnded()
     signal taskDroppedOnList(string taskId, string listId)
     signal listDropped(string listId, string folderId)
+    // Arrow, Home and End keys on the header or a row: the panel moves the focus.
+    signal keyMove(Item from, int key)
+    // Right-click, the Menu key or Shift+F10 on the header or a row.
+    signal folderMenuRequested(string folderId, Item row, real x, real y)
+    signal listMenuRequested(string listId, Item row, real x, real y)
+
+    // Starts the inline rename from the keyboard or a menu.
+    function startRename(): void {
+        if (!root._isEditingTitle)
+            root._startEditingTitle();
+    }
 
     function _startEditingTitle(): void {
         root._isEditingTitle = true;
@@ -54,12 +67,22 @@ Item {
             titleField.text = root.title;
     }
 
+    function _commitFromKeys(event: KeyEvent): void {
+        event.accepted = true;
+        root._commitEditingTitle();
+        header.forceActiveFocus();
+    }
+
     function _cancelEditingTitle(): void {
         if (!root._isEditingTitle)
             return;
         root._isEditingTitle = false;
         titleField.text = root.title;
+        const hadFocus = titleField.activeFocus;
         titleField.focus = false;
+        // Back on the folder's row, where the keyboard user began.
+        if (hadFocus)
+            header.forceActiveFocus();
     }
 
     objectName: "folder_" + root.folderId
@@ -91,9 +114,70 @@ Item {
         Item {
             id: header
 
+            // Read by the panel, the shell and the focus ring: a folder row with the keyboard focus.
+            readonly property string keyboardFolderId: root.folderId
+            readonly property bool keyboardFocusRing: true
+            readonly property bool sidebarRow: true
+
             objectName: "folder_header_" + root.folderId
             width: parent.width
             height: root.isMobileHub ? 46 : 40
+            activeFocusOnTab: false
+            Accessible.role: Accessible.ListItem
+            Accessible.name: root.title
+            Accessible.description: root.expanded ? "Folder, expanded" : "Folder, collapsed"
+            Accessible.focusable: true
+            Accessible.focused: header.activeFocus
+            Accessible.onPressAction: root.viewModel.controller.toggleFolderExpanded(root.folderId)
+
+            Keys.onPressed: event => {
+                if (root._isEditingTitle)
+                    return;
+                switch (event.key) {
+                case Qt.Key_Up:
+                case Qt.Key_Down:
+                case Qt.Key_Home:
+                case Qt.Key_End:
+                    root.keyMove(header, event.key);
+                    break;
+                case Qt.Key_Return:
+                case Qt.Key_Enter:
+                case Qt.Key_Space:
+                    root.viewModel.controller.toggleFolderExpanded(root.folderId);
+                    break;
+                case Qt.Key_Left:
+                    if (root.expanded)
+                        root.viewModel.controller.toggleFolderExpanded(root.folderId);
+                    break;
+                case Qt.Key_Right:
+                    if (!root.expanded)
+                        root.viewModel.controller.toggleFolderExpanded(root.folderId);
+                    break;
+                case Qt.Key_F2:
+                    root._startEditingTitle();
+                    break;
+                case Qt.Key_Delete:
+                    root.deleteFolderRequested(root.folderId);
+                    break;
+                case Qt.Key_Menu:
+                    root.folderMenuRequested(root.folderId, header, 12, header.height);
+                    break;
+                case Qt.Key_F10:
+                    if (!(event.modifiers & Qt.ShiftModifier))
+                        return;
+                    root.folderMenuRequested(root.folderId, header, 12, header.height);
+                    break;
+                default:
+                    return;
+                }
+                event.accepted = true;
+            }
+
+            TapHandler {
+                acceptedButtons: Qt.RightButton
+                onTapped: eventPoint => root.folderMenuRequested(root.folderId, header, eventPoint.position.x,
+                                                                 eventPoint.position.y)
+            }
 
             HoverHandler {
                 id: headerHover
@@ -174,6 +258,10 @@ Item {
                 }
 
                 onAccepted: root._commitEditingTitle()
+                // Enter commits here and goes no further: the header, the field's parent, would
+                // take it as a toggle. The keyboard user is back on the folder's row.
+                Keys.onReturnPressed: event => root._commitFromKeys(event)
+                Keys.onEnterPressed: event => root._commitFromKeys(event)
                 onActiveFocusChanged: if (!activeFocus) root._commitEditingTitle()
                 Keys.onEscapePressed: event => {
                     event.accepted = true;
@@ -322,6 +410,8 @@ Item {
                     model: root.lists
 
                     delegate: SidebarListTile {
+                        id: folderTile
+
                         width: listColumn.width
                         isMobileHub: root.isMobileHub
                         enableDragAndDrop: root.enableDragAndDrop
@@ -333,6 +423,9 @@ Item {
                         onDragStarted: listId => root.listDragStarted(listId)
                         onDragEnded: root.listDragEnded()
                         onTaskDropped: (taskId, listId) => root.taskDroppedOnList(taskId, listId)
+                        tabStop: root.tabStopListId === folderTile.listId
+                        onKeyMove: key => root.keyMove(folderTile, key)
+                        onMenuRequested: (listId, row, x, y) => root.listMenuRequested(listId, row, x, y)
                     }
                 }
             }

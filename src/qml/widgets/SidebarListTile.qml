@@ -23,6 +23,13 @@ Item {
     property bool acceptsTasks: false
     // The sidebar's view model, for the drop test.
     property SidebarViewModel viewModel: null
+    // The row Tab stops at in the sidebar (the selected list); the arrows reach the others.
+    property bool tabStop: false
+
+    // Read by the panel, the shell and the focus ring: a list row with the keyboard focus.
+    readonly property string keyboardListId: root.listId
+    readonly property bool keyboardFocusRing: true
+    readonly property bool sidebarRow: true
 
     readonly property bool draggable: root.enableDragAndDrop && root.isCustom
     readonly property bool taskOver: taskDrop.acceptedTaskId !== ""
@@ -37,14 +44,57 @@ Item {
     signal dragStarted(string listId)
     signal dragEnded()
     signal taskDropped(string taskId, string listId)
+    // Arrow, Home and End keys: the panel moves the focus to another row.
+    signal keyMove(int key)
+    // Right-click, the Menu key or Shift+F10: the panel opens the list's actions.
+    signal menuRequested(string listId, Item row, real x, real y)
 
     objectName: "list_" + root.listId
     implicitHeight: root.isMobileHub ? 46 : 40
     implicitWidth: 240
     opacity: root.dragging ? 0.32 : 1
 
-    Accessible.role: Accessible.Button
-    Accessible.name: root.title
+    activeFocusOnTab: root.tabStop
+    Accessible.role: Accessible.ListItem
+    Accessible.name: AccessibleNames.listRow(root.title, root.incompleteCount)
+    Accessible.description: root.isCustom ? "List" : "Smart list"
+    Accessible.selectable: true
+    Accessible.selected: root.selected
+    Accessible.focusable: true
+    Accessible.focused: root.activeFocus
+    Accessible.onPressAction: root.tapped(root.listId)
+
+    Keys.onPressed: event => {
+        switch (event.key) {
+        case Qt.Key_Up:
+        case Qt.Key_Down:
+        case Qt.Key_Home:
+        case Qt.Key_End:
+            root.keyMove(event.key);
+            break;
+        case Qt.Key_Return:
+        case Qt.Key_Enter:
+        case Qt.Key_Space:
+            root.tapped(root.listId);
+            break;
+        case Qt.Key_Delete:
+            if (!root.canDelete)
+                return;
+            root.deleteRequested(root.listId);
+            break;
+        case Qt.Key_Menu:
+            root.menuRequested(root.listId, root, 12, root.height);
+            break;
+        case Qt.Key_F10:
+            if (!(event.modifiers & Qt.ShiftModifier))
+                return;
+            root.menuRequested(root.listId, root, 12, root.height);
+            break;
+        default:
+            return;
+        }
+        event.accepted = true;
+    }
 
     Rectangle {
         id: background
@@ -63,6 +113,11 @@ Item {
         Behavior on color {
             ColorAnimation { duration: 140 }
         }
+    }
+
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: eventPoint => root.menuRequested(root.listId, root, eventPoint.position.x, eventPoint.position.y)
     }
 
     HoverHandler {

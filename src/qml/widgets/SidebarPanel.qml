@@ -20,8 +20,149 @@ Pane {
     readonly property bool _showMoveOutZone: root.enableDragAndDrop && root._draggingListId !== ""
                                              && sidebarModel.listSitsInFolder(root._draggingListId)
 
+    // The list row Tab stops at: the selected list, or My Day when no row shows as selected.
+    readonly property string _tabStopListId: !root.isMobileHub && !TodoController.isSearching
+                                             ? TodoController.selectedListId : "smart_my_day"
+
     signal listSelected(string listId)
     signal openSettings()
+    // A list's rename was asked for from its actions; the task list pane renames in its header.
+    signal renameListRequested(string listId)
+    // Escape left the search field: the keyboard user goes on in the task list.
+    signal searchLeft()
+
+    function focusSearch(): void {
+        searchField.forceActiveFocus(Qt.ShortcutFocusReason);
+        searchField.selectAll();
+    }
+
+    function openNewListDialog(): void {
+        createListDialog.get().openDialog();
+    }
+
+    // What the sync button does, when it can be pressed.
+    function syncNow(): void {
+        sidebarModel.triggerSyncAction();
+    }
+
+    // The list and folder rows in the order they are shown, skipping hidden ones.
+    function _keyboardRows(): var {
+        const rows = [];
+        const walk = item => {
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i];
+                if (!child.visible || child.height <= 0)
+                    continue;
+                if (child.sidebarRow === true)
+                    rows.push(child);
+                walk(child);
+            }
+        };
+        walk(sections);
+        return rows;
+    }
+
+    // Arrow keys move to the next or previous row, Home and End to the first and last; the list
+    // reached is chosen at once (on the phone hub, which opens a list, only Enter chooses).
+    function _moveRowFocus(from: Item, key: int): void {
+        const rows = root._keyboardRows();
+        if (rows.length === 0)
+            return;
+        const at = rows.indexOf(from);
+        let next = at;
+        if (key === Qt.Key_Home)
+            next = 0;
+        else if (key === Qt.Key_End)
+            next = rows.length - 1;
+        else if (key === Qt.Key_Up)
+            next = Math.max(0, at - 1);
+        else if (key === Qt.Key_Down)
+            next = Math.min(rows.length - 1, at + 1);
+        const row = rows[next];
+        row.forceActiveFocus();
+        root._scrollIntoView(row);
+        if (!root.isMobileHub && row.keyboardListId !== undefined)
+            root.listSelected(row.keyboardListId);
+    }
+
+    function _scrollIntoView(row: Item): void {
+        const top = row.mapToItem(sections, 0, 0).y;
+        if (top < scroller.contentY)
+            scroller.contentY = top;
+        else if (top + row.height > scroller.contentY + scroller.height)
+            scroller.contentY = top + row.height - scroller.height;
+    }
+
+    function _openListMenu(listId: string, row: Item, x: real, y: real): void {
+        if (sidebarModel.deleteListMessage(listId) === "")
+            return;  // smart lists have no actions
+        listMenu.get().openFor(row, [
+            { key: "move", text: "Move to folder…", enabled: keyboard.listDestinations(listId).length > 0 },
+            { key: "rename", text: "Rename" },
+            { key: "delete", text: "Delete" }
+        ], x, y);
+        listMenu.get().listId = listId;
+    }
+
+    function _openFolderMenu(folderId: string, row: Item, x: real, y: real): void {
+        folderMenu.get().openFor(row, [
+            { key: "rename", text: "Rename" },
+            { key: "delete", text: "Delete" }
+        ], x, y);
+        folderMenu.get().folderId = folderId;
+    }
+
+    function _listMenuChosen(listId: string, key: string): void {
+        const row = listMenu.get().handOff();
+        if (key === "move") {
+            const destinations = keyboard.listDestinations(listId);
+            folderChoiceMenu.get().openFor(row, destinations.map(d => ({ key: d.folderId, text: d.title })));
+            folderChoiceMenu.get().listId = listId;
+        } else if (key === "rename") {
+            root.listSelected(listId);
+            root.renameListRequested(listId);
+        } else if (key === "delete") {
+            if (row)
+                row.forceActiveFocus();
+            root._confirmDeleteList(listId);
+        }
+    }
+
+    function _folderMenuChosen(folderId: string, key: string): void {
+        const row = folderMenu.get().handOff();
+        if (key === "rename") {
+            if (row)
+                row.forceActiveFocus();
+            const section = root._folderSection(folderId);
+            if (section)
+                section.startRename();
+        } else if (key === "delete") {
+            if (row)
+                row.forceActiveFocus();
+            root._confirmDeleteFolder(folderId);
+        }
+    }
+
+    // After a move the row stands elsewhere; the focus goes with it.
+    function _focusListRow(listId: string): void {
+        const rows = root._keyboardRows();
+        for (const row of rows) {
+            if (row.keyboardListId === listId) {
+                row.forceActiveFocus();
+                root._scrollIntoView(row);
+                return;
+            }
+        }
+    }
+
+    function _folderSection(folderId: string): Item {
+        for (let i = 0; i < sections.children.length; ++i) {
+            const child = sections.children[i];
+            if (child.folderId === folderId && child.startRename !== undefined)
+                return child;
+        }
+        return null;
+    }
 
     function _handleTaskDroppedOnList(taskId: string, listId: string): void {
         const text = sidebarModel.dropTask(taskId, listId);
@@ -67,6 +208,12 @@ Pane {
 
     onEnableDragAndDropChanged: if (!root.enableDragAndDrop) root._draggingListId = ""
     Component.onCompleted: root._syncSearchField()
+
+    KeyboardCommands {
+        id: keyboard
+
+        controller: TodoController
+    }
 
     SidebarViewModel {
         id: sidebarModel
@@ -331,7 +478,16 @@ Pane {
                 border.width: searchField.activeFocus ? AppTheme.inputFocusBorderWidth : AppTheme.inputBorderWidth
                 border.color: searchField.activeFocus ? AppTheme.inputFocusBorder : AppTheme.inputBorder
             }
+            Accessible.role: Accessible.EditableText
+            Accessible.name: "Search tasks & lists"
             onTextEdited: TodoController.setSearchQuery(searchField.text)
+            // Escape clears the search and leaves the field for the task list.
+            Keys.onEscapePressed: event => {
+                event.accepted = true;
+                searchField.text = "";
+                TodoController.setSearchQuery("");
+                root.searchLeft();
+            }
             onAccepted: {
                 if (sidebarModel.searchSubmitOpensList())
                     root.listSelected(TodoController.selectedListId);
@@ -395,11 +551,15 @@ Pane {
                     model: sidebarModel.smartLists
 
                     delegate: SidebarListTile {
+                        id: smartTile
+
                         width: sections.width
                         isMobileHub: root.isMobileHub
                         enableDragAndDrop: root.enableDragAndDrop
                         acceptsTasks: root.enableDragAndDrop
                         viewModel: sidebarModel
+                        tabStop: root._tabStopListId === smartTile.listId
+                        onKeyMove: key => root._moveRowFocus(smartTile, key)
                         onTapped: listId => root.listSelected(listId)
                         onTaskDropped: (taskId, listId) => Qt.callLater(root._handleTaskDroppedOnList, taskId, listId)
                     }
@@ -421,10 +581,15 @@ Pane {
                     model: sidebarModel.topLevelLists
 
                     delegate: SidebarListTile {
+                        id: listTile
+
                         width: sections.width
                         isMobileHub: root.isMobileHub
                         enableDragAndDrop: root.enableDragAndDrop
                         canDelete: true
+                        tabStop: root._tabStopListId === listTile.listId
+                        onKeyMove: key => root._moveRowFocus(listTile, key)
+                        onMenuRequested: (listId, row, x, y) => root._openListMenu(listId, row, x, y)
                         acceptsTasks: root.enableDragAndDrop
                         viewModel: sidebarModel
                         onTapped: listId => root.listSelected(listId)
@@ -460,6 +625,10 @@ Pane {
                         onListDragEnded: root._draggingListId = ""
                         onTaskDroppedOnList: (taskId, listId) => Qt.callLater(root._handleTaskDroppedOnList, taskId, listId)
                         onListDropped: (listId, folderId) => Qt.callLater(root._moveListToFolder, listId, folderId)
+                        tabStopListId: root._tabStopListId
+                        onKeyMove: (from, key) => root._moveRowFocus(from, key)
+                        onListMenuRequested: (listId, row, x, y) => root._openListMenu(listId, row, x, y)
+                        onFolderMenuRequested: (folderId, row, x, y) => root._openFolderMenu(folderId, row, x, y)
                     }
                 }
 
@@ -594,6 +763,44 @@ Pane {
         id: privacyDialog
 
         PrivacyPolicyDialog {
+        }
+    }
+
+    LazyPopup {
+        id: listMenu
+
+        KeyboardActionMenu {
+            property string listId
+
+            objectName: "list_actions_menu"
+            onChosen: key => root._listMenuChosen(listId, key)
+        }
+    }
+
+    LazyPopup {
+        id: folderMenu
+
+        KeyboardActionMenu {
+            property string folderId
+
+            objectName: "folder_actions_menu"
+            onChosen: key => root._folderMenuChosen(folderId, key)
+        }
+    }
+
+    // "Move to folder…": the folders a drop would take the list into, and the top level.
+    LazyPopup {
+        id: folderChoiceMenu
+
+        KeyboardActionMenu {
+            property string listId
+
+            objectName: "move_to_folder_menu"
+            onChosen: folderId => {
+                const movedId = listId;
+                if (keyboard.moveList(movedId, folderId))
+                    Qt.callLater(root._focusListRow, movedId);
+            }
         }
     }
 

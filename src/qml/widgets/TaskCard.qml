@@ -73,6 +73,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "drag_indicator"
                 font.family: Icons.family
+                Accessible.ignored: true
                 font.pixelSize: 18
                 color: AppTheme.withAlphaFraction(root.textColor, 0.35)
             }
@@ -83,7 +84,12 @@ Item {
                 width: 30
                 height: 30
                 anchors.verticalCenter: parent.verticalCenter
+                Accessible.role: Accessible.CheckBox
                 Accessible.name: root.isCompleted ? "Mark as not completed" : "Mark as completed"
+                Accessible.checkable: true
+                Accessible.checked: root.isCompleted
+                Accessible.onPressAction: root.completionToggled(root.taskId)
+                Accessible.onToggleAction: root.completionToggled(root.taskId)
                 Rectangle {
                     anchors.centerIn: parent
                     width: 22
@@ -99,6 +105,7 @@ Item {
                         visible: root.isCompleted
                         text: "check"
                         font.family: Icons.family
+                        Accessible.ignored: true
                         font.pixelSize: 16
                         color: "white"
                     }
@@ -167,6 +174,7 @@ Item {
                         visible: root.hasNote
                         text: "sticky_note_2"
                         font.family: Icons.family
+                        Accessible.ignored: true
                         font.pixelSize: 13
                         color: root.mutedColor
                     }
@@ -187,6 +195,10 @@ Item {
                 ToolTip.visible: hovered
                 ToolTip.text: root.isImportant ? "Remove importance" : "Mark as important"
                 Accessible.name: ToolTip.text
+                Accessible.checkable: true
+                Accessible.checked: root.isImportant
+                // The row takes the keys (Ctrl+I marks it); one Tab stop per list, not per star.
+                focusPolicy: Qt.NoFocus
                 onClicked: root.importanceToggled(root.taskId)
             }
         }

@@ -25,7 +25,7 @@ ItemDelegate {
     }
     contentItem: RowLayout {
         spacing: 12
-        Label { textFormat: Text.PlainText; text: root.glyph; font.family: Icons.family; font.pixelSize: 19; color: root.contentColor }
+        Label { Accessible.ignored: true; textFormat: Text.PlainText; text: root.glyph; font.family: Icons.family; font.pixelSize: 19; color: root.contentColor }
         Label {
             textFormat: Text.PlainText
             objectName: "actionLabel"

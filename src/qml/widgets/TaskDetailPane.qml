@@ -19,6 +19,34 @@ Rectangle {
     readonly property color mutedColor: AppTheme.withAlphaFraction(textColor, 0.72)
 
     signal close()
+    // Escape closed the pane from the keyboard: the host puts the focus back on the task rows.
+    signal keyboardLeft()
+
+    // Escape in any of the pane's fields or buttons closes it (a field keeps Escape while it has
+    // something of its own to cancel, such as a selection being made).
+    Keys.onEscapePressed: event => {
+        event.accepted = true
+        root.close()
+        root.keyboardLeft()
+    }
+
+    // Tab and Shift+Tab move on from a many-line field, as from every other control.
+    function tabOut(field, forward, event) {
+        const next = field.nextItemInFocusChain(forward)
+        if (next && next !== field)
+            next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+        event.accepted = true
+    }
+
+    // Up and Down move between the steps; Home and End to the first and last.
+    function focusStep(index) {
+        const count = stepsRepeater.count
+        if (count === 0)
+            return
+        const row = stepsRepeater.itemAt(Math.max(0, Math.min(count - 1, index)))
+        if (row)
+            row.focusToggle()
+    }
 
     // The fields take the task's texts only when another task is shown.
     function loadTask() {
@@ -126,6 +154,10 @@ Rectangle {
                             spacing: 6
                             ToolButton {
                                 objectName: "detailCompletion"
+                                Accessible.role: Accessible.CheckBox
+                                Accessible.name: detail.isCompleted ? "Mark as not completed" : "Mark as completed"
+                                Accessible.checkable: true
+                                Accessible.checked: detail.isCompleted
                                 Layout.alignment: Qt.AlignTop
                                 text: detail.isCompleted ? "check_circle" : "radio_button_unchecked"
                                 font.family: Icons.family
@@ -138,6 +170,11 @@ Rectangle {
                                 id: titleField
                                 textFormat: TextEdit.PlainText
                                 objectName: "detailTitleField"
+                                Accessible.role: Accessible.EditableText
+                                Accessible.name: "Task title"
+                                // Tab leaves the field instead of writing a tab into the title.
+                                Keys.onTabPressed: event => root.tabOut(titleField, true, event)
+                                Keys.onBacktabPressed: event => root.tabOut(titleField, false, event)
                                 Layout.fillWidth: true
                                 // Word wrap looks for a break all along an unbroken run on every line.
                                 wrapMode: /\S{400}/.test(text) ? TextEdit.WrapAnywhere : TextEdit.Wrap
@@ -150,6 +187,9 @@ Rectangle {
                             }
                             ToolButton {
                                 objectName: "detailImportance"
+                                Accessible.name: detail.isImportant ? "Remove importance" : "Mark as important"
+                                Accessible.checkable: true
+                                Accessible.checked: detail.isImportant
                                 Layout.alignment: Qt.AlignTop
                                 text: detail.isImportant ? "star" : "star_border"
                                 font.family: Icons.family
@@ -161,17 +201,43 @@ Rectangle {
                         }
                         Rectangle { visible: detail.steps.count > 0; Layout.fillWidth: true; height: 1; color: taskColors.detailBoxBorder }
                         Repeater {
+                            id: stepsRepeater
                             model: detail.steps
                             delegate: RowLayout {
                                 id: stepRow
                                 required property string stepId
                                 required property string title
                                 required property bool isCompleted
+                                required property int index
+                                function focusToggle() { stepToggleButton.forceActiveFocus(Qt.TabFocusReason) }
                                 objectName: "step_" + stepId
                                 Layout.fillWidth: true
                                 spacing: 6
+                                Keys.onPressed: event => {
+                                    if (event.key === Qt.Key_Up)
+                                        root.focusStep(stepRow.index - 1)
+                                    else if (event.key === Qt.Key_Down && stepRow.index === stepsRepeater.count - 1)
+                                        stepField.forceActiveFocus(Qt.TabFocusReason)
+                                    else if (event.key === Qt.Key_Down)
+                                        root.focusStep(stepRow.index + 1)
+                                    else if (event.key === Qt.Key_Home)
+                                        root.focusStep(0)
+                                    else if (event.key === Qt.Key_End)
+                                        root.focusStep(stepsRepeater.count - 1)
+                                    else if (event.key === Qt.Key_Delete)
+                                        TodoController.deleteTaskStep(detail.taskId, stepRow.stepId)
+                                    else
+                                        return
+                                    event.accepted = true
+                                }
                                 ToolButton {
+                                    id: stepToggleButton
                                     objectName: "stepToggle"
+                                    Accessible.role: Accessible.CheckBox
+                                    Accessible.name: stepRow.title
+                                    Accessible.description: "Step"
+                                    Accessible.checkable: true
+                                    Accessible.checked: stepRow.isCompleted
                                     text: stepRow.isCompleted ? "check_circle" : "radio_button_unchecked"
                                     font.family: Icons.family
                                     font.capitalization: Font.MixedCase
@@ -196,7 +262,7 @@ Rectangle {
                                     font.family: Icons.family
                                     font.capitalization: Font.MixedCase
                                     font.pixelSize: 16
-                                    Accessible.name: "Delete step"
+                                    Accessible.name: "Delete step " + stepRow.title
                                     onClicked: TodoController.deleteTaskStep(detail.taskId, stepRow.stepId)
                                 }
                             }
@@ -209,6 +275,7 @@ Rectangle {
                                 Layout.leftMargin: 12
                                 text: "add"
                                 font.family: Icons.family
+                                Accessible.ignored: true
                                 font.pixelSize: 20
                                 color: root.primary
                             }
@@ -219,6 +286,15 @@ Rectangle {
                                 placeholderText: "Add step"
                                 placeholderTextColor: root.primary
                                 background: Item {}
+                                Accessible.name: "Add step"
+                                // Up from the field goes to the last step.
+                                Keys.onUpPressed: event => {
+                                    if (stepsRepeater.count === 0) {
+                                        event.accepted = false
+                                        return
+                                    }
+                                    root.focusStep(stepsRepeater.count - 1)
+                                }
                                 onAccepted: {
                                     TodoController.addTaskStep(detail.taskId, text)
                                     text = ""
@@ -283,6 +359,10 @@ Rectangle {
                         id: noteField
                         textFormat: TextEdit.PlainText
                         objectName: "detailNoteField"
+                        Accessible.role: Accessible.EditableText
+                        Accessible.name: "Note"
+                        Keys.onTabPressed: event => root.tabOut(noteField, true, event)
+                        Keys.onBacktabPressed: event => root.tabOut(noteField, false, event)
                         width: parent.width
                         placeholderText: "Add note"
                         wrapMode: /\S{400}/.test(text) ? TextEdit.WrapAnywhere : TextEdit.Wrap

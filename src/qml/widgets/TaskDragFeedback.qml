@@ -30,6 +30,7 @@ Pane {
             anchors.verticalCenter: parent.verticalCenter
             text: "drag_indicator"
             font.family: Icons.family
+            Accessible.ignored: true
             font.pixelSize: 18
             color: root.accentColor
         }
@@ -38,6 +39,7 @@ Pane {
             anchors.verticalCenter: parent.verticalCenter
             text: root.isCompleted ? "check_circle" : "radio_button_unchecked"
             font.family: Icons.family
+            Accessible.ignored: true
             font.pixelSize: 18
             color: root.accentColor
         }

@@ -15,6 +15,7 @@ AbstractButton {
 
     implicitWidth: 40
     implicitHeight: 40
+    Accessible.role: Accessible.Button
     Accessible.name: tip
     ToolTip.visible: hovered && !tipSuppressed
     ToolTip.text: tip
@@ -22,14 +23,14 @@ AbstractButton {
     background: Rectangle {
         radius: 10
         color: AppTheme.withAlphaFraction("white", root.hovered ? 0.28 : 0.18)
-        // Keyboard focus shows as a stronger white ring on the button itself.
-        border.width: root.visualFocus ? 2 : 1
-        border.color: AppTheme.withAlphaFraction("white", root.visualFocus ? 0.9 : 0.35)
+        border.width: 1
+        border.color: AppTheme.withAlphaFraction("white", 0.35)
     }
     contentItem: Label {
         textFormat: Text.PlainText
         text: root.glyph
         font.family: Icons.family
+        Accessible.ignored: true
         font.pixelSize: 20
         color: "white"
         horizontalAlignment: Text.AlignHCenter

@@ -89,6 +89,7 @@ Item {
                 visible: hover.hovered
                 text: "edit"
                 font.family: Icons.family
+                Accessible.ignored: true
                 font.pixelSize: 18
                 color: "white"
             }

@@ -22,14 +22,83 @@ Item {
     signal openTask(string taskId)
     signal back()
     signal toggleSidebar()
+    // The task's title is to be edited: its details open with the title focused.
+    signal renameTaskRequested(string taskId)
 
-    function submitNewTask() {
+    // After Enter the field keeps the focus, so the next title can be typed at once; the Add
+    // button still ends the entry as before.
+    function submitNewTask(keepFocus) {
         if (!paneState.submitQuickAdd(quickAddField.text, root.quickAddToday, root.quickAddImportant))
             return
         quickAddField.text = ""
         root.quickAddToday = false
         root.quickAddImportant = false
-        quickAddField.focus = false
+        if (!keepFocus)
+            quickAddField.focus = false
+    }
+
+    // From the keyboard: the quick-add field, the task rows, the list's rename.
+    function focusQuickAdd() {
+        if (quickAddBar.visible)
+            quickAddField.forceActiveFocus(Qt.ShortcutFocusReason)
+    }
+    // The keys land on the selected task's row, or else on the first row.
+    function focusList() {
+        if (taskList.visible && taskList.count > 0) {
+            const selected = TodoController.selectedTaskId !== "" ? taskModel.indexOfTask(TodoController.selectedTaskId) : -1
+            taskList.currentIndex = selected >= 0 ? selected : 0
+            taskList.forceActiveFocus()
+            taskList.positionViewAtIndex(taskList.currentIndex, ListView.Contain)
+        }
+        else if (quickAddBar.visible)
+            quickAddField.forceActiveFocus(Qt.ShortcutFocusReason)
+    }
+    function startRename() {
+        if (!paneState.showRenameableTitle || inlineTitle.isEditing)
+            return
+        root._renamingFromKeys = true
+        inlineTitle.startEdit()
+    }
+    property bool _renamingFromKeys: false
+
+    function _openTaskMenu(row, x, y) {
+        const m = row.model
+        taskMenu.get().taskId = m.taskId
+        taskMenu.get().openFor(row, [
+            { key: "open", text: "Open details" },
+            { key: "complete", text: m.isCompleted ? "Mark as not completed" : "Mark as completed" },
+            { key: "important", text: m.isImportant ? "Remove importance" : "Mark as important" },
+            { key: "move", text: "Move to list…", enabled: keyboard.taskDestinations(m.taskId).length > 0 },
+            { key: "rename", text: "Rename" },
+            { key: "delete", text: "Delete" }
+        ], x, y)
+    }
+    function _taskMenuChosen(taskId, key) {
+        const row = taskMenu.get().handOff()
+        if (key === "move") {
+            const choices = keyboard.taskDestinations(taskId).map(d => ({ key: d.listId, text: d.title }))
+            listChoiceMenu.get().taskId = taskId
+            listChoiceMenu.get().openFor(row, choices)
+            return
+        }
+        if (row)
+            row.forceActiveFocus()
+        if (key === "open")
+            root.openTask(taskId)
+        else if (key === "complete")
+            TodoController.toggleTaskCompleted(taskId)
+        else if (key === "important")
+            TodoController.toggleTaskImportant(taskId)
+        else if (key === "rename")
+            root.renameTaskRequested(taskId)
+        else if (key === "delete")
+            TodoController.deleteTask(taskId)
+    }
+    // The same move, and the same notice, as dropping the task on the list's row.
+    function _moveTask(taskId, listId) {
+        const text = keyboard.moveTask(taskId, listId)
+        if (text !== "")
+            moveNotice.show(text, 2000)
     }
     function focusQuickAddIfRequested() {
         if (TodoController.consumePendingQuickAddFocus())
@@ -50,6 +119,20 @@ Item {
             if (TodoController.quickAddRequestToken !== root.lastQuickAddToken) {
                 root.lastQuickAddToken = TodoController.quickAddRequestToken
                 root.focusQuickAddIfRequested()
+            }
+        }
+    }
+
+    KeyboardCommands {
+        id: keyboard
+        controller: TodoController
+    }
+    Connections {
+        target: inlineTitle
+        function onIsEditingChanged() {
+            if (!inlineTitle.isEditing && root._renamingFromKeys) {
+                root._renamingFromKeys = false
+                root.focusList()
             }
         }
     }
@@ -95,7 +178,7 @@ Item {
                 padding: 4
                 contentItem: Row {
                     spacing: 4
-                    Label { textFormat: Text.PlainText; text: "arrow_back"; font.family: Icons.family; font.pixelSize: 20; color: "white" }
+                    Label { Accessible.ignored: true; textFormat: Text.PlainText; text: "arrow_back"; font.family: Icons.family; font.pixelSize: 20; color: "white" }
                     Label { textFormat: Text.PlainText; text: "Lists"; color: "white"; font.pixelSize: 15 }
                 }
                 onClicked: root.back()
@@ -195,10 +278,55 @@ Item {
                 // after the current row for seconds and keep the window drawing frames.
                 highlightFollowsCurrentItem: false
                 ScrollBar.vertical: ScrollBar {}
+                // One Tab stop for all rows; the arrows, Home and End move between them.
+                activeFocusOnTab: true
+                keyNavigationEnabled: true
+                Accessible.role: Accessible.List
+                Accessible.name: paneState.headerTitle
+
+                // The row the keyboard is on stays in view; with the details open they follow it.
+                onCurrentIndexChanged: {
+                    if (!taskList.activeFocus || taskList.currentIndex < 0)
+                        return
+                    taskList.positionViewAtIndex(taskList.currentIndex, ListView.Contain)
+                    const row = taskList.currentItem
+                    if (row && row.keyboardTaskId !== "" && TodoController.selectedTaskId !== ""
+                            && TodoController.selectedTaskId !== row.keyboardTaskId)
+                        TodoController.selectTask(row.keyboardTaskId)
+                }
+                Keys.onPressed: event => {
+                    const row = taskList.currentItem
+                    if (event.key === Qt.Key_Home || event.key === Qt.Key_End) {
+                        taskList.currentIndex = event.key === Qt.Key_Home ? 0 : taskList.count - 1
+                    } else if (!row) {
+                        return
+                    } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                        if (event.modifiers & Qt.ControlModifier)
+                            return
+                        if (row.keyboardTaskId !== "")
+                            root.openTask(row.keyboardTaskId)
+                        else
+                            TodoController.toggleShowCompleted()
+                    } else if (event.key === Qt.Key_Space) {
+                        if (row.keyboardTaskId !== "")
+                            TodoController.toggleTaskCompleted(row.keyboardTaskId)
+                        else
+                            TodoController.toggleShowCompleted()
+                    } else if (event.key === Qt.Key_Menu
+                               || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+                        if (row.keyboardTaskId === "")
+                            return
+                        root._openTaskMenu(row, 12, Math.min(row.height, 28))
+                    } else {
+                        return
+                    }
+                    event.accepted = true
+                }
 
                 delegate: Item {
                     id: row
                     required property var model
+                    required property int index
                     // A pooled row keeps its last task; hiding it keeps it out of lookups by name.
                     property bool pooled: false
                     ListView.onPooled: row.pooled = true
@@ -206,6 +334,41 @@ Item {
                     visible: !row.pooled
                     width: ListView.view.width
                     height: loader.item ? loader.item.implicitHeight : 0
+                    focus: ListView.isCurrentItem
+                    // Read by the shell and the focus ring: the task the keys act on.
+                    readonly property string keyboardTaskId: row.model.kind === "task" ? row.model.taskId : ""
+                    readonly property bool keyboardFocusRing: true
+                    Accessible.role: row.model.kind === "task" ? Accessible.ListItem : Accessible.Button
+                    Accessible.name: row.model.kind === "task"
+                                     ? AccessibleNames.taskRow(row.model.title, row.model.listName, row.model.dueLabel,
+                                                               row.model.isCompleted, row.model.isImportant)
+                                     : row.model.pillLabel
+                    Accessible.description: row.model.kind === "task" ? "Task" : (row.model.pillExpanded ? "Expanded" : "Collapsed")
+                    Accessible.focusable: true
+                    Accessible.focused: row.activeFocus
+                    Accessible.selectable: row.model.kind === "task"
+                    Accessible.selected: row.model.kind === "task" && row.model.isSelected
+                    Accessible.checkable: row.model.kind === "task"
+                    Accessible.checked: row.model.kind === "task" && row.model.isCompleted
+                    Accessible.onPressAction: {
+                        if (row.model.kind === "task")
+                            root.openTask(row.model.taskId)
+                        else
+                            TodoController.toggleShowCompleted()
+                    }
+                    Accessible.onToggleAction: {
+                        if (row.model.kind === "task")
+                            TodoController.toggleTaskCompleted(row.model.taskId)
+                    }
+                    // Right-click on a task: the same actions as the Menu key.
+                    TapHandler {
+                        enabled: row.model.kind === "task"
+                        acceptedButtons: Qt.RightButton
+                        onTapped: eventPoint => {
+                            taskList.currentIndex = row.index
+                            root._openTaskMenu(row, eventPoint.position.x, eventPoint.position.y)
+                        }
+                    }
 
                     Loader {
                         id: loader
@@ -257,6 +420,7 @@ Item {
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: row.model.pillExpanded ? "expand_more" : "chevron_right"
                                         font.family: Icons.family
+                                        Accessible.ignored: true
                                         font.pixelSize: 18
                                         color: "white"
                                     }
@@ -295,6 +459,7 @@ Item {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: paneState.emptyIcon
                         font.family: Icons.family
+                        Accessible.ignored: true
                         font.pixelSize: 36
                         color: "white"
                     }
@@ -348,6 +513,7 @@ Item {
                         Layout.leftMargin: 6
                         text: quickAddField.activeFocus ? "radio_button_unchecked" : "add"
                         font.family: Icons.family
+                        Accessible.ignored: true
                         font.pixelSize: 22
                         color: quickAddField.activeFocus ? root.accent : AppTheme.onSurface
                     }
@@ -357,7 +523,13 @@ Item {
                         Layout.fillWidth: true
                         placeholderText: "Add a task"
                         background: Item {}
-                        onAccepted: root.submitNewTask()
+                        Accessible.name: "Add a task"
+                        onAccepted: root.submitNewTask(true)
+                        // Escape leaves the field for the task rows; what was typed stays.
+                        Keys.onEscapePressed: event => {
+                            event.accepted = true
+                            root.focusList()
+                        }
                     }
                     Button {
                         objectName: "quickAddButton"
@@ -366,14 +538,16 @@ Item {
                         highlighted: true
                         M.Material.accent: root.accent
                         focusPolicy: Qt.NoFocus
-                        onClicked: root.submitNewTask()
+                        onClicked: root.submitNewTask(false)
                     }
                 }
                 RowLayout {
-                    visible: quickAddField.activeFocus
+                    // Also while Tab is on a chip, so the keyboard can reach them.
+                    visible: quickAddField.activeFocus || todayChip.activeFocus || importantChip.activeFocus
                     Layout.leftMargin: 36
                     spacing: 8
                     TaskQuickToggleChip {
+                        id: todayChip
                         objectName: "quickAddTodayChip"
                         glyph: "calendar_today"
                         label: "Today"
@@ -382,6 +556,7 @@ Item {
                         onTapped: root.quickAddToday = !root.quickAddToday
                     }
                     TaskQuickToggleChip {
+                        id: importantChip
                         objectName: "quickAddImportantChip"
                         glyph: root.quickAddImportant ? "star" : "star_border"
                         label: "Important"
@@ -424,6 +599,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "delete_outline"
                     font.family: Icons.family
+                    Accessible.ignored: true
                     font.pixelSize: 18
                     color: taskColors.overdue
                 }
@@ -453,5 +629,29 @@ Item {
     MyDaySuggestionsSheet {
         id: suggestions
         parent: Overlay.overlay
+    }
+
+    LazyPopup {
+        id: taskMenu
+        KeyboardActionMenu {
+            property string taskId
+            objectName: "task_actions_menu"
+            fallbackFocus: taskList
+            onChosen: key => root._taskMenuChosen(taskId, key)
+        }
+    }
+    // "Move to list…": the lists a drop of the task would be taken by.
+    LazyPopup {
+        id: listChoiceMenu
+        KeyboardActionMenu {
+            property string taskId
+            objectName: "move_to_list_menu"
+            fallbackFocus: taskList
+            onChosen: listId => root._moveTask(taskId, listId)
+        }
+    }
+    SidebarNotice {
+        id: moveNotice
+        objectName: "task_move_notice"
     }
 }

@@ -25,6 +25,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: root.icon
             font.family: Icons.family
+            Accessible.ignored: true
             font.pixelSize: 13
             color: root.chipColor
         }

@@ -15,7 +15,13 @@ AbstractButton {
 
     readonly property color contentColor: selected ? accentColor : AppTheme.withAlphaFraction(AppTheme.onSurface, 0.72)
 
-    focusPolicy: Qt.NoFocus
+    // Reached with Tab from "Add a task"; a click leaves the focus in the field.
+    focusPolicy: Qt.TabFocus
+    checkable: false
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: root.label
+    Accessible.checkable: true
+    Accessible.checked: root.selected
     implicitHeight: 30
     implicitWidth: row.implicitWidth + 20
     background: Rectangle {
@@ -28,7 +34,7 @@ AbstractButton {
             id: row
             anchors.centerIn: parent
             spacing: 4
-            Label { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: root.glyph; font.family: Icons.family; font.pixelSize: 16; color: root.contentColor }
+            Label { Accessible.ignored: true; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: root.glyph; font.family: Icons.family; font.pixelSize: 16; color: root.contentColor }
             Label { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: root.label; font.pixelSize: 13; color: root.contentColor }
         }
     }

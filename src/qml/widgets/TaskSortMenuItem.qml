@@ -21,6 +21,7 @@ MenuItem {
         anchors.verticalCenter: parent.verticalCenter
         text: root.entry && root.entry.checked ? "check" : "sort"
         font.family: Icons.family
+        Accessible.ignored: true
         font.pixelSize: 18
         color: root.entry && root.entry.checked ? AppTheme.primary : AppTheme.withAlphaFraction(AppTheme.onSurface, 0.45)
     }

@@ -25,6 +25,25 @@ Dialog {
     title: "Pick a time"
     standardButtons: Dialog.Ok | Dialog.Cancel
     onAccepted: root.picked(hours.currentIndex, minutes.currentIndex)
+    onOpened: hours.forceActiveFocus(Qt.TabFocusReason)
+    focus: true
+
+    // Up and Down (the tumbler's own keys) change the value, Left and Right move between hour
+    // and minute, Home and End go to the first and last value, Enter takes the time as OK does.
+    function _keys(tumbler, other, event) {
+        switch (event.key) {
+        case Qt.Key_Left:
+        case Qt.Key_Right: other.forceActiveFocus(Qt.TabFocusReason); break
+        case Qt.Key_Home: tumbler.currentIndex = 0; break
+        case Qt.Key_End: tumbler.currentIndex = tumbler.count - 1; break
+        case Qt.Key_PageUp: tumbler.currentIndex = (tumbler.currentIndex - 5 + tumbler.count) % tumbler.count; break
+        case Qt.Key_PageDown: tumbler.currentIndex = (tumbler.currentIndex + 5) % tumbler.count; break
+        case Qt.Key_Return:
+        case Qt.Key_Enter: root.accept(); break
+        default: return
+        }
+        event.accepted = true
+    }
 
     RowLayout {
         spacing: 8
@@ -32,6 +51,11 @@ Dialog {
             id: hours
             objectName: "hourTumbler"
             model: 24
+            focusPolicy: Qt.StrongFocus
+            Accessible.role: Accessible.SpinBox
+            Accessible.name: "Hour"
+            Accessible.description: String(hours.currentIndex).padStart(2, "0")
+            Keys.onPressed: event => root._keys(hours, minutes, event)
             visibleItemCount: 5
             delegate: Label {
                 textFormat: Text.PlainText
@@ -49,6 +73,11 @@ Dialog {
             id: minutes
             objectName: "minuteTumbler"
             model: 60
+            focusPolicy: Qt.StrongFocus
+            Accessible.role: Accessible.SpinBox
+            Accessible.name: "Minute"
+            Accessible.description: String(minutes.currentIndex).padStart(2, "0")
+            Keys.onPressed: event => root._keys(minutes, hours, event)
             visibleItemCount: 5
             delegate: Label {
                 textFormat: Text.PlainText
