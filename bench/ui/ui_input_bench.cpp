@@ -68,14 +68,14 @@ public:
     explicit InputTimer(QQuickWindow *window) : _window(window)
     {
         _clock.start();
-        QObject::connect(
+        _connections[0] = QObject::connect(
             window, &QQuickWindow::beforeSynchronizing, window,
             [this] {
                 if (_armed.load() && !_syncedShows.load() && _shown && _shown())
                     _syncedShows = true;
             },
             Qt::DirectConnection);
-        QObject::connect(
+        _connections[1] = QObject::connect(
             window, &QQuickWindow::frameSwapped, window,
             [this] {
                 if (_syncedShows.load() && _doneNs.load() == 0)
@@ -83,6 +83,15 @@ public:
             },
             Qt::DirectConnection);
     }
+
+    // The window outlives this; its frames must not reach it afterwards.
+    ~InputTimer()
+    {
+        for (const QMetaObject::Connection &connection : _connections)
+            QObject::disconnect(connection);
+    }
+    InputTimer(const InputTimer &) = delete;
+    InputTimer &operator=(const InputTimer &) = delete;
 
     struct Sample
     {
@@ -113,6 +122,7 @@ private:
     std::atomic<bool> _armed {false};
     std::atomic<bool> _syncedShows {false};
     std::atomic<qint64> _doneNs {0};
+    QMetaObject::Connection _connections[2];
 };
 
 using Samples = std::vector<InputTimer::Sample>;
