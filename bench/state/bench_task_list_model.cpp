@@ -1,5 +1,6 @@
-// Applying one controller change to the task list pane's row model over 10,000 tasks: ticking
-// one task (one move) and a search keystroke (many removes), against the reset it replaces.
+// Applying one controller change to the task list pane's row model over 10,000 and 100,000 tasks:
+// ticking one task (one move), a search keystroke (many removes) and a notification that changes
+// nothing, against the controller's own work.
 #include "qml/task_list_model.h"
 #include "qml/task_view_clock.h"
 #include "state/todo_controller.h"
@@ -43,7 +44,7 @@ void BM_TickOneTask(benchmark::State &state)
         controller->toggleTaskCompleted(u"t500"_s); // each toggle refreshes the model once
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_TickOneTask)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TickOneTask)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_SearchKeystroke(benchmark::State &state)
 {
@@ -56,7 +57,18 @@ void BM_SearchKeystroke(benchmark::State &state)
         controller->setSearchQuery(searching ? u"plumber"_s : QString());
     }
 }
-BENCHMARK(BM_SearchKeystroke)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A notification that changes nothing the pane shows (a sync status change, a reconnect probe).
+void BM_NotificationWithNothingChanged(benchmark::State &state)
+{
+    auto controller = workspace(int(state.range(0)));
+    TaskListModel model;
+    model.setController(controller.get());
+    for (auto _ : state)
+        Q_EMIT controller->changed();
+}
+BENCHMARK(BM_NotificationWithNothingChanged)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The controller's own work for the same notification, without any model listening.
 void BM_TickOneTaskControllerOnly(benchmark::State &state)
@@ -68,7 +80,7 @@ void BM_TickOneTaskControllerOnly(benchmark::State &state)
         benchmark::DoNotOptimize(controller->activeCompletedTasks());
     }
 }
-BENCHMARK(BM_TickOneTaskControllerOnly)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TickOneTaskControllerOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,28 +1,42 @@
 #!/usr/bin/env bash
 # The UI benchmarks under Xvfb, with their figures printed at the end:
 #  - start-up: process start to the first frame of a bare Qt Quick Controls window, of the sign-in
-#    screen, and of the home shell restored from an offline cache of 10,000 tasks; resident memory
-#    at idle. Median of $VELKIN_BENCH_RUNS (5) runs, after one warm-up run of each case.
-#    Xvfb has no direct rendering, so the app draws with Qt Quick's software renderer while a bare
-#    window gets Qt's default, OpenGL on Mesa's software rasterizer. Both windows are also measured
-#    with the other one's renderer (QT_QUICK_BACKEND=software, QSG_RHI_BACKEND=opengl).
+#    screen, and of the home shell restored from an offline cache of 10,000 and of 100,000 tasks;
+#    resident memory at idle. Median of $VELKIN_BENCH_RUNS (5) runs, after one warm-up run of each
+#    case. Ratios compare like with like: the app and the bare window on the same renderer. Xvfb
+#    has no direct rendering, so the app's default here is Qt Quick's software renderer (what it
+#    picks for itself); OpenGL (Mesa's software rasterizer) is measured for both as well.
 #  - the real velkin binary started the same way: resident memory at idle (median).
-#  - frame times of the task list pane with 10,000 tasks: scrolling and typing into quick add.
+#  - input to frame in the app as users start it (ui_input_bench), at 10,000 and 100,000 tasks:
+#    search keys, list clicks, ticking, quick add, opening a task; then the CPU time, frames and
+#    wake-ups of 30 s at rest, offline (the backend unreachable).
+#  - frame times of the task list pane: scrolling and typing into quick add.
 # Builds the programs first. The backend points at a closed loopback port, so the session check
 # fails at once as "offline" and a cached workspace stays; nothing leaves the machine.
 #   VELKIN_BUILD_DIR=... bash bench/ui/run-ui-benchmarks.sh
+# VELKIN_BASELINE_BUILD_DIR=... also runs the start-up, input and idle cases with the programs of
+# another build, interleaved run by run with this one, so before and after share the machine's load.
+# VELKIN_BENCH_TASKS="10000 100000" chooses the workspace sizes.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${VELKIN_BUILD_DIR:-$here/build}"
+baseline="${VELKIN_BASELINE_BUILD_DIR:-}"
 runs="${VELKIN_BENCH_RUNS:-5}"
-tasks=10000
-bin="$build/bench/ui"
+sizes="${VELKIN_BENCH_TASKS:-10000 100000}"
+idle_s="${VELKIN_BENCH_IDLE_S:-30}"
+builds=(now)
+declare -A bin_of=([now]="$build/bench/ui")
+if [[ -n "$baseline" ]]; then
+    builds=(before now)
+    bin_of[before]="$baseline/bench/ui"
+fi
 
 if [[ "${VELKIN_SKIP_BUILD:-0}" != 1 ]]; then
     cmake -S "$here" -B "$build" -G Ninja >/dev/null
     ninja -C "$build" -j"${VELKIN_JOBS:-4}" velkin ui_cache_writer ui_launch ui_startup_probe ui_bare_window \
-        ui_frame_bench
+        ui_frame_bench ui_input_bench
 fi
+bin="$build/bench/ui"
 
 work="$(mktemp -d /tmp/velkin-uibench.XXXXXX)"
 xvfb_pid=""
@@ -43,14 +57,17 @@ export XDG_RUNTIME_DIR="$work/runtime" XDG_CACHE_HOME="$work/cache"
 export VELKIN_APPWRITE_ENDPOINT="http://127.0.0.1:9/v1"
 export TZ="${TZ:-America/New_York}"
 
-# The cache document once; each run gets a fresh copy (the app rewrites it when it quits).
-"$bin/ui_cache_writer" "$work/cache-source/Velkin" "$tasks" 4 >/dev/null
-cache_bytes=$(stat -c %s "$work/cache-source/Velkin/velkin_offline_cache_v1.json")
+# The cache documents once; each run gets a fresh copy (the app rewrites it when it quits).
+declare -A cache_bytes
+for n in $sizes; do
+    "$bin/ui_cache_writer" "$work/cache-$n/Velkin" "$n" 4 >/dev/null
+    cache_bytes[$n]=$(stat -c %s "$work/cache-$n/Velkin/velkin_offline_cache_v1.json")
+done
 
-fresh_data() { # $1: signin|home -> prints an XDG_DATA_HOME for one run
+fresh_data() { # $1: signin|<task count> -> prints an XDG_DATA_HOME for one run
     local dir
     dir="$(mktemp -d "$work/data.XXXXXX")"
-    if [[ "$1" == home ]]; then cp -r "$work/cache-source/Velkin" "$dir/Velkin"; fi
+    if [[ "$1" != signin && "$1" != bare ]]; then cp -r "$work/cache-$1/Velkin" "$dir/Velkin"; fi
     echo "$dir"
 }
 
@@ -61,24 +78,24 @@ median() {
 }
 field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p"; }
 
-probe_once() { # $1: bare|signin|home[-software|-opengl] -> one ui_startup line
-    local data screen="${1%%-*}" renderer=()
-    data="$(fresh_data "$screen")"
-    case "$1" in
+probe_once() { # $1: build, $2: bare|signin|home<count> with -software|-opengl -> one ui_startup line
+    local data screen="${2%%-*}" renderer=() b="${bin_of[$1]}" size
+    size="${screen#home}"
+    data="$(fresh_data "${size:-$screen}")"
+    case "$2" in
         *-software) renderer=(QT_QUICK_BACKEND=software) ;;
         *-opengl) renderer=(QSG_RHI_BACKEND=opengl) ;;
     esac
     if [[ "$screen" == bare ]]; then
-        env "${renderer[@]}" XDG_DATA_HOME="$data" "$bin/ui_launch" "$bin/ui_bare_window" 2>/dev/null |
-            grep '^ui_startup'
+        env "${renderer[@]}" XDG_DATA_HOME="$data" "$b/ui_launch" "$b/ui_bare_window" 2>/dev/null | grep '^ui_startup'
     else
-        env "${renderer[@]}" XDG_DATA_HOME="$data" VELKIN_BENCH_EXPECT="$screen" "$bin/ui_launch" \
-            "$bin/ui_startup_probe" 2>/dev/null | grep '^ui_startup'
+        env "${renderer[@]}" XDG_DATA_HOME="$data" VELKIN_BENCH_EXPECT="${screen%%[0-9]*}" "$b/ui_launch" \
+            "$b/ui_startup_probe" 2>/dev/null | grep '^ui_startup'
     fi
 }
 
 # The real binary: waits for its window, lets it idle, reads VmRSS, ends it.
-velkin_rss_once() { # $1: signin|home -> kB
+velkin_rss_once() { # $1: signin|<task count> -> kB
     local data pid rss
     data="$(fresh_data "$1")"
     XDG_DATA_HOME="$data" "$build/src/velkin" >/dev/null 2>&1 &
@@ -94,54 +111,105 @@ velkin_rss_once() { # $1: signin|home -> kB
 echo "== renderer"
 XDG_DATA_HOME="$(fresh_data bare)" QSG_INFO=1 "$bin/ui_launch" "$bin/ui_bare_window" 2>&1 >/dev/null |
     grep -E 'render loop|backend|RENDERER' | sed 's/^qt\.[a-z.]*: /  /' || true
+echo "  the app here: $(XDG_DATA_HOME="$(fresh_data bare)" VELKIN_BENCH_EXPECT=signin "$bin/ui_launch" \
+    "$bin/ui_startup_probe" 2>&1 >/dev/null | grep -o 'drawing with [^(]*' | head -n1 || echo "its default")"
+uptime
 
+# Start-up: the app on its default renderer here (software, as it picks for itself without direct
+# rendering) against the bare window on the same one; and both on OpenGL.
+start_cases="bare-software signin"
+for n in $sizes; do start_cases+=" home$n"; done
+start_cases+=" bare-opengl signin-opengl"
+for n in $sizes; do start_cases+=" home$n-opengl"; done
 declare -A first target rss restored idle
-for kind in bare signin home bare-software signin-opengl home-opengl; do
-    probe_once "$kind" >/dev/null || true # warm-up
-    : >"$work/$kind.txt"
+for kind in $start_cases; do
+    for b in "${builds[@]}"; do probe_once "$b" "$kind" >/dev/null || true; done # warm-up
+    for b in "${builds[@]}"; do : >"$work/$b-$kind.txt"; done
     for _ in $(seq "$runs"); do
-        probe_once "$kind" | tee -a "$work/$kind.txt" | sed 's/^/  /'
+        for b in "${builds[@]}"; do
+            probe_once "$b" "$kind" | tee -a "$work/$b-$kind.txt" | sed "s/^/  [$b] /"
+        done
     done
-    first[$kind]=$(field first_frame_ms <"$work/$kind.txt" | median)
-    target[$kind]=$(field target_frame_ms <"$work/$kind.txt" | median)
-    rss[$kind]=$(field rss_idle_kb <"$work/$kind.txt" | median)
-    restored[$kind]=$(field workspace_restored_ms <"$work/$kind.txt" | median)
-    idle[$kind]=$(field idle_frames <"$work/$kind.txt" | median)
+    for b in "${builds[@]}"; do
+        first[$b-$kind]=$(field first_frame_ms <"$work/$b-$kind.txt" | median)
+        target[$b-$kind]=$(field target_frame_ms <"$work/$b-$kind.txt" | median)
+        rss[$b-$kind]=$(field rss_idle_kb <"$work/$b-$kind.txt" | median)
+        restored[$b-$kind]=$(field workspace_restored_ms <"$work/$b-$kind.txt" | median)
+        idle[$b-$kind]=$(field idle_frames <"$work/$b-$kind.txt" | median)
+    done
 done
 
 echo "== real velkin binary, resident memory at idle (4 s after the window appeared)"
 declare -A real_rss
-for kind in signin home; do
+for kind in signin $sizes; do
     : >"$work/real-$kind.txt"
     for _ in $(seq "$runs"); do velkin_rss_once "$kind" >>"$work/real-$kind.txt"; done
     real_rss[$kind]=$(median <"$work/real-$kind.txt")
     echo "  $kind: $(tr '\n' ' ' <"$work/real-$kind.txt")kB"
 done
 
-echo "== frame times, task list pane with $tasks tasks (1280 x 720)"
-"$bin/ui_frame_bench" "$tasks" 2>/dev/null | grep '^ui_frames' | sed 's/^ui_frames /  /'
+# Input to frame and rest, interleaved between the builds; each run a fresh process.
+echo "== input to frame (ui_input_bench, $runs runs of 7 samples each; ${idle_s} s at rest, offline)"
+uptime
+for n in $sizes; do
+    for _ in $(seq "${VELKIN_BENCH_INPUT_RUNS:-3}"); do
+        for b in "${builds[@]}"; do
+            VELKIN_BENCH_IDLE_S="$idle_s" XDG_DATA_HOME="$(fresh_data "$n")" "${bin_of[$b]}/ui_input_bench" \
+                2>/dev/null | grep -E '^ui_(input|idle)' | sed "s/^/$b tasks=$n /" >>"$work/input.txt" || true
+        done
+    done
+done
+sed 's/^/  /' "$work/input.txt"
+
+echo "== frame times, task list pane (1280 x 720)"
+for n in $sizes; do
+    echo "  $n tasks:"
+    "$bin/ui_frame_bench" "$n" 2>/dev/null | grep '^ui_frames' | sed 's/^ui_frames /    /'
+done
 
 mb() { awk -v k="$1" 'BEGIN { if (k < 0 || k == "n/a") print "n/a"; else printf "%.1f MB", k / 1024 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
 echo
-echo "== start-up summary (median of $runs; cache of $tasks tasks, $cache_bytes bytes)"
-echo "  as started (the bare window on OpenGL, the app on the software renderer it picks here):"
-printf '  %-46s %8s ms   idle RSS %s\n' "bare Qt Quick Controls window, first frame" "${target[bare]}" \
-    "$(mb "${rss[bare]}")"
-printf '  %-46s %8s ms   idle RSS %s (velkin binary %s)\n' "sign-in screen, first frame" "${target[signin]}" \
-    "$(mb "${rss[signin]}")" "$(mb "${real_rss[signin]}")"
-printf '  %-46s %8s ms   (first frame of any screen at %s ms, the workspace restored at %s ms)\n' \
-    "home shell restored from the cache, first frame" "${target[home]}" "${first[home]}" "${restored[home]}"
-printf '  %-46s %8s      idle RSS %s (velkin binary %s)\n' "" "" "$(mb "${rss[home]}")" \
-    "$(mb "${real_rss[home]}")"
-echo "  the same renderer for both:"
-printf '  %-46s %8s ms   idle RSS %s\n' "software: bare window" "${target[bare-software]}" \
-    "$(mb "${rss[bare-software]}")"
-printf '  %-46s %8s ms   sign-in / bare = %s\n' "software: sign-in screen" "${target[signin]}" \
-    "$(ratio "${target[signin]}" "${target[bare-software]}")"
-printf '  %-46s %8s ms   idle RSS %s; sign-in / bare = %s\n' "OpenGL: sign-in screen" "${target[signin-opengl]}" \
-    "$(mb "${rss[signin-opengl]}")" "$(ratio "${target[signin-opengl]}" "${target[bare]}")"
-printf '  %-46s %8s ms   idle RSS %s\n' "OpenGL: home shell" "${target[home-opengl]}" "$(mb "${rss[home-opengl]}")"
-echo "  frames drawn in 1.5 s of idle: bare ${idle[bare]}, sign-in ${idle[signin]}, home shell ${idle[home]}"
-echo "  targets: sign-in / bare = $(ratio "${target[signin]}" "${target[bare]}") (target <= 1.3); home shell" \
-    "${target[home]} ms (target <= 250); idle RSS with $tasks tasks $(mb "${real_rss[home]}") (target <= 150 MB)"
+echo "== start-up summary (median of $runs; first frame of the expected screen, ms)"
+for b in "${builds[@]}"; do
+    echo "  [$b] software renderer (the app's default here):"
+    printf '    %-40s %8s ms   idle RSS %s\n' "bare window" "${target[$b-bare-software]}" \
+        "$(mb "${rss[$b-bare-software]}")"
+    printf '    %-40s %8s ms   / bare = %s\n' "sign-in screen" "${target[$b-signin]}" \
+        "$(ratio "${target[$b-signin]}" "${target[$b-bare-software]}")"
+    for n in $sizes; do
+        printf '    %-40s %8s ms   / bare = %s   (workspace restored at %s ms, idle RSS %s, %s-byte cache)\n' \
+            "home shell, $n tasks" "${target[$b-home$n]}" "$(ratio "${target[$b-home$n]}" "${target[$b-bare-software]}")" \
+            "${restored[$b-home$n]}" "$(mb "${rss[$b-home$n]}")" "${cache_bytes[$n]}"
+    done
+    echo "  [$b] OpenGL:"
+    printf '    %-40s %8s ms   idle RSS %s\n' "bare window" "${target[$b-bare-opengl]}" "$(mb "${rss[$b-bare-opengl]}")"
+    printf '    %-40s %8s ms   / bare = %s\n' "sign-in screen" "${target[$b-signin-opengl]}" \
+        "$(ratio "${target[$b-signin-opengl]}" "${target[$b-bare-opengl]}")"
+    for n in $sizes; do
+        printf '    %-40s %8s ms   / bare = %s\n' "home shell, $n tasks" "${target[$b-home$n-opengl]}" \
+            "$(ratio "${target[$b-home$n-opengl]}" "${target[$b-bare-opengl]}")"
+    done
+    echo "  [$b] frames drawn in 1.5 s of idle after start: bare ${idle[$b-bare-software]}, sign-in" \
+        "${idle[$b-signin]}$(for n in $sizes; do printf ', home %s: %s' "$n" "${idle[$b-home$n]}"; done)"
+done
+echo "  real velkin binary idle RSS: sign-in $(mb "${real_rss[signin]}")$(for n in $sizes; do
+    printf ', %s tasks %s' "$n" "$(mb "${real_rss[$n]}")"; done)"
+echo "  targets: home / bare on the same renderer <= 1.3 at 10,000 tasks, <= 2 at 100,000"
+
+echo
+echo "== input to frame summary (median over all runs' medians, ms; targets <= 16 at 10,000, <= 50 at 100,000)"
+for n in $sizes; do
+    for b in "${builds[@]}"; do
+        line="  [$b] $n tasks:"
+        for action in search_first_key search_key_every_task_matches search_delete_key click_custom_list \
+            click_planned click_my_day tick_first_task quick_add_submit open_task; do
+            m=$(grep "^$b tasks=$n ui_input action=$action " "$work/input.txt" | field median_ms | median)
+            line+=" $action=$m"
+        done
+        echo "$line"
+        echo "  [$b] $n tasks at rest for ${idle_s} s (offline): cpu_ms=$(grep "^$b tasks=$n ui_idle" "$work/input.txt" |
+            field cpu_ms | median) frames=$(grep "^$b tasks=$n ui_idle" "$work/input.txt" | field frames | median)" \
+            "wakeups=$(grep "^$b tasks=$n ui_idle" "$work/input.txt" | field wakeups | median) (target: cpu < 20 ms)"
+    done
+done

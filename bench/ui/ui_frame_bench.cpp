@@ -1,4 +1,4 @@
-// Frame times of the task list pane with 10,000 tasks in a real window: scrolling the list (a
+// Frame times of the task list pane with 10,000 (or more) tasks in a real window: scrolling the list (a
 // steady step of contentY per frame) and typing into quick add (one key per frame, a submit now
 // and then). For each measured frame it records the work (the change itself, then the frame from
 // the start of its processing on the GUI thread to its swap), the time from the change to that
@@ -89,7 +89,8 @@ public:
         QObject::connect(
             window, &QQuickWindow::beforeSynchronizing, window,
             [this] {
-                _syncedSeq = _changeSeq.load();
+                // A frame synchronised while a change is still being made shows none of it.
+                _syncedSeq = _stepping.load() ? -1 : _changeSeq.load();
                 _syncedStart = _frameStart.load();
             },
             Qt::DirectConnection);
@@ -137,7 +138,12 @@ private:
             return;
         }
         _changeAt = _clock.nsecsElapsed();
+        // QTest's key clicks on a window process events, so swaps of earlier frames are handled
+        // while the step runs; they must not start the next step inside this one (which would
+        // also free the running step when the scenario ends there).
+        _stepping = true;
         _kind = _step();
+        _stepping = false;
         _changeTook = _clock.nsecsElapsed() - _changeAt;
         if (_kind.isEmpty()) {
             _step = nullptr;
@@ -151,7 +157,7 @@ private:
     {
         const double interval = _lastSwap < 0 ? -1.0 : double(at - _lastSwap) / 1e6;
         _lastSwap = at;
-        if (!_step || seq != _changeSeq.load())
+        if (_stepping.load() || !_step || seq != _changeSeq.load())
             return; // a frame of something else (an animation, the cursor)
         const qint64 work = _changeTook + (at - std::max(frameStart, _changeAt + _changeTook));
         _samples.push_back({_kind, double(at - _changeAt) / 1e6, double(work) / 1e6, interval});
@@ -162,6 +168,7 @@ private:
     QElapsedTimer _clock;
     std::atomic<int> _changeSeq {0};
     std::atomic<int> _syncedSeq {0};
+    std::atomic<bool> _stepping {false};
     std::atomic<qint64> _frameStart {0};
     std::atomic<qint64> _syncedStart {0};
     Step _step;

@@ -35,6 +35,8 @@ struct SyncButtonLook
     bool showsPendingDot = false;
     bool enabled = true;
     QString action;                // controller command the press calls; "" when disabled
+
+    bool operator==(const SyncButtonLook &) const = default;
 };
 
 SyncButtonLook syncButtonLook(const SyncInputs &in);
@@ -49,6 +51,8 @@ struct BannerLook
     QString linkText;    // "" when the banner has no link
     bool linkEnabled = false;
     QString linkAction;  // controller command the link calls
+
+    bool operator==(const BannerLook &) const = default;
 };
 
 BannerLook bannerLook(const SyncInputs &in);

@@ -3,6 +3,7 @@
 #include "qml/controller_binding.h"
 
 #include "models/smart_lists.h"
+#include "qml/task_view_clock.h"
 #include "state/todo_controller.h"
 #include "theme/palette.h"
 
@@ -88,19 +89,60 @@ SidebarListRow SidebarViewModel::_rowFor(const TodoList &list, const QHash<QStri
 void SidebarViewModel::refresh()
 {
     const sidebar::SyncInputs inputs = _syncInputs();
-    _sync = sidebar::syncButtonLook(inputs);
-    _banner = sidebar::bannerLook(inputs);
+    const sidebar::SyncButtonLook sync = sidebar::syncButtonLook(inputs);
+    const sidebar::BannerLook banner = sidebar::bannerLook(inputs);
+    const bool darkMode = _controller && _controller->isDarkMode();
+    const bool buttonVisible = syncButtonVisible();
+    // The header's bindings are re-read only when something they show differs.
+    const bool headerChanged = !_headerShown || !(sync == _sync) || !(banner == _banner) || darkMode != _darkMode
+        || buttonVisible != _syncButtonVisible;
+    _sync = sync;
+    _banner = banner;
+    _darkMode = darkMode;
+    _syncButtonVisible = buttonVisible;
+    _headerShown = true;
 
     if (!_controller) {
         _smartLists->setRows({});
         _topLevelLists->setRows({});
         _folders->setFolders({});
-        Q_EMIT changed();
+        _rowsShown.reset();
+        if (headerChanged)
+            Q_EMIT changed();
         return;
     }
 
-    const QHash<QString, int> counts = _controller->incompleteCountsForAllLists();
     const bool showSelection = !_isMobileHub && !_controller->isSearching();
+    RowInputs rowInputs{
+        .tasks = _controller->allTasks(),
+        .lists = _controller->lists(),
+        .folders = _controller->folders(),
+        .selectedListId = _controller->selectedListId(),
+        .showSelection = showSelection,
+        .day = TaskViewClock::clock().now().localDate(),
+    };
+    // The rows (and their counts, a pass over every task) are worked out again only when what
+    // they show from changed; a sync status change alone leaves them.
+    if (!_rowsShown || !_rowsShown->sameAs(rowInputs)) {
+        _rowsShown = std::move(rowInputs);
+        _refreshRows(showSelection);
+    }
+
+    if (headerChanged)
+        Q_EMIT changed();
+}
+
+bool SidebarViewModel::RowInputs::sameAs(const RowInputs &o) const
+{
+    return tasks.constData() == o.tasks.constData() && tasks.size() == o.tasks.size()
+        && lists.constData() == o.lists.constData() && lists.size() == o.lists.size()
+        && folders.constData() == o.folders.constData() && folders.size() == o.folders.size()
+        && selectedListId == o.selectedListId && showSelection == o.showSelection && day == o.day;
+}
+
+void SidebarViewModel::_refreshRows(bool showSelection)
+{
+    const QHash<QString, int> counts = _controller->incompleteCountsForAllLists();
 
     QList<SidebarListRow> smart;
     for (const TodoList &list : _controller->smartLists())
@@ -120,8 +162,6 @@ void SidebarViewModel::refresh()
         folders.append(row);
     }
     _folders->setFolders(folders);
-
-    Q_EMIT changed();
 }
 
 bool SidebarViewModel::syncButtonVisible() const

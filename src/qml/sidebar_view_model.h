@@ -8,13 +8,19 @@
 #include "sidebar_list_model.h"
 #include "sidebar_texts.h"
 
+#include "models/todo_folder.h"
+#include "models/todo_list.h"
+#include "models/todo_task.h"
+
 #include <QColor>
+#include <QDate>
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
 
+#include <optional>
+
 class TodoController;
-class TodoList;
 
 class SidebarViewModel : public QObject
 {
@@ -132,6 +138,22 @@ private:
     SidebarListRow _rowFor(const TodoList &list, const QHash<QString, int> &counts, bool showSelection) const;
     bool _invoke(const QString &command);
     sidebar::SyncInputs _syncInputs() const;
+    void _refreshRows(bool showSelection);
+
+    // What the list rows are worked out from; the workspace lists are held copies, so while they
+    // share their data with the controller's nothing in them changed.
+    struct RowInputs
+    {
+        QList<TodoTask> tasks;
+        QList<TodoList> lists;
+        QList<TodoFolder> folders;
+        QString selectedListId;
+        bool showSelection = false;
+        QDate day;
+
+        bool sameAs(const RowInputs &other) const;
+    };
+    std::optional<RowInputs> _rowsShown;
 
     QPointer<TodoController> _controller;
     QMetaObject::Connection _connection;
@@ -141,4 +163,7 @@ private:
     SidebarFolderModel *_folders;
     sidebar::SyncButtonLook _sync;
     sidebar::BannerLook _banner;
+    bool _darkMode = false;
+    bool _syncButtonVisible = false;
+    bool _headerShown = false; // changed() went out once for the current controller
 };

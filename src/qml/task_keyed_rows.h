@@ -1,6 +1,10 @@
 // A list model base whose rows carry a stable id: replacing the rows emits only the removes,
 // moves, inserts and dataChanged that turn the old sequence into the new one, so a view keeps
 // every delegate whose row survived. Row needs a QString `id` and operator==.
+//
+// Each kind of change is applied in one pass over the rows, so a replacement costs O(rows) however
+// many runs it has. While a pass runs, the rows the view sees are `_front` followed by the not yet
+// visited tail of `_back` (rowAt), which keeps every signal consistent with the data.
 #pragma once
 
 #include <QAbstractListModel>
@@ -18,146 +22,216 @@ public:
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override
     {
-        return parent.isValid() ? 0 : int(_rows.size());
+        return parent.isValid() ? 0 : int(_front.size() + (_back.size() - _backFrom));
     }
 
-    const std::vector<Row> &rows() const { return _rows; }
+    const std::vector<Row> &rows() const { return _front; }
+
+    // Row of the row with this id, or -1.
+    int indexOfId(const QString &id) const { return _indexById.value(id, -1); }
 
 protected:
-    // Beyond this many moves a reset is cheaper for the view than one signal per row
-    // (a new sort order moves nearly everything).
+    // Beyond this many removed, inserted and moved runs a reset is cheaper for the view than one
+    // signal per run (a search that keeps every other row, a new sort order).
+    static constexpr qsizetype kMaxRuns = 256;
+    // Each move costs a pass over the rows; a new sort order moves nearly everything.
     static constexpr qsizetype kMaxMoves = 64;
+    // More separate changed runs than this are sent as one dataChanged over their span.
+    static constexpr qsizetype kMaxChangedRuns = 64;
 
     const Row *rowAt(int row) const
     {
-        return row >= 0 && row < int(_rows.size()) ? &_rows[size_t(row)] : nullptr;
+        if (row < 0)
+            return nullptr;
+        if (size_t(row) < _front.size())
+            return &_front[size_t(row)];
+        const size_t at = _backFrom + (size_t(row) - _front.size());
+        return at < _back.size() ? &_back[at] : nullptr;
     }
 
-    // Old row with this id, or nullptr; valid until the next replaceRows.
-    const Row *oldRowById(const QString &id) const
-    {
-        const auto it = _indexById.constFind(id);
-        return it == _indexById.cend() ? nullptr : &_rows[size_t(*it)];
-    }
-
+    // A row equal to its old self stays as it was (the new copy is dropped).
     void replaceRows(std::vector<Row> next)
     {
+        const size_t oldCount = _front.size();
+        bool sameIds = oldCount == next.size();
+        for (size_t i = 0; sameIds && i < oldCount; ++i)
+            sameIds = _front[i].id == next[i].id;
+        if (sameIds) {
+            applyChangedRows(next, {});
+            return;
+        }
+
         QHash<QString, int> nextIndex;
         nextIndex.reserve(qsizetype(next.size()));
         for (size_t i = 0; i < next.size(); ++i)
             nextIndex.insert(next[i].id, int(i));
 
-        // 1. Removes, from the back so indices stay valid, in contiguous runs.
-        for (int i = int(_rows.size()) - 1; i >= 0;) {
-            if (nextIndex.contains(_rows[size_t(i)].id)) {
-                --i;
-                continue;
-            }
-            int first = i;
-            while (first > 0 && !nextIndex.contains(_rows[size_t(first - 1)].id))
-                --first;
-            beginRemoveRows(QModelIndex(), first, i);
-            _rows.erase(_rows.begin() + first, _rows.begin() + i + 1);
-            endRemoveRows();
-            i = first - 1;
+        // What the change takes: runs of removed rows, survivors out of order, runs of new rows.
+        std::vector<int> order; // new index of each old row, -1 when it goes
+        order.reserve(oldCount);
+        qsizetype removedRuns = 0;
+        for (size_t i = 0; i < oldCount; ++i) {
+            order.push_back(nextIndex.value(_front[i].id, -1));
+            if (order.back() < 0 && (i == 0 || order[i - 1] >= 0))
+                ++removedRuns;
         }
-
-        // 2. Moves: survivors keep their longest run in increasing order in place; each other
-        // survivor goes right after its predecessor in the new order.
-        std::vector<int> order; // new index of each survivor, in current order
-        order.reserve(_rows.size());
-        for (const Row &row : _rows)
-            order.push_back(nextIndex.value(row.id));
-        const std::vector<bool> stays = longestIncreasing(order);
-        qsizetype moveCount = std::count(stays.begin(), stays.end(), false);
-        if (moveCount > kMaxMoves) {
+        std::vector<bool> fresh(next.size(), false);
+        qsizetype insertedRuns = 0;
+        for (size_t k = 0; k < next.size(); ++k) {
+            fresh[k] = !_indexById.contains(next[k].id);
+            if (fresh[k] && (k == 0 || !fresh[k - 1]))
+                ++insertedRuns;
+        }
+        std::vector<int> survivors;
+        survivors.reserve(oldCount);
+        for (int v : order)
+            if (v >= 0)
+                survivors.push_back(v);
+        std::vector<bool> placed = longestIncreasing(survivors);
+        const qsizetype moveCount = std::count(placed.begin(), placed.end(), false);
+        if (moveCount > kMaxMoves || removedRuns + insertedRuns + moveCount > kMaxRuns) {
             beginResetModel();
-            _rows = std::move(next);
+            _front = std::move(next);
             _indexById = std::move(nextIndex);
             endResetModel();
             return;
         }
-        if (moveCount > 0) {
-            std::vector<QString> moving;
-            for (size_t i = 0; i < _rows.size(); ++i)
-                if (!stays[i])
-                    moving.push_back(_rows[i].id);
-            std::sort(moving.begin(), moving.end(),
-                      [&](const QString &a, const QString &b) { return nextIndex.value(a) < nextIndex.value(b); });
-            for (const QString &id : moving) {
-                const int from = currentIndexOf(id);
-                const int predecessor = survivorBefore(next, nextIndex.value(id));
-                const int dest = predecessor < 0 ? 0 : predecessor + 1;
-                if (dest == from || dest == from + 1)
-                    continue;
-                beginMoveRows(QModelIndex(), from, from, QModelIndex(), dest);
-                Row moved = std::move(_rows[size_t(from)]);
-                _rows.erase(_rows.begin() + from);
-                _rows.insert(_rows.begin() + (dest > from ? dest - 1 : dest), std::move(moved));
-                endMoveRows();
-            }
-        }
 
-        // 3. Inserts in increasing new index: survivors are in order, so row k is new row k.
-        QHash<QString, bool> present;
-        present.reserve(qsizetype(_rows.size()));
-        for (const Row &row : _rows)
-            present.insert(row.id, true);
-        for (int k = 0; k < int(next.size());) {
-            if (present.contains(next[size_t(k)].id)) {
-                ++k;
-                continue;
-            }
-            int last = k;
-            while (last + 1 < int(next.size()) && !present.contains(next[size_t(last + 1)].id))
-                ++last;
-            beginInsertRows(QModelIndex(), k, last);
-            _rows.insert(_rows.begin() + k, next.begin() + k, next.begin() + last + 1);
-            endInsertRows();
-            k = last + 1;
-        }
-
-        // 4. Changed rows, in contiguous runs.
-        int runStart = -1;
-        for (int k = 0; k <= int(next.size()); ++k) {
-            const bool differs = k < int(next.size()) && !(_rows[size_t(k)] == next[size_t(k)]);
-            if (differs) {
-                _rows[size_t(k)] = std::move(next[size_t(k)]);
-                if (runStart < 0)
-                    runStart = k;
-            } else if (runStart >= 0) {
-                Q_EMIT dataChanged(index(runStart), index(k - 1));
-                runStart = -1;
-            }
-        }
+        if (removedRuns > 0)
+            removeRows(order);
+        if (moveCount > 0)
+            moveRows(survivors, placed);
+        if (insertedRuns > 0)
+            insertRows(next, fresh);
         _indexById = std::move(nextIndex);
+        applyChangedRows(next, fresh);
     }
 
 private:
-    int currentIndexOf(const QString &id) const
+    // Drops the rows whose order is -1, one signal per run.
+    void removeRows(const std::vector<int> &order)
     {
-        for (size_t i = 0; i < _rows.size(); ++i)
-            if (_rows[i].id == id)
-                return int(i);
-        return -1;
+        startPass();
+        for (size_t r = 0; r < _back.size();) {
+            if (order[r] >= 0) {
+                _front.push_back(std::move(_back[r]));
+                _backFrom = ++r;
+                continue;
+            }
+            size_t end = r;
+            while (end < _back.size() && order[end] < 0)
+                ++end;
+            const int first = int(_front.size());
+            beginRemoveRows(QModelIndex(), first, first + int(end - r) - 1);
+            _backFrom = end;
+            endRemoveRows();
+            r = end;
+        }
+        endPass();
     }
 
-    // Current index of the nearest survivor placed before new index k, or -1.
-    int survivorBefore(const std::vector<Row> &next, int k) const
+    // Puts the survivors in new order: the placed ones (a longest increasing run) stay, each other
+    // one goes right after the placed row that comes before it in the new order.
+    void moveRows(std::vector<int> &order, std::vector<bool> &placed)
     {
-        for (int p = k - 1; p >= 0; --p) {
-            const int at = currentIndexOf(next[size_t(p)].id);
-            if (at >= 0)
-                return at;
+        std::vector<int> moving;
+        for (size_t i = 0; i < order.size(); ++i)
+            if (!placed[i])
+                moving.push_back(order[i]);
+        std::sort(moving.begin(), moving.end());
+        for (const int value : moving) {
+            int from = -1;
+            int before = -1; // position of the largest placed value below this one
+            for (size_t i = 0; i < order.size(); ++i) {
+                if (order[i] == value)
+                    from = int(i);
+                else if (placed[i] && order[i] < value && (before < 0 || order[i] > order[size_t(before)]))
+                    before = int(i);
+            }
+            const int dest = before + 1;
+            if (dest != from && dest != from + 1) {
+                beginMoveRows(QModelIndex(), from, from, QModelIndex(), dest);
+                moveOne(_front, from, dest);
+                moveOne(order, from, dest);
+                moveOne(placed, from, dest);
+                endMoveRows();
+            }
+            placed[size_t(dest > from ? dest - 1 : dest)] = true;
         }
-        return -1;
+    }
+
+    template<typename Vector>
+    static void moveOne(Vector &v, int from, int dest)
+    {
+        if (dest > from)
+            std::rotate(v.begin() + from, v.begin() + from + 1, v.begin() + dest);
+        else
+            std::rotate(v.begin() + dest, v.begin() + from, v.begin() + from + 1);
+    }
+
+    // Adds the fresh rows of next in runs; the survivors are already in new order.
+    void insertRows(std::vector<Row> &next, const std::vector<bool> &fresh)
+    {
+        startPass();
+        for (size_t k = 0; k < next.size();) {
+            if (!fresh[k]) {
+                _front.push_back(std::move(_back[_backFrom++]));
+                ++k;
+                continue;
+            }
+            size_t end = k;
+            while (end < next.size() && fresh[end])
+                ++end;
+            beginInsertRows(QModelIndex(), int(k), int(end) - 1);
+            for (size_t j = k; j < end; ++j)
+                _front.push_back(std::move(next[j]));
+            endInsertRows();
+            k = end;
+        }
+        endPass();
+    }
+
+    // The rows now line up with next; takes the ones whose content differs (fresh ones were moved
+    // in already) and signals them.
+    void applyChangedRows(std::vector<Row> &next, const std::vector<bool> &fresh)
+    {
+        std::vector<std::pair<int, int>> runs;
+        for (size_t k = 0; k < next.size(); ++k) {
+            if ((!fresh.empty() && fresh[k]) || _front[k] == next[k])
+                continue;
+            _front[k] = std::move(next[k]);
+            if (!runs.empty() && runs.back().second == int(k) - 1)
+                runs.back().second = int(k);
+            else
+                runs.emplace_back(int(k), int(k));
+        }
+        if (qsizetype(runs.size()) > kMaxChangedRuns) {
+            Q_EMIT dataChanged(index(runs.front().first), index(runs.back().second));
+            return;
+        }
+        for (const auto &[first, last] : runs)
+            Q_EMIT dataChanged(index(first), index(last));
+    }
+
+    void startPass()
+    {
+        _back = std::move(_front);
+        _front.clear();
+        _front.reserve(_back.size());
+        _backFrom = 0;
+    }
+
+    void endPass()
+    {
+        _back.clear();
+        _backFrom = 0;
     }
 
     // Marks the members of one longest strictly increasing subsequence (patience sorting).
     static std::vector<bool> longestIncreasing(const std::vector<int> &values)
     {
         const size_t n = values.size();
-        std::vector<int> tails;      // index into values of the smallest tail per length
+        std::vector<int> tails; // index into values of the smallest tail per length
         std::vector<int> previous(n, -1);
         for (size_t i = 0; i < n; ++i) {
             auto it = std::lower_bound(tails.begin(), tails.end(), values[i],
@@ -175,6 +249,8 @@ private:
         return member;
     }
 
-    std::vector<Row> _rows;
+    std::vector<Row> _front;
+    std::vector<Row> _back;
+    size_t _backFrom = 0;
     QHash<QString, int> _indexById;
 };

@@ -13,56 +13,51 @@ namespace {
 
 const QString kFallbackListName = u"Tasks"_s;
 
-// Texts of one task row for the day `now` falls on; reuses `previous` when nothing it depends on
-// changed, so a notification costs no date arithmetic for untouched tasks.
-TaskRow taskRow(const TodoTask &task, const QString &fullListName, bool selected, const DateTime &now,
-                const LocalDay &today, QDate todayDate, const TaskRow *previous)
+TaskCard makeCard(const TodoTask &task, const DateTime &now)
 {
-    const QString listName = shown::bounded(fullListName);
-    if (previous && !previous->isPill && &previous->task.fields() == &task.fields()
-        && previous->labelDay == todayDate && previous->listName == listName) {
-        TaskRow row = *previous;
-        row.isSelected = selected;
-        return row;
-    }
-    TaskRow row;
-    row.id = task.id();
-    row.task = task;
-    row.title = shown::bounded(task.title());
-    row.isCompleted = task.isCompleted();
-    row.isImportant = task.isImportant();
-    row.isInMyDay = task.isEffectiveInMyDay(today);
-    row.isSelected = selected;
-    row.hasNote = !task.note().trimmed().isEmpty();
-    row.stepCount = int(task.steps().size());
-    row.completedStepCount = task.completedStepsCount();
-    row.listName = listName;
-    if (row.stepCount > 0)
-        row.stepsLabel = u"%1 of %2"_s.arg(row.completedStepCount).arg(row.stepCount);
+    const LocalDay today = LocalDay::containing(now);
+    TaskCard card;
+    card.title = shown::bounded(task.title());
+    card.isCompleted = task.isCompleted();
+    card.isImportant = task.isImportant();
+    card.isInMyDay = task.isEffectiveInMyDay(today);
+    card.hasNote = !task.note().trimmed().isEmpty();
+    card.stepCount = int(task.steps().size());
+    card.completedStepCount = task.completedStepsCount();
+    if (card.stepCount > 0)
+        card.stepsLabel = u"%1 of %2"_s.arg(card.completedStepCount).arg(card.stepCount);
     if (const auto &due = task.dueDate()) {
-        row.dueLabel = DateFormatters::dueStatusLabel(*due, task.isCompleted(), now);
-        row.dueState = task.isOverdueOn(today) ? u"overdue"_s
-                       : today.contains(*due)  ? u"today"_s
-                                               : u"plain"_s;
+        card.dueLabel = DateFormatters::dueStatusLabel(*due, task.isCompleted(), now);
+        card.dueState = task.isOverdueOn(today) ? u"overdue"_s
+                        : today.contains(*due)  ? u"today"_s
+                                                : u"plain"_s;
     } else {
-        row.dueState = u"none"_s;
+        card.dueState = u"none"_s;
     }
     if (const auto &reminder = task.reminderAt())
-        row.reminderLabel = DateFormatters::reminderLabel(*reminder, now);
-    row.labelDay = todayDate;
-    return row;
+        card.reminderLabel = DateFormatters::reminderLabel(*reminder, now);
+    return card;
 }
 
 } // namespace
 
 bool TaskRow::operator==(const TaskRow &o) const
 {
-    return id == o.id && isPill == o.isPill && title == o.title && isCompleted == o.isCompleted
-           && isImportant == o.isImportant && isInMyDay == o.isInMyDay && isSelected == o.isSelected
-           && hasNote == o.hasNote && stepCount == o.stepCount && completedStepCount == o.completedStepCount
-           && listName == o.listName && stepsLabel == o.stepsLabel && dueLabel == o.dueLabel
-           && dueState == o.dueState && reminderLabel == o.reminderLabel && pillLabel == o.pillLabel
-           && pillExpanded == o.pillExpanded;
+    return id == o.id && isPill == o.isPill && isSelected == o.isSelected
+           && (isPill || &task.fields() == &o.task.fields()) && listName == o.listName && labelDay == o.labelDay
+           && pillLabel == o.pillLabel && pillExpanded == o.pillExpanded;
+}
+
+const TaskCard &TaskListModel::cardOf(const TaskRow &row) const
+{
+    if (!row.card) {
+        // The labels are for the row's day; a new day brings a refresh that replaces the row.
+        DateTime now = TaskViewClock::clock().now();
+        if (now.localDate() != row.labelDay)
+            now = DateTime::fromLocal(row.labelDay.year(), row.labelDay.month(), row.labelDay.day(), 12, 0);
+        row.card = std::make_shared<const TaskCard>(makeCard(row.task, now));
+    }
+    return *row.card;
 }
 
 TaskListModel::TaskListModel(QObject *parent) : KeyedRowsModel<TaskRow>(parent) {}
@@ -73,6 +68,14 @@ void TaskListModel::setController(TodoController *controller)
         Q_EMIT controllerChanged();
 }
 
+bool TaskListModel::Inputs::sameAs(const Inputs &o) const
+{
+    return tasks.constData() == o.tasks.constData() && tasks.size() == o.tasks.size()
+        && lists.constData() == o.lists.constData() && lists.size() == o.lists.size()
+        && selectedListId == o.selectedListId && searchQuery == o.searchQuery && selectedTaskId == o.selectedTaskId
+        && sortOption == o.sortOption && showCompleted == o.showCompleted && day == o.day;
+}
+
 void TaskListModel::refresh()
 {
     std::vector<TaskRow> next;
@@ -80,27 +83,63 @@ void TaskListModel::refresh()
     int completed = 0;
     if (_controller) {
         const DateTime now = TaskViewClock::clock().now();
-        const LocalDay today = LocalDay::containing(now);
-        const QDate todayDate = now.localDate();
-        QHash<QString, QString> listNames;
-        for (const TodoList &list : _controller->lists())
-            listNames.insert(list.id(), list.title());
-        const QString selected = _controller->selectedTaskIdText();
+        Inputs inputs{
+            .tasks = _controller->allTasks(),
+            .lists = _controller->lists(),
+            .selectedListId = _controller->selectedListId(),
+            .searchQuery = _controller->searchQuery(),
+            .selectedTaskId = _controller->selectedTaskIdText(),
+            .sortOption = _controller->sortOption(),
+            .showCompleted = _controller->showCompleted(),
+            .day = now.localDate(),
+        };
+        if (_shown && _shown->sameAs(inputs))
+            return;
+        _shown = std::move(inputs);
 
-        const QList<TodoTask> openTasks = _controller->activeIncompleteTasks();
-        const QList<TodoTask> completedTasks = _controller->activeCompletedTasks();
-        open = int(openTasks.size());
+        const QDate todayDate = _shown->day;
+        QHash<QString, QString> listNames;
+        for (const TodoList &list : std::as_const(_shown->lists)) // no detach: it must stay shared
+            listNames.insert(list.id(), list.title());
+        const QString &selected = _shown->selectedTaskId;
+
+        // One filtered and sorted pass; open and completed tasks keep its order.
+        const QList<TodoTask> visible = _controller->visibleTasks();
+        QList<TodoTask> completedTasks;
+        for (const TodoTask &task : visible)
+            if (task.isCompleted())
+                completedTasks.append(task);
         completed = int(completedTasks.size());
-        const bool expanded = _controller->showCompleted();
+        open = int(visible.size()) - completed;
+        const bool expanded = _shown->showCompleted;
         next.reserve(size_t(open + (completed > 0 ? 1 + (expanded ? completed : 0) : 0)));
 
+        // A list's bounded title once per list, shared by its rows.
+        QHash<QString, QString> shownNames;
+        shownNames.reserve(listNames.size());
+        for (auto it = listNames.cbegin(); it != listNames.cend(); ++it)
+            shownNames.insert(it.key(), shown::bounded(it.value()));
+        const QString fallbackName = shown::bounded(kFallbackListName);
+        // Rows of one list tend to come together: the last list looked up is asked first.
+        QString lastListId;
+        QString lastListName;
+        // A row equal to the old one keeps the old one, with the card already worked out for it.
         const auto add = [&](const TodoTask &task) {
-            next.push_back(taskRow(task, listNames.value(task.listId(), kFallbackListName),
-                                   !selected.isEmpty() && task.id() == selected, now, today, todayDate,
-                                   oldRowById(task.id())));
+            TaskRow row;
+            row.id = task.id();
+            row.isSelected = !selected.isEmpty() && row.id == selected;
+            row.task = task;
+            if (task.listId() != lastListId || lastListName.isNull()) {
+                lastListId = task.listId();
+                lastListName = shownNames.value(lastListId, fallbackName);
+            }
+            row.listName = lastListName;
+            row.labelDay = todayDate;
+            next.push_back(std::move(row));
         };
-        for (const TodoTask &task : openTasks)
-            add(task);
+        for (const TodoTask &task : visible)
+            if (!task.isCompleted())
+                add(task);
         if (completed > 0) {
             TaskRow pill;
             pill.id = kCompletedPillId;
@@ -112,21 +151,21 @@ void TaskListModel::refresh()
                 for (const TodoTask &task : completedTasks)
                     add(task);
         }
+    } else {
+        _shown.reset();
     }
     replaceRows(std::move(next));
-    if (open != _openCount || completed != _completedCount) {
+    if (open != _openCount || completed != _completedCount || rowCount() != _shownCount) {
         _openCount = open;
         _completedCount = completed;
+        _shownCount = rowCount();
+        Q_EMIT countsChanged();
     }
-    Q_EMIT countsChanged();
 }
 
 int TaskListModel::indexOfTask(const QString &taskId) const
 {
-    for (int i = 0; i < rowCount(); ++i)
-        if (!rows()[size_t(i)].isPill && rows()[size_t(i)].id == taskId)
-            return i;
-    return -1;
+    return taskId == kCompletedPillId ? -1 : indexOfId(taskId);
 }
 
 QVariant TaskListModel::data(const QModelIndex &index, int role) const
@@ -137,22 +176,28 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case KindRole: return row->isPill ? u"completedPill"_s : u"task"_s;
     case TaskIdRole: return row->isPill ? QString() : row->id;
-    case TitleRole:
-    case Qt::DisplayRole: return row->title;
-    case IsCompletedRole: return row->isCompleted;
-    case IsImportantRole: return row->isImportant;
-    case IsInMyDayRole: return row->isInMyDay;
     case IsSelectedRole: return row->isSelected;
-    case HasNoteRole: return row->hasNote;
-    case StepCountRole: return row->stepCount;
-    case CompletedStepCountRole: return row->completedStepCount;
-    case ListNameRole: return row->listName;
-    case StepsLabelRole: return row->stepsLabel;
-    case DueLabelRole: return row->dueLabel;
-    case DueStateRole: return row->isPill ? u"none"_s : row->dueState;
-    case ReminderLabelRole: return row->reminderLabel;
     case PillLabelRole: return row->pillLabel;
     case PillExpandedRole: return row->pillExpanded;
+    default:
+        break;
+    }
+    static const TaskCard kPillCard{.dueState = u"none"_s};
+    const TaskCard &card = row->isPill ? kPillCard : cardOf(*row);
+    switch (role) {
+    case TitleRole:
+    case Qt::DisplayRole: return card.title;
+    case IsCompletedRole: return card.isCompleted;
+    case IsImportantRole: return card.isImportant;
+    case IsInMyDayRole: return card.isInMyDay;
+    case HasNoteRole: return card.hasNote;
+    case StepCountRole: return card.stepCount;
+    case CompletedStepCountRole: return card.completedStepCount;
+    case ListNameRole: return row->listName;
+    case StepsLabelRole: return card.stepsLabel;
+    case DueLabelRole: return card.dueLabel;
+    case DueStateRole: return card.dueState;
+    case ReminderLabelRole: return card.reminderLabel;
     default: return {};
     }
 }

@@ -5,36 +5,49 @@
 // the view clock (task_view_clock.h).
 #pragma once
 
+#include "models/enums.h"
+#include "models/todo_list.h"
 #include "models/todo_task.h"
 #include "qml/task_keyed_rows.h"
 
 #include <QDate>
 #include <QPointer>
 
+#include <memory>
+#include <optional>
+
 class TodoController;
+
+// What a task's card shows. Worked out when a view first reads the row, not on every
+// notification: a list of 100,000 rows has only the few on screen read.
+struct TaskCard
+{
+    QString title;
+    bool isCompleted = false;
+    bool isImportant = false;
+    bool isInMyDay = false;
+    bool hasNote = false;
+    int stepCount = 0;
+    int completedStepCount = 0;
+    QString stepsLabel;
+    QString dueLabel;
+    QString dueState;
+    QString reminderLabel;
+};
 
 struct TaskRow
 {
     QString id;             // the task id; kCompletedPillId for the pill
     bool isPill = false;
-    TodoTask task;
-    QString title;
-    bool isCompleted = false;
-    bool isImportant = false;
-    bool isInMyDay = false;
     bool isSelected = false;
-    bool hasNote = false;
-    int stepCount = 0;
-    int completedStepCount = 0;
-    QString listName;
-    QString stepsLabel;
-    QString dueLabel;
-    QString dueState;
-    QString reminderLabel;
+    TodoTask task;          // shares the controller's record; its fields' address tells a change
+    QString listName;       // title of the task's list, bounded for display
+    QDate labelDay;         // the local day the labels are for
     QString pillLabel;
     bool pillExpanded = false;
-    QDate labelDay;         // the local day the labels were worked out for
+    mutable std::shared_ptr<const TaskCard> card; // worked out on first read, kept while unchanged
 
+    // Same task record, list name, day, selection and pill: the row shows the same.
     bool operator==(const TaskRow &other) const;
 };
 
@@ -98,9 +111,12 @@ public:
     Q_INVOKABLE int indexOfTask(const QString &taskId) const;
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // The card of a task row, worked out on first use.
+    const TaskCard &cardOf(const TaskRow &row) const;
     QHash<int, QByteArray> roleNames() const override;
 
-    // Re-reads the controller; runs on every notification.
+    // Re-reads the controller; runs on every notification and returns at once when nothing the
+    // rows are worked out from changed.
     void refresh();
 
 Q_SIGNALS:
@@ -108,8 +124,26 @@ Q_SIGNALS:
     void countsChanged();
 
 private:
+    // Everything the rows are worked out from. The lists are held copies: while they share their
+    // data with the controller's, the controller has changed no task and no list.
+    struct Inputs
+    {
+        QList<TodoTask> tasks;
+        QList<TodoList> lists;
+        QString selectedListId;
+        QString searchQuery;
+        QString selectedTaskId;
+        TaskSortOption sortOption = TaskSortOption::manual;
+        bool showCompleted = false;
+        QDate day;
+
+        bool sameAs(const Inputs &other) const;
+    };
+
     QPointer<TodoController> _controller;
+    std::optional<Inputs> _shown; // what the rows show; none before the first refresh
     QMetaObject::Connection _connection;
     int _openCount = 0;
     int _completedCount = 0;
+    int _shownCount = 0;
 };

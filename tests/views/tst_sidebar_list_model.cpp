@@ -1,7 +1,13 @@
 // The sidebar's row models apply a new set of rows by id: moves, insertions, removals and changed
 // rows, never a reset, and end up in the new order.
+#include "core/manual_clock.h"
 #include "qml/sidebar_folder_model.h"
 #include "qml/sidebar_list_model.h"
+#include "qml/sidebar_view_model.h"
+#include "models/smart_lists.h"
+#include "qml/task_view_clock.h"
+#include "state/todo_controller.h"
+#include "state/todo_controller_test_access.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -96,6 +102,50 @@ private Q_SLOTS:
         QCOMPARE(folders.data(folders.index(0), SidebarFolderModel::FolderIdRole).toString(), u"f2"_s);
         QCOMPARE(folders.data(folders.index(0), SidebarFolderModel::ExpandedRole).toBool(), true);
         QCOMPARE(changed.count(), 2);
+    }
+
+    // Notifications that change nothing the sidebar shows reach no binding and no row; a task
+    // ticked elsewhere still updates its list's count, and a new day the My Day count.
+    void theViewModelSignalsOnlyWhatChanged()
+    {
+        ManualClock clock{DateTime::fromLocal(2025, 3, 9, 12, 0)};
+        TaskViewClock::setClock(&clock);
+        TodoController controller(ControllerServices{.clock = &clock, .timers = &clock});
+        QList<TodoTask> tasks;
+        for (int i = 0; i < 3; ++i)
+            tasks << TodoTask({.id = u"t%1"_s.arg(i), .title = u"Task"_s, .listId = u"l1"_s,
+                               .createdAt = clock.now()});
+        TodoTask::Fields due{.id = u"t_due"_s, .title = u"Due"_s, .listId = u"l1"_s, .createdAt = clock.now()};
+        due.dueDate = clock.now().startOfLocalDay().addFixedDays(1); // joins My Day tomorrow
+        tasks << TodoTask(std::move(due));
+        TodoControllerTestAccess::setWorkspace(controller, {}, {TodoList({.id = u"l1"_s, .title = u"Work"_s})},
+                                               tasks);
+        SidebarViewModel model;
+        model.setController(&controller);
+        const auto countOf = [](SidebarListModel *lists, const QString &id) {
+            for (const SidebarListRow &row : lists->rows())
+                if (row.listId == id)
+                    return row.incompleteCount;
+            return -1;
+        };
+        QCOMPARE(countOf(model.topLevelLists(), u"l1"_s), 4);
+        QSignalSpy header(&model, &SidebarViewModel::changed);
+        QSignalSpy topRows(model.topLevelLists(), &QAbstractItemModel::dataChanged);
+        QSignalSpy smartRows(model.smartLists(), &QAbstractItemModel::dataChanged);
+
+        model.refresh();
+        Q_EMIT controller.changed();
+        QCOMPARE(header.count() + topRows.count() + smartRows.count(), 0);
+
+        controller.toggleTaskCompleted(u"t1"_s);
+        QCOMPARE(countOf(model.topLevelLists(), u"l1"_s), 3);
+        QCOMPARE(topRows.count(), 1);
+
+        const int myDay = countOf(model.smartLists(), SmartListIds::myDay);
+        clock.advance(std::chrono::hours(24));
+        controller.refreshForDayChange();
+        QCOMPARE(countOf(model.smartLists(), SmartListIds::myDay), myDay + 1);
+        TaskViewClock::setClock(nullptr);
     }
 };
 

@@ -89,9 +89,30 @@ public:
     QVariant data(const QModelIndex &index, int role) const override
     {
         const IdRow *row = rowAt(index.row());
-        return row && role == Qt::UserRole ? QVariant(row->id) : QVariant();
+        if (!row)
+            return {};
+        return role == Qt::UserRole ? QVariant(row->id) : role == Qt::UserRole + 1 ? QVariant(row->version) : QVariant();
     }
 };
+
+// "a b c" -> rows a, b, c at version 0; "b=2" is row b at version 2.
+std::vector<IdRow> idRows(const QString &spec)
+{
+    std::vector<IdRow> rows;
+    for (const QString &word : spec.split(u' ', Qt::SkipEmptyParts))
+        rows.push_back({word.section(u'=', 0, 0), word.section(u'=', 1, 1).toInt()});
+    return rows;
+}
+
+// Many rows where every other one goes, so the change has more runs than signals are worth.
+QString alternating(int count, int keepEvery)
+{
+    QStringList words;
+    for (int i = 0; i < count; ++i)
+        if (i % keepEvery == 0)
+            words << u"r%1"_s.arg(i);
+    return words.join(u' ');
+}
 
 QList<TodoTask> makeTasks(int count, const QString &listId, const DateTime &now)
 {
@@ -236,6 +257,77 @@ private Q_SLOTS:
         QCOMPARE(_model->data(_model->index(after), TaskListModel::DueLabelRole).toString(),
                  u"Overdue • Yesterday"_s);
         QCOMPARE(_model->data(_model->index(after), TaskListModel::DueStateRole).toString(), u"overdue"_s);
+    }
+
+    // Each transition must replay through its signals (mirror), match rows built from scratch,
+    // and use no more signals than it needs: nothing at all when nothing changed.
+    void transitionsReplayToTheNewRows_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("removes");
+        QTest::addColumn<int>("moves");
+        QTest::addColumn<int>("inserts");
+        QTest::addColumn<int>("changed");
+        QTest::addColumn<int>("resets");
+        QTest::newRow("nothing changed") << "a b c d" << "a b c d" << 0 << 0 << 0 << 0 << 0;
+        QTest::newRow("one row's content") << "a b c d" << "a b=1 c d" << 0 << 0 << 0 << 1 << 0;
+        QTest::newRow("two separate rows") << "a b c d" << "a=1 b c d=1" << 0 << 0 << 0 << 2 << 0;
+        QTest::newRow("fill from empty") << "" << "a b c" << 0 << 0 << 1 << 0 << 0;
+        QTest::newRow("clear") << "a b c" << "" << 1 << 0 << 0 << 0 << 0;
+        QTest::newRow("remove two runs") << "a b c d e f" << "a d f" << 2 << 0 << 0 << 0 << 0;
+        QTest::newRow("insert two runs") << "a d f" << "a b c d e f" << 0 << 0 << 2 << 0 << 0;
+        QTest::newRow("first to last") << "a b c d" << "b c d a" << 0 << 1 << 0 << 0 << 0;
+        QTest::newRow("last to first") << "a b c d" << "d a b c" << 0 << 1 << 0 << 0 << 0;
+        QTest::newRow("swap ends, changed") << "a b c d" << "d=1 b c a" << 0 << 2 << 0 << 1 << 0;
+        QTest::newRow("everything at once") << "a b c d e" << "e f b=1 g c" << 2 << 1 << 2 << 1 << 0;
+        QTest::newRow("reversed") << "a b c d e f" << "f e d c b a" << 0 << 5 << 0 << 0 << 0;
+        QTest::newRow("more runs than signals are worth") << alternating(2000, 1) << alternating(2000, 2) << 0 << 0
+                                                          << 0 << 0 << 1;
+    }
+    void transitionsReplayToTheNewRows()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        IdRowsModel model;
+        model.replaceRows(idRows(before));
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        RowMirror mirror(&model, Qt::UserRole);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy layout(&model, &QAbstractItemModel::layoutChanged);
+
+        model.replaceRows(idRows(after));
+
+        QTEST(mirror.removes, "removes");
+        QTEST(mirror.moves, "moves");
+        QTEST(mirror.inserts, "inserts");
+        QTEST(int(changed.count()), "changed");
+        QTEST(mirror.resets, "resets");
+        QCOMPARE(layout.count(), 0);
+        IdRowsModel scratch;
+        scratch.replaceRows(idRows(after));
+        QCOMPARE(mirror.ids, mirror.modelIds());
+        QCOMPARE(model.rowCount(), scratch.rowCount());
+        for (int r = 0; r < scratch.rowCount(); ++r) {
+            QCOMPARE(model.data(model.index(r), Qt::UserRole), scratch.data(scratch.index(r), Qt::UserRole));
+            QCOMPARE(model.data(model.index(r), Qt::UserRole + 1), scratch.data(scratch.index(r), Qt::UserRole + 1));
+            QCOMPARE(model.indexOfId(scratch.data(scratch.index(r), Qt::UserRole).toString()), r);
+        }
+    }
+
+    // A notification that changes nothing the pane shows sends the views nothing.
+    void aRefreshWithNothingChangedSignalsNothing()
+    {
+        setUpWorkspace(500);
+        QVERIFY(_controller->showCompleted());
+        QSignalSpy any(_model.get(), &QAbstractItemModel::dataChanged);
+        QSignalSpy counts(_model.get(), &TaskListModel::countsChanged);
+        RowMirror mirror(_model.get(), TaskListModel::TaskIdRole);
+        _model->refresh();
+        _controller->selectList(_listId);
+        QCOMPARE(any.count(), 0);
+        QCOMPARE(counts.count(), 0);
+        QCOMPARE(mirror.resets + mirror.moves + mirror.inserts + mirror.removes, 0);
     }
 
     void anyReshuffleReplaysToTheNewSequence_data()

@@ -341,6 +341,8 @@ Pane {
 
                 contentItem: Item {
                     BusyIndicator {
+                        id: syncSpinner
+
                         objectName: "sidebar_sync_spinner"
                         anchors.centerIn: parent
                         width: 20
@@ -348,6 +350,20 @@ Pane {
                         padding: 0
                         visible: sidebarModel.syncBusy
                         running: visible
+                        // Turned by a timer at the display's rate: an animation draws as fast as
+                        // the renderer can where no display paces the frames (software, Xvfb).
+                        contentItem: IconGlyph {
+                            name: "autorenew"
+                            size: 20
+                            color: AppTheme.onSurfaceVariant
+
+                            Timer {
+                                interval: Math.max(16, Math.round(1000 / Math.max(1, Screen.refreshRate)))
+                                repeat: true
+                                running: syncSpinner.running && syncSpinner.visible
+                                onTriggered: parent.rotation = (parent.rotation + 0.36 * interval) % 360
+                            }
+                        }
                     }
 
                     IconGlyph {

@@ -1,0 +1,363 @@
+// Input to frame in the app as users get it: started through runVelkin (its renderer choice, its
+// offline cache restored from XDG_DATA_HOME), then driven through its root window with key and
+// mouse events. For each action it takes the time from sending the input to the swap of the first
+// frame that shows the result (the frame's state is checked while it is synchronised), and prints
+// the median and the largest of VELKIN_BENCH_SAMPLES (7) samples. Then it leaves the window alone
+// for VELKIN_BENCH_IDLE_S (30) seconds and prints the CPU time, frames and wake-ups of that rest.
+//   VELKIN_APPWRITE_ENDPOINT=http://127.0.0.1:9/v1 XDG_DATA_HOME=... ui_input_bench
+// Actions: search (the first key, a key every task matches, deleting it), a click on a custom list,
+// Planned and My Day, ticking the first task, a quick add submitted with Return, opening a task.
+#include "qml/qml_types.h"
+#include "run_velkin.h"
+
+#include "models/smart_lists.h"
+#include "state/todo_controller.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int envInt(const char *name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+// The first visible item of that name in the visual tree below `from` (delegates and loaded
+// items are not always QObject children of what shows them).
+QQuickItem *findIn(QQuickItem *from, const QString &name)
+{
+    for (QQuickItem *child : from->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem *found = findIn(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QQuickItem *findItem(QQuickWindow *window, const QString &name)
+{
+    return findIn(window->contentItem(), name);
+}
+
+// Sends one input and waits for the swap of the first frame whose synchronisation found `shown`
+// true; shown is read while the GUI thread waits for that synchronisation.
+class InputTimer
+{
+public:
+    explicit InputTimer(QQuickWindow *window) : _window(window)
+    {
+        _clock.start();
+        _connections[0] = QObject::connect(
+            window, &QQuickWindow::beforeSynchronizing, window,
+            [this] {
+                if (_armed.load() && !_syncedShows.load() && _shown && _shown())
+                    _syncedShows = true;
+            },
+            Qt::DirectConnection);
+        _connections[1] = QObject::connect(
+            window, &QQuickWindow::frameSwapped, window,
+            [this] {
+                if (_syncedShows.load() && _doneNs.load() == 0)
+                    _doneNs = _clock.nsecsElapsed();
+            },
+            Qt::DirectConnection);
+    }
+
+    // The window outlives this; its frames must not reach it afterwards.
+    ~InputTimer()
+    {
+        for (const QMetaObject::Connection &connection : _connections)
+            QObject::disconnect(connection);
+    }
+    InputTimer(const InputTimer &) = delete;
+    InputTimer &operator=(const InputTimer &) = delete;
+
+    struct Sample
+    {
+        double toFrameMs; // from input() to the frame; negative when none came within 10 s
+        double inputMs;   // input() itself: the event's handling, with what QTest processed meanwhile
+    };
+
+    Sample measure(const std::function<void()> &input, std::function<bool()> shown)
+    {
+        _shown = std::move(shown);
+        _syncedShows = false;
+        _doneNs = 0;
+        _armed = true;
+        const qint64 start = _clock.nsecsElapsed();
+        input();
+        const double inputMs = double(_clock.nsecsElapsed() - start) / 1e6;
+        _window->update();
+        const bool done = QTest::qWaitFor([this] { return _doneNs.load() != 0; }, 10000);
+        _armed = false;
+        _shown = nullptr;
+        return {done ? double(_doneNs.load() - start) / 1e6 : -1.0, inputMs};
+    }
+
+private:
+    QQuickWindow *_window;
+    QElapsedTimer _clock;
+    std::function<bool()> _shown;
+    std::atomic<bool> _armed {false};
+    std::atomic<bool> _syncedShows {false};
+    std::atomic<qint64> _doneNs {0};
+    QMetaObject::Connection _connections[2];
+};
+
+using Samples = std::vector<InputTimer::Sample>;
+
+double medianOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+void report(const char *action, const Samples &samples)
+{
+    std::vector<double> total;
+    std::vector<double> input;
+    for (const InputTimer::Sample &s : samples) {
+        total.push_back(s.toFrameMs);
+        input.push_back(s.inputMs);
+    }
+    const bool failed = total.empty() || *std::min_element(total.begin(), total.end()) < 0;
+    std::printf("ui_input action=%s samples=%zu median_ms=%.1f max_ms=%.1f input_handling_median_ms=%.1f%s\n",
+                action, total.size(), failed ? -1.0 : medianOf(total),
+                failed ? -1.0 : *std::max_element(total.begin(), total.end()), medianOf(input),
+                failed ? " failed=1" : "");
+    std::fflush(stdout);
+}
+
+void click(QQuickWindow *window, QQuickItem *item, qreal x = -1)
+{
+    const QPointF local(x < 0 ? item->width() / 2 : x, item->height() / 2);
+    QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene(local).toPoint());
+}
+
+void settle(int ms = 450)
+{
+    QTest::qWait(ms);
+}
+
+struct IdleFigures
+{
+    double cpuMs = 0;
+    long wakeUps = 0;
+};
+
+IdleFigures idleNow()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return {ms(usage.ru_utime) + ms(usage.ru_stime), usage.ru_nvcsw + usage.ru_nivcsw};
+}
+
+// VELKIN_BENCH_ONLY=search,click,... runs only the actions whose names start with one of these.
+bool wanted(const char *action)
+{
+    const QByteArray only = qgetenv("VELKIN_BENCH_ONLY");
+    if (only.isEmpty())
+        return true;
+    for (const QByteArray &prefix : only.split(','))
+        if (QByteArray(action).startsWith(prefix))
+            return true;
+    return false;
+}
+
+void drive(QQuickWindow *window)
+{
+    TodoController *controller = TodoControllerForeign::instance;
+    auto *route = window->findChild<QObject *>(u"root_route"_s);
+    const auto homeShown = [&] {
+        auto *shown = route ? route->property("item").value<QObject *>() : nullptr;
+        return shown && shown->objectName() == u"home_shell"_s && controller && controller->hasCurrentUser()
+            && !controller->allTasks().isEmpty();
+    };
+    if (!QTest::qWaitFor(homeShown, 60000)) {
+        std::fprintf(stderr, "ui_input_bench: the home shell with the cached tasks never showed\n");
+        QCoreApplication::exit(1);
+        return;
+    }
+    settle(1500);
+    const int samples = envInt("VELKIN_BENCH_SAMPLES", 7);
+    InputTimer timer(window);
+    std::printf("ui_input tasks=%lld offline=%d renderer=%d\n", qlonglong(controller->allTasks().size()),
+                controller->isOffline() ? 1 : 0, int(window->rendererInterface()->graphicsApi()));
+
+    QList<TodoList> custom;
+    for (const TodoList &list : controller->lists())
+        if (!list.isSmart())
+            custom << list;
+    const QString customId = custom.isEmpty() ? SmartListIds::tasks : custom.first().id();
+    const auto selected = [controller](const QString &id) {
+        return [controller, id] { return controller->selectedListId() == id; };
+    };
+    const auto selectList = [&](const QString &id) {
+        if (QQuickItem *tile = findItem(window, u"list_"_s + id))
+            click(window, tile);
+        settle();
+    };
+
+    // --- search: typed into the sidebar field; every title holds "r", fewer hold "7".
+    QQuickItem *search = findItem(window, u"sidebar_search_field"_s);
+    Samples firstKey, everyMatch, deleting;
+    for (int i = 0; i < samples && search && wanted("search"); ++i) {
+        selectList(customId);
+        click(window, search);
+        settle(150);
+        const auto query = [controller](const QString &q) {
+            return [controller, q] { return controller->searchQuery() == q; };
+        };
+        firstKey.push_back(timer.measure([&] { QTest::keyClick(window, Qt::Key_7); }, query(u"7"_s)));
+        settle();
+        deleting.push_back(timer.measure([&] { QTest::keyClick(window, Qt::Key_Backspace); }, query(QString())));
+        settle();
+        everyMatch.push_back(timer.measure([&] { QTest::keyClick(window, Qt::Key_R); }, query(u"r"_s)));
+        settle();
+        deleting.push_back(timer.measure([&] { QTest::keyClick(window, Qt::Key_Backspace); }, query(QString())));
+        settle();
+    }
+    report("search_first_key", firstKey);
+    report("search_key_every_task_matches", everyMatch);
+    report("search_delete_key", deleting);
+
+    // --- list clicks, each from another list.
+    const auto listClicks = [&](const char *name, const QString &from, const QString &to) {
+        Samples taken;
+        for (int i = 0; i < samples && wanted(name); ++i) {
+            selectList(from);
+            QQuickItem *tile = findItem(window, u"list_"_s + to);
+            if (!tile)
+                break;
+            taken.push_back(timer.measure([&] { click(window, tile); }, selected(to)));
+            settle();
+        }
+        report(name, taken);
+    };
+    listClicks("click_custom_list", SmartListIds::myDay, customId);
+    listClicks("click_planned", customId, SmartListIds::planned);
+    listClicks("click_my_day", customId, SmartListIds::myDay);
+
+    // --- ticking the first task of the custom list (and unticking it, not measured).
+    selectList(customId);
+    Samples ticks;
+    for (int i = 0; i < samples && wanted("tick"); ++i) {
+        const QList<TodoTask> open = controller->activeIncompleteTasks();
+        if (open.isEmpty())
+            break;
+        const QString id = open.first().id();
+        QQuickItem *card = findItem(window, u"task_"_s + id);
+        QQuickItem *circle = card ? findIn(card, u"completionCircle"_s) : nullptr;
+        if (!circle)
+            break;
+        const auto done = [controller, id] {
+            const auto task = controller->taskById(id);
+            return task && task->isCompleted();
+        };
+        ticks.push_back(timer.measure([&] { click(window, circle); }, done));
+        settle();
+        controller->toggleTaskCompleted(id);
+        settle();
+    }
+    report("tick_first_task", ticks);
+
+    // --- quick add: the title typed (not measured), then Return.
+    Samples adds;
+    for (int i = 0; i < samples && wanted("quick_add"); ++i) {
+        QQuickItem *field = findItem(window, u"quickAddField"_s);
+        if (!field)
+            break;
+        click(window, field);
+        settle(150);
+        for (const char c : QByteArray("Bench quick add ") + QByteArray::number(i))
+            QTest::keyClick(window, c);
+        settle(150);
+        const qsizetype before = controller->allTasks().size();
+        adds.push_back(timer.measure([&] { QTest::keyClick(window, Qt::Key_Return); },
+                                     [controller, before] { return controller->allTasks().size() > before; }));
+        settle();
+    }
+    report("quick_add_submit", adds);
+
+    // --- opening a task: a click on the card's title; the detail pane shows it.
+    Samples opens;
+    for (int i = 0; i < samples && wanted("open"); ++i) {
+        controller->selectTask(std::optional<QString>());
+        settle();
+        const QList<TodoTask> open = controller->activeIncompleteTasks();
+        if (open.size() < 2)
+            break;
+        const QString id = open.at(1).id();
+        QQuickItem *card = findItem(window, u"task_"_s + id);
+        QQuickItem *title = card ? findIn(card, u"taskTitle"_s) : nullptr;
+        if (!title)
+            break;
+        const auto detailShows = [window, controller, id] {
+            if (controller->selectedTaskIdText() != id)
+                return false;
+            auto *column = findItem(window, u"desktop_detail_column"_s);
+            return column && column->width() > 0 && findIn(column, u"task_detail_pane"_s);
+        };
+        opens.push_back(timer.measure([&] { click(window, title, 4); }, detailShows));
+        settle();
+    }
+    controller->selectTask(std::optional<QString>());
+    report("open_task", opens);
+
+    // --- rest: no input at all.
+    if (!wanted("idle")) {
+        QCoreApplication::exit(0);
+        return;
+    }
+    settle(2000);
+    std::atomic<int> frames {0};
+    const QMetaObject::Connection counting = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; }, Qt::DirectConnection);
+    const int idleSeconds = envInt("VELKIN_BENCH_IDLE_S", 30);
+    // A plain event loop: QTest::qWait polls every few milliseconds, which would count as wake-ups.
+    const IdleFigures before = idleNow();
+    QEventLoop rest;
+    QTimer::singleShot(idleSeconds * 1000, &rest, &QEventLoop::quit);
+    rest.exec();
+    const IdleFigures after = idleNow();
+    QObject::disconnect(counting);
+    std::printf("ui_idle seconds=%d offline=%d cpu_ms=%.1f frames=%d wakeups=%ld\n", idleSeconds,
+                controller->isOffline() ? 1 : 0, after.cpuMs - before.cpuMs, frames.load(),
+                after.wakeUps - before.wakeUps);
+    std::fflush(stdout);
+    QCoreApplication::exit(0);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    velkin::PlatformHooks hooks;
+    hooks.windowCreated = [](QWindow *window) {
+        if (auto *quickWindow = qobject_cast<QQuickWindow *>(window))
+            QTimer::singleShot(0, quickWindow, [quickWindow] { drive(quickWindow); });
+    };
+    return velkin::runVelkin(argc, argv, hooks);
+}
