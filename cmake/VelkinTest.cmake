@@ -10,6 +10,13 @@ function(velkin_add_test)
     endif()
     qt_add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} velkin_test_support Qt6::Test velkin_warnings)
+    # The first library named is the one under test: its tests in this folder share a precompiled header.
+    if(T_LIBS)
+        list(GET T_LIBS 0 tested)
+        if(tested MATCHES "^velkin_" AND NOT tested STREQUAL velkin_windows_logic)
+            velkin_reuse_test_headers(${T_NAME} ${tested})
+        endif()
+    endif()
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     set_tests_properties(${T_NAME} PROPERTIES
         LABELS "${T_LABEL}"

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  g++ cmake ninja-build pkg-config git
+  g++ cmake ninja-build pkg-config git lld
   # Qt 6.4 and its QML modules
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-tools-dev qt6-qpa-plugins
   qt6-websockets-dev qt6-httpserver-dev libqt6svg6

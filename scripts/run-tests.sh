@@ -8,7 +8,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # velkin.exe for the Wine tests (label windows_app), built once per run; without the Qt kit for
 # Windows those tests report themselves skipped.
 if [ -f "$root/../shared/windows-kit/qt6-mingw-6.4.2-x86_64-w64-mingw32.tar.xz" ]; then
-    "$root/scripts/build-windows.sh"
+    # zlib: the installer is made and unpacked once per run; solid LZMA takes minutes more.
+    VELKIN_INSTALLER_COMPRESSION="${VELKIN_INSTALLER_COMPRESSION:-zlib}" "$root/scripts/build-windows.sh"
 else
     echo "run-tests: no ../shared/windows-kit; velkin.exe is not built and its Wine tests are skipped"
 fi

@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -38,7 +39,7 @@ int runVelkin(int argc, char *argv[], const PlatformHooks &hooks)
     // A second start on the same data directory brings the running window to the front instead
     // of opening the same workspace twice (the two would overwrite each other's offline cache).
     SingleInstanceGuard instanceGuard(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-    switch (instanceGuard.acquire()) {
+    switch (instanceGuard.acquire(std::chrono::milliseconds(5000), hooks.taskToOpen)) {
     case SingleInstanceGuard::Outcome::primary:
         break;
     case SingleInstanceGuard::Outcome::handedOver:
@@ -60,6 +61,42 @@ int runVelkin(int argc, char *argv[], const PlatformHooks &hooks)
         if (auto *window = qobject_cast<QWindow *>(object); window && hooks.windowCreated)
             hooks.windowCreated(window);
     });
+    const auto showWindow = [&engine] {
+        for (QObject *object : engine.rootObjects()) {
+            if (auto *window = qobject_cast<QWindow *>(object)) {
+                window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+                window->show();
+                window->raise();
+                window->requestActivate();
+            }
+        }
+    };
+    QObject::connect(&instanceGuard, &SingleInstanceGuard::activationRequested, &engine, showWindow);
+    // Tasks asked for from outside (a notification clicked while no presenter of this process
+    // showed it, or a later start for one) open like a click on a notification; until the session
+    // check has installed the workspace the last one waits.
+    bool workspaceReady = false;
+    QString waitingTask;
+    const auto openTask = [&](const QString &taskId) {
+        const QString id = taskId.trimmed();
+        if (id.isEmpty())
+            return;
+        showWindow();
+        if (workspaceReady)
+            entry.controller().openTaskFromNotification(id);
+        else
+            waitingTask = id;
+    };
+    QObject::connect(&entry, &AppEntry::startupFinished, &app, [&] {
+        workspaceReady = true;
+        if (!waitingTask.isEmpty())
+            openTask(std::exchange(waitingTask, QString()));
+    });
+    QObject::connect(&instanceGuard, &SingleInstanceGuard::openTaskRequested, &engine, openTask);
+    if (hooks.taskOpenerReady)
+        hooks.taskOpenerReady(openTask);
+    if (!hooks.taskToOpen.isEmpty())
+        openTask(hooks.taskToOpen);
     // The session check starts first: the offline cache is read on its worker thread while the
     // views are built, and the root shows its screen once it knows whether someone is signed in.
     if (hooks.beforeStart) {
@@ -71,16 +108,6 @@ int runVelkin(int argc, char *argv[], const PlatformHooks &hooks)
     } else {
         entry.start(app);
     }
-    QObject::connect(&instanceGuard, &SingleInstanceGuard::activationRequested, &engine, [&engine] {
-        for (QObject *object : engine.rootObjects()) {
-            if (auto *window = qobject_cast<QWindow *>(object)) {
-                window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
-                window->show();
-                window->raise();
-                window->requestActivate();
-            }
-        }
-    });
     engine.load(QUrl(u"qrc:/Velkin/Main.qml"_s));
     return app.exec();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QString>
 
 #include <functional>
 
@@ -20,6 +21,12 @@ struct PlatformHooks
     // Awaited before the entry starts its session check; a test driver of the app uses it to
     // hand over a session and then drives the entry. None: the entry starts at once.
     std::function<QCoro::Task<>(AppEntry &)> beforeStart;
+    // A task to open as soon as the workspace is there (the process was started by a click on a
+    // reminder notification). When another instance runs, it is handed over to that one instead.
+    QString taskToOpen;
+    // Called once this process is the running instance, with the function that opens a task the
+    // way a click on a notification does; the host sends its own clicks there.
+    std::function<void(std::function<void(const QString &taskId)>)> taskOpenerReady;
 };
 
 // The exit code when VELKIN_APPWRITE_ENDPOINT or VELKIN_APPWRITE_PROJECT is refused.

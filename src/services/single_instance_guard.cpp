@@ -9,6 +9,8 @@
 #include <QLoggingCategory>
 #include <QThread>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 Q_LOGGING_CATEGORY(velkinInstance, "velkin.instance")
@@ -17,11 +19,28 @@ namespace {
 
 const QString kLockFileName = u"velkin.lock"_s;
 const QByteArray kActivate = "activate\n";
+const QByteArray kOpenPrefix = "open ";
 const QByteArray kAcknowledged = "ok\n";
-// Nothing longer is a request of ours.
-constexpr qint64 kMaxRequestBytes = 64;
+// Task ids are short; a longer one is not handed over (the window still is).
+constexpr qsizetype kMaxTaskIdBytes = 128;
+// Nothing longer is a request of ours ("open ", the longest id, the newline).
+constexpr qint64 kMaxRequestBytes = 5 + kMaxTaskIdBytes + 1;
 // Unix socket paths are limited to about a hundred bytes.
 constexpr qsizetype kMaxSocketPathBytes = 100;
+
+// A task id as it may travel in a request: UTF-8, within the bound, no spaces or control characters.
+bool isTaskIdForRequest(const QByteArray &id)
+{
+    if (id.isEmpty() || id.size() > kMaxTaskIdBytes || QString::fromUtf8(id).toUtf8() != id)
+        return false;
+    return std::none_of(id.cbegin(), id.cend(), [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7f; });
+}
+
+QByteArray requestFor(const QString &taskToOpen)
+{
+    const QByteArray id = taskToOpen.toUtf8();
+    return isTaskIdForRequest(id) ? kOpenPrefix + id + '\n' : kActivate;
+}
 
 } // namespace
 
@@ -60,7 +79,7 @@ QString SingleInstanceGuard::serverName(const QString &dataDirectory)
     return u"velkin-"_s + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32));
 }
 
-SingleInstanceGuard::Outcome SingleInstanceGuard::acquire(std::chrono::milliseconds bound)
+SingleInstanceGuard::Outcome SingleInstanceGuard::acquire(std::chrono::milliseconds bound, const QString &taskToOpen)
 {
     if (_primary)
         return Outcome::primary;
@@ -81,7 +100,7 @@ SingleInstanceGuard::Outcome SingleInstanceGuard::acquire(std::chrono::milliseco
             _primary = true;
             return Outcome::primary;
         }
-        if (handOver(std::chrono::milliseconds(deadline.remainingTime())))
+        if (handOver(std::chrono::milliseconds(deadline.remainingTime()), requestFor(taskToOpen)))
             return Outcome::handedOver;
         // The holder may just have ended (or been killed): its lock is then free or stale.
         if (deadline.hasExpired())
@@ -111,30 +130,38 @@ void SingleInstanceGuard::onNewConnection()
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             QByteArray request = socket->property("request").toByteArray();
             request += socket->read(kMaxRequestBytes + 1 - request.size());
-            if (request.size() > kMaxRequestBytes || (request.contains('\n') && request != kActivate)) {
+            const qsizetype end = request.indexOf('\n');
+            QByteArray taskId;
+            if (end >= 0 && request.startsWith(kOpenPrefix))
+                taskId = request.mid(kOpenPrefix.size(), end - kOpenPrefix.size());
+            const bool understood = end == request.size() - 1
+                && (request == kActivate || (request.startsWith(kOpenPrefix) && isTaskIdForRequest(taskId)));
+            if (request.size() > kMaxRequestBytes || (end >= 0 && !understood)) {
                 socket->abort();
                 return;
             }
             socket->setProperty("request", request);
-            if (request != kActivate)
+            if (!understood)
                 return;
-            qCInfo(velkinInstance) << "another start asked for the window";
+            qCInfo(velkinInstance) << "another start asked for the window" << (taskId.isEmpty() ? "" : "and a task");
             socket->write(kAcknowledged);
             socket->flush();
             socket->disconnectFromServer();
             Q_EMIT activationRequested();
+            if (!taskId.isEmpty())
+                Q_EMIT openTaskRequested(QString::fromUtf8(taskId));
         });
     }
 }
 
-bool SingleInstanceGuard::handOver(std::chrono::milliseconds bound) const
+bool SingleInstanceGuard::handOver(std::chrono::milliseconds bound, const QByteArray &request) const
 {
     const QDeadlineTimer deadline(bound);
     QLocalSocket socket;
     socket.connectToServer(serverName(_dataDirectory));
     if (!socket.waitForConnected(int(std::max<qint64>(deadline.remainingTime(), 1))))
         return false;
-    socket.write(kActivate);
+    socket.write(request);
     if (!socket.waitForBytesWritten(int(std::max<qint64>(deadline.remainingTime(), 1))))
         return false;
     QByteArray answer;

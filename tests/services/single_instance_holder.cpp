@@ -1,7 +1,8 @@
 // A stand-in for a start of the app, for the single-instance tests: takes the guard of the data
-// directory given as argument and reports on standard output what happened ("primary",
-// "handed-over", "unreachable"); as the running instance it prints "activated" for every later
-// start that asks for the window, and ends when standard input closes.
+// directory given as argument (and hands over the task id given as second argument, if any) and
+// reports on standard output what happened ("primary", "handed-over", "unreachable"); as the
+// running instance it prints "activated" for every later start that asks for the window and
+// "open <id>" for a task handed over, and ends when standard input closes.
 #include "services/single_instance_guard.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,8 @@ int main(int argc, char *argv[])
         std::printf("%s\n", line);
         std::fflush(stdout);
     };
-    switch (guard.acquire()) {
+    const QString taskToOpen = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    switch (guard.acquire(std::chrono::milliseconds(5000), taskToOpen)) {
     case SingleInstanceGuard::Outcome::handedOver:
         say("handed-over");
         return 0;
@@ -32,6 +34,8 @@ int main(int argc, char *argv[])
         break;
     }
     QObject::connect(&guard, &SingleInstanceGuard::activationRequested, [&] { say("activated"); });
+    QObject::connect(&guard, &SingleInstanceGuard::openTaskRequested,
+                     [&](const QString &taskId) { say(("open " + taskId.toUtf8()).constData()); });
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
         char chunk[256];

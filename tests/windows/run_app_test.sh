@@ -3,7 +3,8 @@
 # Wine prefix of its own, and checks it from the outside: the window, the title-bar call, what the
 # screen shows, typing, the exit code, the offline cache, the saved session and a sync round trip with
 # the Linux dev server over loopback.
-# Usage: run_app_test.sh DEPLOY_DIR WORK_DIR DEV_SERVER CACHE_PROBE
+# Usage: run_app_test.sh DEPLOY_DIR WORK_DIR DEV_SERVER CACHE_PROBE TOOLS_DIR
+# (TOOLS_DIR: the mingw-built toast_activation_client.exe and console_event_launcher.exe)
 # Every wait is bounded, so a hang fails the test instead of stalling the run.
 set -euo pipefail
 
@@ -11,6 +12,7 @@ deploy="$1"
 work="$2"
 dev_server="$3"
 cache_probe="$4"
+tools="$5"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 if [ ! -f "$deploy/velkin.exe" ]; then
     echo "FAIL: no $deploy/velkin.exe; scripts/build-windows.sh builds it" >&2
@@ -18,48 +20,44 @@ if [ ! -f "$deploy/velkin.exe" ]; then
 fi
 exe="$(realpath "$deploy/velkin.exe")"
 
-rm -rf "$work"
-mkdir -p "$work/home" "$work/fb" "$work/shots"
-export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-export LC_ALL=C.UTF-8
-unset WAYLAND_DISPLAY
+source "$here/wine_session.sh"
+wine_session_init "$work"
+mkdir -p "$work/fb" "$work/shots"
 # Wine 8 cannot compile Qt's Direct3D 11 shaders; the threaded render loop keeps the process from
 # ending after main returned (see windows/README.md), so the basic loop is used.
 export QSG_RHI_BACKEND=opengl QSG_RENDER_LOOP=basic
-appdata="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Velkin"
+appdata="$wine_user_dir/AppData/Roaming/Velkin"
 cache="$appdata/velkin_offline_cache_v1.json"
 screen="$work/fb/Xvfb_screen0"
 shot() { python3 "$here/screen_tool.py" "$screen" "$@"; }
 
-xvfb_pid=
 server_pid=
 app_pid=
-cleanup() {
+on_cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    if [ -d "$WINEPREFIX" ]; then
-        wineserver -k 2>/dev/null || true
-        wineserver -w 2>/dev/null || true
-    fi
     [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
 }
-trap cleanup EXIT
 
-failures=0
-scenario=
-fail() { echo "FAIL [$scenario]: $*" >&2; failures=$((failures + 1)); }
-wine_quiet() { timeout 60 wine "$@" >/dev/null 2>&1; }
-
-# Starts velkin.exe in the background with extra environment; its stderr goes to $work/app.err.
+# Starts velkin.exe in the background with extra environment (and, after --, arguments); its stderr
+# goes to $work/app.err.
 start_app() {
+    local environment=()
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do environment+=("$1"); shift; done
+    [ "${1:-}" == -- ] && shift
     : >"$work/app.err"
-    env "$@" timeout 120 wine "$exe" >/dev/null 2>>"$work/app.err" &
+    env "${environment[@]}" timeout 120 wine "$exe" "$@" >/dev/null 2>>"$work/app.err" &
     app_pid=$!
+}
+# The detail pane is open on the right (light surface where the landscape shows otherwise).
+detail_pane_open() { wait_pixel 1110 600 f6f7f9; }
+# The id of the task with this title in the offline cache.
+task_id_in_cache() {
+    python3 - "$cache" "$1" <<'PY2'
+import json, sys
+for task in json.load(open(sys.argv[1]))["tasks"]:
+    if task["payload"]["title"] == sys.argv[2]:
+        print(task["id"])
+PY2
 }
 # Waits (bounded) for the visible top-level window titled "Velkin"; Qt keeps hidden helper windows
 # with the same title. Prints its X id.
@@ -115,22 +113,30 @@ close_app() {
     app_pid=
     [ "$code" == 0 ] || fail "exit code after close is $code"
 }
+# Waits (bounded) until no velkin.exe of this test runs (one started by another Windows process, not
+# by this script, so found by its command line). Wine's unfinished process exit (see close_app) is
+# noted and ended; a velkin.exe that keeps its threads fails the check.
+wait_no_app() {
+    local windows_path pids threads
+    windows_path="$(winepath -w "$exe" 2>/dev/null)"
+    for _ in $(seq 300); do
+        pids="$(ps -eo pid=,args= | awk -v p="$windows_path" 'index(tolower($0), tolower(p)) && $2 ~ /velkin\.exe$/ {print $1}')"
+        [ -z "$pids" ] && return 0
+        sleep 0.1
+    done
+    threads="$(timeout 30 winedbg --command "info process" 2>/dev/null | awk "/'velkin.exe'/ {print \$2}" | head -1)"
+    if [ "$threads" == 1 ]; then
+        echo "NOTE [$scenario]: velkin.exe ended its threads; Wine did not finish the process exit"
+    else
+        fail "velkin.exe still running (threads: '$threads')"
+    fi
+    kill $pids 2>/dev/null || true
+}
 # Light pixels in a vertical run at column x between y0 and y1: the number of cards stacked there.
 cards_at() { shot runs "$1" "$2" "$3" 232 24; }
 
 echo "== start X and Wine"
-exec {display_fd}>"$work/display"
-Xvfb -displayfd "$display_fd" -screen 0 1600x1000x24 -fbdir "$work/fb" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec {display_fd}>&-
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -1 "$work/display")"
-timeout 120 wineboot -i >/dev/null 2>&1
-wine_quiet reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
+wine_session_start 1600x1000x24 -fbdir "$work/fb"
 wine_quiet reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f
 wine_quiet reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' /v AppsUseLightTheme /t REG_DWORD /d 0 /f
 
@@ -158,6 +164,20 @@ if window="$(wait_window)"; then
     wait_pixel 150 600 f5f6f8 || fail "no sidebar after the demo click"
     sleep 1
     shot png "$work/shots/demo.png" 0 0 1300 740
+    # A toast's task from a later start (how Windows starts an app for a toast without the
+    # activator): the start hands the id over and ends; the running window opens that task, the
+    # third card of My Day, with its detail pane.
+    scenario="a task handed over by a later start"
+    code=0
+    timeout 60 wine "$exe" task_3 >/dev/null 2>&1 || code=$?
+    [ "$code" == 0 ] || fail "the later start ended with $code"
+    detail_pane_open || fail "no detail pane after the hand-over (pixel $(shot pixel 1110 600))"
+    wait_pixel 306 276 3e68a8 || fail "the third card is not the open one (pixel $(shot pixel 306 276))"
+    shot png "$work/shots/handed-over.png" 0 0 1300 740
+    # Closed again, so the list has its width for the count below.
+    xdotool mousemove 1262 57 click 1
+    sleep 1
+    scenario="sign-in screen, demo, typed task, close"
     before="$(cards_at 1000 110 640)"
     xdotool mousemove 650 676 click 1
     sleep 0.5
@@ -315,7 +335,11 @@ timeout 60 wine reg query 'HKCU\Software\Wine\Credential Manager' /s 2>/dev/null
     fail "no saved session in the Credential Manager"
 dev_get requests/clear 'import sys' '{}'
 rm -f "$work/browser.log"
-start_app "${endpoint_env[@]}"
+# Started for a toast's task (its id as the command line): the task opens once the saved session
+# has brought the workspace back.
+round_trip_id="$(task_id_in_cache "Round trip from Wine" 2>/dev/null || true)"
+[ -n "$round_trip_id" ] || fail "no id of the typed task in the cache"
+start_app "${endpoint_env[@]}" -- "${round_trip_id:-none}"
 wait_window >/dev/null || fail "no window after the restart"
 again="$(dev_get "realtime?atLeast=1&timeoutMs=20000&userId=${user:-none}" 'import json, sys; print(json.loads(sys.argv[1]).get("count", 0))')"
 [ "${again:-0}" -ge 1 ] || fail "not connected as the user after the restart"
@@ -326,10 +350,62 @@ for r in json.loads(sys.argv[1])["requests"]:
         break')"
 [ "$account_check" == session ] || fail "the first account check after the restart was '$account_check'"
 [ ! -e "$work/browser.log" ] || fail "the restart opened the browser"
+detail_pane_open || fail "the task given at the start did not open (pixel $(shot pixel 1110 600))"
+shot png "$work/shots/started-for-task.png" 0 0 1300 740
 close_app
 
-if [ "$failures" -gt 0 ]; then
-    echo "$failures check(s) failed; screenshots in $work/shots" >&2
-    exit 1
-fi
-echo "all checks passed; screenshots in $work/shots"
+windows_exe="$(winepath -w "$exe" 2>/dev/null)"
+# A click on a toast after the app ended: COM starts velkin.exe -Embedding from the class the installer
+# registers (under the user's classes; Wine's COM reads only the machine's, so it goes there here),
+# and the app offers its activator. Windows carries the Activate call between the processes with its
+# own proxy for INotificationActivationCallback; Wine has none.
+scenario="toast activator started by COM"
+activator="$(sed -n 's/^inline constexpr wchar_t kToastActivatorClsid\[\] = L"\(.*\)";$/\1/p' "$here/../../windows/notifications/notification_identity.h")"
+wine_quiet reg add "HKLM\\Software\\Classes\\CLSID\\$activator\\LocalServer32" /ve /d "\"$windows_exe\"" /f
+activation="$(env "${endpoint_env[@]}" timeout 90 wine "$tools/toast_activation_client.exe" "${round_trip_id:-none}" 2>/dev/null | tr -d '\r' || true)"
+started="$(ps -eo args | grep -iE '^[^ ]*velkin\.exe -Embedding$' || true)"
+[ -n "$started" ] || fail "COM did not start velkin.exe -Embedding ($activation)"
+case "$activation" in
+    activated)
+        detail_pane_open || fail "the clicked toast's task did not open (pixel $(shot pixel 1110 600))" ;;
+    "CoCreateInstance failed: 0x80004002")
+        # E_NOINTERFACE: the app's class object answered; only the interface cannot cross to this process.
+        echo "NOTE [$scenario]: Wine started velkin.exe -Embedding and reached its activator, but cannot carry INotificationActivationCallback between processes" ;;
+    *) fail "activation: '$activation'" ;;
+esac
+window=
+for _ in $(seq 600); do
+    window="$(xdotool search --onlyvisible --name '^Velkin$' 2>/dev/null | head -1 || true)"
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || fail "no window from the COM start"
+wine_quiet taskkill /im velkin.exe || true
+wait_no_app
+
+# Ctrl+Break in a console velkin.exe was started from: the same orderly end as closing the window.
+# The launcher runs in a console window of Wine's own (started without a terminal, Wine gives a
+# program no console it could allocate).
+scenario="console control event"
+rm -f "$work/ready" "$work/ready.log"
+env "${endpoint_env[@]}" timeout 120 wine wineconsole "$tools/console_event_launcher.exe" "Z:${work//\//\\}\\ready" \
+    break "$windows_exe" >/dev/null 2>&1 &
+launcher_pid=$!
+for _ in $(seq 600); do
+    xdotool search --onlyvisible --name '^Velkin$' >/dev/null 2>&1 && break
+    kill -0 "$launcher_pid" 2>/dev/null || break
+    sleep 0.1
+done
+touch "$work/ready"
+wait "$launcher_pid" || true
+console_report="$(tr -d '\r' <"$work/ready.log" 2>/dev/null | paste -sd' ' || true)"
+case "$console_report" in
+    *"exit code 0") ;;
+    "GenerateConsoleCtrlEvent failed: 6")
+        echo "SKIPPED [$scenario]: Wine 8 sends no console control event (GenerateConsoleCtrlEvent: invalid handle), so Ctrl+Break cannot reach velkin.exe here"
+        wine_quiet taskkill /im velkin.exe || true ;;
+    *) fail "after Ctrl+Break: '$console_report'" ;;
+esac
+wait_no_app
+
+finish "screenshots in $work/shots"

@@ -9,35 +9,13 @@ work="$2"
 company="$3"
 legal="$4"
 
-rm -rf "$work"
-mkdir -p "$work/home"
-export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
-# No Mono or Gecko download prompts, no desktop menu entries.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-# Arguments reach Wine as UTF-8 only under a UTF-8 locale.
-export LC_ALL=C.UTF-8
-unset WAYLAND_DISPLAY
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$here/wine_session.sh"
+wine_session_init "$work"
 report="$work/report.txt"
 export VELKIN_HOST_REPORT="Z:${report//\//\\}"
 personalize='HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize'
 
-xvfb_pid=
-cleanup() {
-    if [ -d "$WINEPREFIX" ]; then
-        wineserver -k 2>/dev/null || true
-        wineserver -w 2>/dev/null || true
-    fi
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
-}
-trap cleanup EXIT
-
-failures=0
-scenario=
-fail() { echo "FAIL [$scenario]: $*" >&2; failures=$((failures + 1)); }
 # All values reported under a key, space-separated, in report order.
 values() { grep "^$1=" "$report" 2>/dev/null | cut -d= -f2- | paste -sd' ' || true; }
 expect() {
@@ -46,7 +24,6 @@ expect() {
     [ "$got" == "$2" ] || fail "$1 is '$got', expected '$2'"
 }
 hex() { printf '%s' "$1" | od -An -tx1 -v | tr -d ' \n'; }
-wine_quiet() { wine "$@" >/dev/null 2>&1; }
 set_theme() { wine_quiet reg add "$personalize" /v AppsUseLightTheme /t "$1" /d "$2" /f; }
 clear_theme() { wine_quiet reg delete "$personalize" /v AppsUseLightTheme /f || true; }
 # Runs the program to the end with the given environment; prints its exit code.
@@ -78,19 +55,7 @@ expect_client_fits_frame() {
 }
 
 echo "== start X and Wine"
-exec {display_fd}>"$work/display"
-Xvfb -displayfd "$display_fd" -screen 0 2560x1600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec {display_fd}>&-
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -1 "$work/display")"
-wineboot -i >/dev/null 2>&1
-# Unmanaged windows: without a window manager every close would otherwise wait for one.
-wine_quiet reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
+wine_session_start 2560x1600x24
 wine_quiet reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f
 
 scenario="window at 96 DPI, theme changes, closed"

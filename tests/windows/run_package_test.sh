@@ -13,37 +13,18 @@ for f in "$installer" "$portable"; do
     [ -f "$f" ] || { echo "FAIL: no $f; scripts/build-windows.sh makes it" >&2; exit 1; }
 done
 
-rm -rf "$work"
-mkdir -p "$work/home"
-export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-export LC_ALL=C.UTF-8
-unset WAYLAND_DISPLAY
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$here/wine_session.sh"
+wine_session_init "$work"
 export QSG_RHI_BACKEND=opengl QSG_RENDER_LOOP=basic
-user_dir="$WINEPREFIX/drive_c/users/$(id -un)"
+user_dir="$wine_user_dir"
 install_dir="$user_dir/AppData/Local/Programs/Velkin"
 shortcut="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Velkin.lnk"
 app_data="$user_dir/AppData/Roaming/Velkin"
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velkin'
+activator="$(sed -n 's/^inline constexpr wchar_t kToastActivatorClsid\[\] = L"\(.*\)";$/\1/p' "$here/../../windows/notifications/notification_identity.h")"
+activator_key="HKCU\\Software\\Classes\\CLSID\\$activator"
 
-xvfb_pid=
-cleanup() {
-    if [ -d "$WINEPREFIX" ]; then
-        wineserver -k 2>/dev/null || true
-        wineserver -w 2>/dev/null || true
-    fi
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
-}
-trap cleanup EXIT
-
-failures=0
-scenario=
-fail() { echo "FAIL [$scenario]: $*" >&2; failures=$((failures + 1)); }
-wine_quiet() { timeout 60 wine "$@" >/dev/null 2>&1; }
 # Starts a velkin.exe, waits (bounded) for its visible window, closes it and checks exit code 0.
 run_and_close() {
     local exe=$1 code=0 window=
@@ -61,18 +42,7 @@ run_and_close() {
     [ "$code" == 0 ] || fail "exit code after close is $code"
 }
 
-exec {display_fd}>"$work/display"
-Xvfb -displayfd "$display_fd" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec {display_fd}>&-
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -1 "$work/display")"
-timeout 120 wineboot -i >/dev/null 2>&1
-wine_quiet reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
+wine_session_start 1600x1000x24
 
 scenario="silent per-user install"
 timeout 180 wine "$installer" /S >/dev/null 2>&1 || fail "installer exit code $?"
@@ -83,6 +53,10 @@ timeout 180 wine "$installer" /S >/dev/null 2>&1 || fail "installer exit code $?
 registry="$(timeout 60 wine reg query "$uninstall_key" 2>/dev/null | tr -d '\r' || true)"
 grep -q "DisplayVersion *REG_SZ *$version\$" <<<"$registry" || fail "uninstall entry: '$registry'"
 grep -q 'QuietUninstallString' <<<"$registry" || fail "no quiet uninstall command"
+# The toast activator: COM starts the installed velkin.exe for a click on a toast.
+server="$(timeout 60 wine reg query "$activator_key\\LocalServer32" /ve 2>/dev/null | tr -d '\r' || true)"
+installed_exe="$(winepath -w "$install_dir/velkin.exe" 2>/dev/null)"
+grep -qiF "REG_SZ    \"$installed_exe\"" <<<"$server" || fail "activator server: '$server', expected \"$installed_exe\""
 
 scenario="installed app"
 run_and_close "$install_dir/velkin.exe"
@@ -101,6 +75,7 @@ timeout 60 wineserver -w 2>/dev/null || true
 [ ! -e "$install_dir" ] || fail "left in the install folder: $(cd "$install_dir" && find . | head -5 | paste -sd' ')"
 [ ! -e "$shortcut" ] || fail "the Start-menu shortcut is still there"
 ! timeout 60 wine reg query "$uninstall_key" >/dev/null 2>&1 || fail "the uninstall entry is still there"
+! timeout 60 wine reg query "$activator_key" >/dev/null 2>&1 || fail "the activator class is still registered"
 [ -f "$app_data/velkin_offline_cache_v1.json" ] || fail "the user's data was removed"
 
 scenario="portable zip"
@@ -108,8 +83,4 @@ mkdir -p "$work/portable"
 unzip -q "$portable" -d "$work/portable"
 run_and_close "$work/portable/Velkin/velkin.exe"
 
-if [ "$failures" -gt 0 ]; then
-    echo "$failures check(s) failed" >&2
-    exit 1
-fi
-echo "all checks passed"
+finish

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Packs the deployment folder into the per-user installer (NSIS) and the portable zip, both named
 # with the version block's version text. Usage: package.sh BUILD_DIR DEPLOY_DIR
+# VELKIN_INSTALLER_COMPRESSION: lzma (default: solid, smallest) or zlib (several times faster to make).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="$(realpath "$1")"
@@ -19,9 +20,14 @@ out="$build/packages"
 rm -rf "$out"
 mkdir -p "$out"
 installer="$out/Velkin-$version_text-setup.exe"
+compression="${VELKIN_INSTALLER_COMPRESSION:-lzma}"
+case "$compression" in
+    lzma | zlib) ;;
+    *) echo "package: VELKIN_INSTALLER_COMPRESSION is '$compression', not lzma or zlib" >&2; exit 1 ;;
+esac
 makensis -V2 -WX -NOCD \
     "-DVELKIN_VERSION_TEXT=$version_text" "-DVELKIN_FILE_VERSION=$file_version" "-DVELKIN_COMPANY=$company" \
-    "-DVELKIN_AUMID=$aumid" "-DVELKIN_ACTIVATOR=$activator" \
+    "-DVELKIN_AUMID=$aumid" "-DVELKIN_ACTIVATOR=$activator" "-DVELKIN_COMPRESSION=$compression" \
     "-DVELKIN_DEPLOY=$deploy" "-DVELKIN_OUT=$installer" "-DVELKIN_ICON=$here/../resources/velkin.ico" \
     "$here/velkin.nsi"
 # The portable zip: the same folder, started from wherever it is unpacked.

@@ -6,7 +6,12 @@
 Target amd64-unicode
 ManifestDPIAware true
 RequestExecutionLevel user
+; Solid LZMA for releases (smallest); zlib where speed counts more (the test runs).
+!if "${VELKIN_COMPRESSION}" == "zlib"
+SetCompressor zlib
+!else
 SetCompressor /SOLID lzma
+!endif
 Name "Velkin"
 OutFile "${VELKIN_OUT}"
 InstallDir "$LOCALAPPDATA\Programs\Velkin"
@@ -29,6 +34,8 @@ UninstPage instfiles
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Velkin"
 !define SHORTCUT "$SMPROGRAMS\Velkin.lnk"
+; The toast activator: Windows starts this server (with -Embedding) for a click on a toast of the app.
+!define ACTIVATOR_KEY "Software\Classes\CLSID\${VELKIN_ACTIVATOR}"
 
 ; Sets System.AppUserModel.ID and System.AppUserModel.ToastActivatorCLSID on the shortcut at
 ; ${SHORTCUT}: Windows shows an unpackaged app's toasts only for an id a Start-menu shortcut carries.
@@ -78,6 +85,8 @@ Section "Velkin"
     Call SetShortcutIdentity
     IfFileExists "${SHORTCUT}" +2
     CreateShortcut "${SHORTCUT}" "$INSTDIR\velkin.exe"
+    WriteRegStr HKCU "${ACTIVATOR_KEY}" "" "Velkin toast activator"
+    WriteRegStr HKCU "${ACTIVATOR_KEY}\LocalServer32" "" '"$INSTDIR\velkin.exe"'
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "Velkin"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VELKIN_VERSION_TEXT}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${VELKIN_COMPANY}"
@@ -101,5 +110,6 @@ Section "Uninstall"
     Delete "$INSTDIR\qt.conf"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
+    DeleteRegKey HKCU "${ACTIVATOR_KEY}"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd
