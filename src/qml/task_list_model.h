@@ -5,6 +5,7 @@
 // the view clock (task_view_clock.h).
 #pragma once
 
+#include "qml/controller_binding.h"
 #include "models/todo_task.h"
 #include "qml/task_keyed_rows.h"
 
@@ -109,7 +110,7 @@ Q_SIGNALS:
 
 private:
     QPointer<TodoController> _controller;
-    QMetaObject::Connection _connection;
+    velkin::ControllerConnection _connection;
     int _openCount = 0;
     int _completedCount = 0;
 };

@@ -42,9 +42,7 @@ void TodoController::_resetToSignedOut()
     _authErrorMessage.reset();
     _syncStatusMessage.reset();
     _lastSyncedAt.reset();
-    _folders = {};
-    _lists = defaultSmartLists();
-    _tasks = {};
+    _workspace.reset();
     _selectedListId = SmartListIds::myDay;
     _selectedTaskId.reset();
     _accountDeletionError.reset();
@@ -85,9 +83,7 @@ QCoro::Task<> TodoController::signInWithGoogle()
                 _resetPreferenceRowIds();
             }
             _syncQueue.clear();
-            _folders = {};
-            _lists = defaultSmartLists();
-            _tasks = {};
+            _workspace.reset();
             _selectedListId = SmartListIds::myDay;
             _selectedTaskId.reset();
         }

@@ -24,9 +24,9 @@ void TodoController::enterDemoMode()
     _authErrorMessage.reset();
     _syncStatusMessage.reset();
 
-    _folders = MockData::folders();
-    _lists = MockData::lists();
-    _tasks = MockData::initialTasks(*_clock);
+    _workspace.setFolders(MockData::folders());
+    _workspace.setLists(MockData::lists());
+    _workspace.setTasks(MockData::initialTasks(*_clock));
 
     _selectedListId = SmartListIds::myDay;
     _selectedTaskId.reset();

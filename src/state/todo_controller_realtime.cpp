@@ -142,22 +142,6 @@ void TodoController::_pruneExpiredSelfWrites()
     }
 }
 
-void TodoController::_applySmartThemesJson(const QString &text)
-{
-    const Json::ParseResult parsed = Json::parse(text.toUtf8());
-    if (!parsed.ok() || !parsed.document.IsObject())
-        return;
-    QList<TodoList> lists = _lists;
-    for (TodoList &list : lists) {
-        if (!list.isSmart())
-            continue;
-        const rapidjson::Value *name = Json::member(parsed.document, list.id().toUtf8().constData());
-        if (name && name->IsString())
-            list = list.copyWith({.themeId = scenicThemeFromName(Json::toQString(*name))});
-    }
-    _lists = std::move(lists);
-}
-
 void TodoController::applyRealtimeEvent(const RealtimeRowEvent &event)
 {
     // A message still on its way when the session ended.
@@ -195,8 +179,8 @@ void TodoController::applyRealtimeEvent(const RealtimeRowEvent &event)
     case RealtimeTable::folders: {
         if (_syncQueue.isFolderDirty(id))
             return;
-        QList<TodoFolder> folders = _folders;
-        const qsizetype i = _folderIndex(id);
+        QList<TodoFolder> folders = _workspace.folders();
+        const qsizetype i = _workspace.folderIndex(id);
         if (isDelete) {
             if (i >= 0)
                 folders.removeAt(i);
@@ -208,14 +192,14 @@ void TodoController::applyRealtimeEvent(const RealtimeRowEvent &event)
             else
                 folders.append(*event.folder);
         }
-        _folders = std::move(folders);
+        _workspace.setFolders(std::move(folders));
         break;
     }
     case RealtimeTable::lists: {
         if (_syncQueue.isListDirty(id))
             return;
-        QList<TodoList> lists = _lists;
-        const qsizetype i = _listIndex(id);
+        QList<TodoList> lists = _workspace.lists();
+        const qsizetype i = _workspace.listIndex(id);
         if (isDelete) {
             if (i >= 0 && !lists[i].isSmart())
                 lists.removeAt(i);
@@ -229,14 +213,14 @@ void TodoController::applyRealtimeEvent(const RealtimeRowEvent &event)
             else
                 lists.append(*event.list);
         }
-        _lists = std::move(lists);
+        _workspace.setLists(std::move(lists));
         break;
     }
     case RealtimeTable::tasks: {
         if (_syncQueue.isTaskDirty(id))
             return;
-        QList<TodoTask> tasks = _tasks;
-        const qsizetype i = _taskIndex(id);
+        QList<TodoTask> tasks = _workspace.tasks();
+        const qsizetype i = _workspace.taskIndex(id);
         if (isDelete) {
             if (i >= 0)
                 tasks.removeAt(i);
@@ -249,10 +233,9 @@ void TodoController::applyRealtimeEvent(const RealtimeRowEvent &event)
                 tasks[i] = *event.task;
             else
                 tasks.prepend(*event.task);
-            std::stable_sort(tasks.begin(), tasks.end(),
-                             [](const TodoTask &a, const TodoTask &b) { return a.createdAt() > b.createdAt(); });
+            Workspace::sortNewestFirst(tasks);
         }
-        _tasks = std::move(tasks);
+        _workspace.setTasks(std::move(tasks));
         break;
     }
     case RealtimeTable::userPrefs: {
@@ -261,7 +244,7 @@ void TodoController::applyRealtimeEvent(const RealtimeRowEvent &event)
         if (*event.key == kDarkModePrefKey)
             _isDarkMode = *event.value == u"true";
         else if (*event.key == kSmartThemesPrefKey)
-            _applySmartThemesJson(*event.value);
+            _workspace.applySmartThemes(*event.value);
         else
             return;
         break;

@@ -80,7 +80,7 @@ void TodoController::_resyncAllScheduledReminders()
 {
     // Every task is told afresh: a copy scheduled by an earlier run may still be waiting.
     _scheduledReminders.clear();
-    const QList<TodoTask> tasks = _tasks;
+    const QList<TodoTask> tasks = _workspace.tasks();
     for (const TodoTask &task : tasks) {
         if (task.reminderAt())
             _syncTaskReminderSchedule(task);
@@ -102,10 +102,10 @@ void TodoController::_syncChangedReminderSchedules()
     const DateTime now = _now();
     // One look-up table instead of a search of the lists for every task.
     QHash<QString, QString> listNames;
-    listNames.reserve(_lists.size());
-    for (const TodoList &list : std::as_const(_lists))
+    listNames.reserve(_workspace.lists().size());
+    for (const TodoList &list : std::as_const(_workspace.lists()))
         listNames.insert(list.id(), list.title());
-    const QList<TodoTask> tasks = _tasks;
+    const QList<TodoTask> tasks = _workspace.tasks();
     qsizetype withReminder = 0;
     for (const TodoTask &task : tasks) {
         if (!task.reminderAt())
@@ -205,7 +205,7 @@ void TodoController::_scheduleNextReminderCheck()
 
     const DateTime now = _now();
     std::optional<DateTime> next;
-    for (const TodoTask &task : std::as_const(_tasks)) {
+    for (const TodoTask &task : std::as_const(_workspace.tasks())) {
         if (task.isCompleted() || !task.reminderAt())
             continue;
         // Due now (set during its own minute, or arrived late from the cache or another device):
@@ -242,7 +242,7 @@ QCoro::Task<QList<TodoTask>> TodoController::checkDueReminders()
     const DateTime now = _now();
     QList<TodoTask> fired;
 
-    const QList<TodoTask> snapshot = _tasks;
+    const QList<TodoTask> snapshot = _workspace.tasks();
     for (const TodoTask &snapshotTask : snapshot) {
         if (!_isReminderDueNow(snapshotTask, now))
             continue;

@@ -67,12 +67,6 @@ QCoro::Task<Failure> attempt(QCoro::Task<> op)
     co_return Failure {};
 }
 
-void sortNewestFirst(QList<TodoTask> &tasks)
-{
-    std::stable_sort(tasks.begin(), tasks.end(),
-                     [](const TodoTask &a, const TodoTask &b) { return a.createdAt() > b.createdAt(); });
-}
-
 } // namespace
 
 // --- Error classes ------------------------------------------------------------------------------
@@ -264,13 +258,13 @@ QCoro::Task<> TodoController::flushPendingChanges()
         // Each record is read from the workspace when its turn comes, so a change made during
         // the flush may already go out in its newer state.
         for (const QString &id : batch.dirtyFolderIds.values()) {
-            const qsizetype i = _folderIndex(id);
+            const qsizetype i = _workspace.folderIndex(id);
             if (i < 0) {
                 landed(u"folders"_s, id);
                 continue;
             }
-            _expectEcho(u"folders:"_s + id, recordPayloadText(_folders[i]));
-            std::exception_ptr error = (co_await attempt(repo->upsertFolder(userId, _folders[i]))).error;
+            _expectEcho(u"folders:"_s + id, recordPayloadText(_workspace.folders()[i]));
+            std::exception_ptr error = (co_await attempt(repo->upsertFolder(userId, _workspace.folders()[i]))).error;
             if (gone())
                 co_return;
             if (error && !echoed(u"folders"_s, id))
@@ -279,13 +273,13 @@ QCoro::Task<> TodoController::flushPendingChanges()
                 landed(u"folders"_s, id);
         }
         for (const QString &id : batch.dirtyListIds.values()) {
-            const qsizetype i = _listIndex(id);
-            if (i < 0 || _lists[i].isSmart()) {
+            const qsizetype i = _workspace.listIndex(id);
+            if (i < 0 || _workspace.lists()[i].isSmart()) {
                 landed(u"lists"_s, id);
                 continue;
             }
-            _expectEcho(u"lists:"_s + id, recordPayloadText(_lists[i]));
-            std::exception_ptr error = (co_await attempt(repo->upsertList(userId, _lists[i]))).error;
+            _expectEcho(u"lists:"_s + id, recordPayloadText(_workspace.lists()[i]));
+            std::exception_ptr error = (co_await attempt(repo->upsertList(userId, _workspace.lists()[i]))).error;
             if (gone())
                 co_return;
             if (error && !echoed(u"lists"_s, id))
@@ -294,13 +288,13 @@ QCoro::Task<> TodoController::flushPendingChanges()
                 landed(u"lists"_s, id);
         }
         for (const QString &id : batch.dirtyTaskIds.values()) {
-            const qsizetype i = _taskIndex(id);
+            const qsizetype i = _workspace.taskIndex(id);
             if (i < 0) {
                 landed(u"tasks"_s, id);
                 continue;
             }
-            _expectEcho(u"tasks:"_s + id, recordPayloadText(_tasks[i]));
-            std::exception_ptr error = (co_await attempt(repo->upsertTask(userId, _tasks[i]))).error;
+            _expectEcho(u"tasks:"_s + id, recordPayloadText(_workspace.tasks()[i]));
+            std::exception_ptr error = (co_await attempt(repo->upsertTask(userId, _workspace.tasks()[i]))).error;
             if (gone())
                 co_return;
             if (error && !echoed(u"tasks"_s, id))
@@ -313,7 +307,7 @@ QCoro::Task<> TodoController::flushPendingChanges()
             if (key == kDarkModePrefKey)
                 value = _isDarkMode ? u"true"_s : u"false"_s;
             else if (key == kSmartThemesPrefKey)
-                value = _smartThemesJson();
+                value = _workspace.smartThemesJson();
             else {
                 landed(u"userPrefs"_s, key);
                 continue;
@@ -477,13 +471,13 @@ void TodoController::_mergeRemoteSnapshot(const WorkspaceSnapshot &snapshot)
     // A load may overlap a flush: its records not written yet are pending changes as well. Still
     // here, the local version stays; gone here (a deletion on its way), the loaded row is not taken.
     const auto pendingIds = [this](const QString &table, OrderedIdSet dirty, OrderedIdSet deleted,
-                                   qsizetype (TodoController::*indexOf)(const QString &) const) {
+                                   RecordKind kind) {
         const QString prefix = table + u':';
         for (const QString &key : _inFlightRecords.values()) {
             if (!key.startsWith(prefix))
                 continue;
             const QString id = key.mid(prefix.size());
-            ((this->*indexOf)(id) >= 0 ? dirty : deleted).insert(id);
+            (_workspace.indexOf(kind, id) >= 0 ? dirty : deleted).insert(id);
         }
         return std::pair {std::move(dirty), std::move(deleted)};
     };
@@ -492,47 +486,34 @@ void TodoController::_mergeRemoteSnapshot(const WorkspaceSnapshot &snapshot)
     };
 
     const auto [dirtyFolders, deletedFolders] =
-        pendingIds(u"folders"_s, _syncQueue.dirtyFolderIds(), _syncQueue.deletedFolderIds(), &TodoController::_folderIndex);
+        pendingIds(u"folders"_s, _syncQueue.dirtyFolderIds(), _syncQueue.deletedFolderIds(), RecordKind::folder);
     const auto [dirtyLists, deletedLists] =
-        pendingIds(u"lists"_s, _syncQueue.dirtyListIds(), _syncQueue.deletedListIds(), &TodoController::_listIndex);
+        pendingIds(u"lists"_s, _syncQueue.dirtyListIds(), _syncQueue.deletedListIds(), RecordKind::list);
     const auto [dirtyTasks, deletedTasks] =
-        pendingIds(u"tasks"_s, _syncQueue.dirtyTaskIds(), _syncQueue.deletedTaskIds(), &TodoController::_taskIndex);
+        pendingIds(u"tasks"_s, _syncQueue.dirtyTaskIds(), _syncQueue.deletedTaskIds(), RecordKind::task);
 
-    _folders = mergeRemoteRecords(snapshot.folders, _folders, dirtyFolders, deletedFolders);
+    _workspace.setFolders(mergeRemoteRecords(snapshot.folders, _workspace.folders(), dirtyFolders, deletedFolders));
 
     QList<TodoList> smartLists;
     QList<TodoList> localCustomLists;
-    for (const TodoList &list : _lists)
+    for (const TodoList &list : _workspace.lists())
         (list.isSmart() ? smartLists : localCustomLists).append(list);
     if (!isPrefPending(kSmartThemesPrefKey)) {
         smartLists = defaultSmartLists();
-        const QString themes = snapshot.prefs.value(kSmartThemesPrefKey);
-        if (!themes.isEmpty()) {
-            const Json::ParseResult parsed = Json::parse(themes.toUtf8());
-            if (parsed.ok() && parsed.document.IsObject()) {
-                for (TodoList &list : smartLists) {
-                    const rapidjson::Value *name = Json::member(parsed.document, list.id().toUtf8().constData());
-                    if (name && name->IsString())
-                        list = list.copyWith({.themeId = scenicThemeFromName(Json::toQString(*name))});
-                }
-            }
-        }
+        Workspace::applySmartThemes(smartLists, snapshot.prefs.value(kSmartThemesPrefKey));
     }
-    _lists = smartLists + mergeRemoteRecords(snapshot.lists, localCustomLists, dirtyLists, deletedLists);
-    if (_listIndex(_selectedListId) < 0)
+    _workspace.setLists(smartLists + mergeRemoteRecords(snapshot.lists, localCustomLists, dirtyLists, deletedLists));
+    if (_workspace.listIndex(_selectedListId) < 0)
         _selectedListId = SmartListIds::myDay;
 
-    QList<TodoTask> tasks = mergeRemoteRecords(snapshot.tasks, _tasks, dirtyTasks, deletedTasks);
-    sortNewestFirst(tasks);
-    _tasks = std::move(tasks);
-    if (_selectedTaskId && _taskIndex(*_selectedTaskId) < 0)
+    _workspace.setTasksNewestFirst(mergeRemoteRecords(snapshot.tasks, _workspace.tasks(), dirtyTasks, deletedTasks));
+    if (_selectedTaskId && _workspace.taskIndex(*_selectedTaskId) < 0)
         _selectedTaskId.reset();
 
     if (!isPrefPending(kDarkModePrefKey) && snapshot.prefs.contains(kDarkModePrefKey))
         _isDarkMode = snapshot.prefs.value(kDarkModePrefKey) == u"true";
 
-    const bool hasCustomLists = std::any_of(_lists.cbegin(), _lists.cend(), [](const TodoList &l) { return !l.isSmart(); });
-    if (_tasks.isEmpty() && !hasCustomLists && _folders.isEmpty() && !_syncQueue.hasPendingChanges()
+    if (_workspace.isBlank() && !_syncQueue.hasPendingChanges()
         && !_lastSyncedAt) {
         const DateTime now = _now();
         TodoTask::Fields fields;
@@ -545,8 +526,8 @@ void TodoController::_mergeRemoteSnapshot(const WorkspaceSnapshot &snapshot)
         fields.dueDate = now.startOfLocalDay();
         fields.note = kWelcomeNote;
         const TodoTask welcome(std::move(fields));
-        _tasks = {welcome};
-        _queueTaskCreated(welcome.id());
+        _workspace.setTasks({welcome});
+        _queueCreated(RecordKind::task, welcome.id());
     }
     _rearmReminders();
 }
@@ -615,10 +596,8 @@ QCoro::Task<> TodoController::_loadRemoteWorkspace(QString userId)
 
 void TodoController::_resetWorkspace()
 {
-    _folders = {};
-    _lists = defaultSmartLists();
-    _tasks = {};
-    if (_listIndex(_selectedListId) < 0)
+    _workspace.reset();
+    if (_workspace.listIndex(_selectedListId) < 0)
         _selectedListId = SmartListIds::myDay;
     _selectedTaskId.reset();
     _rearmReminders();

@@ -10,9 +10,9 @@ struct TodoControllerTestAccess
     static void setWorkspace(TodoController &c, QList<TodoFolder> folders, QList<TodoList> customLists,
                              QList<TodoTask> tasks)
     {
-        c._folders = std::move(folders);
-        c._lists = defaultSmartLists() + customLists;
-        c._tasks = std::move(tasks);
+        c._workspace.setFolders(std::move(folders));
+        c._workspace.setLists(defaultSmartLists() + customLists);
+        c._workspace.setTasks(std::move(tasks));
     }
 
     // A signed-in session whose repository exists: the queueing hooks mark from now on.
