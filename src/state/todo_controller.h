@@ -475,6 +475,15 @@ private:
     // The running flush's records whose write or deletion has not succeeded, as failed parts
     // (never as created here: the write may have landed).
     FailedSyncParts _inFlightParts() const;
+    // The upsert of a record as the workspace holds it now, and the content its echo will carry;
+    // none when there is nothing to write (the record is gone, or is a smart list).
+    struct RecordWrite
+    {
+        QByteArray content;
+        std::function<QCoro::Task<>()> send;
+    };
+    std::optional<RecordWrite> _recordWrite(TodoRepository &repo, const QString &userId, RecordKind kind,
+                                            const QString &id) const;
 
     // Offline cache
     std::optional<CachedWorkspaceState> _buildCachedState() const;
@@ -504,6 +513,15 @@ private:
     static QString _errorText(const std::exception_ptr &error);
     // No folders, the default smart lists, no tasks.
     void _resetWorkspace();
+    // Another user's session was found: the workspace, queue and sync time of the one before go.
+    void _dropOtherUsersWorkspace();
+    // The way online once the session is known good: push what is pending, load and merge, follow
+    // live changes, write the cache. True when every step went through; false when one failed
+    // (the sync state says why) or the session ended meanwhile (then nothing more is done).
+    QCoro::Task<bool> _goOnline(QString userId, std::function<bool()> sessionGone);
+    // The backend refused the session: with pending changes everything stays for the next
+    // sign-in; otherwise the session ends here.
+    QCoro::Task<> _onSessionRejected(std::function<bool()> sessionGone);
     // What sign-out and account deletion leave behind: nobody signed in, an empty workspace.
     void _resetToSignedOut();
 
@@ -517,6 +535,9 @@ private:
     // True (and the echo consumed) when the event carries exactly what this device wrote.
     bool _isOwnEcho(const QString &key, const RealtimeRowEvent &event);
     void _pruneExpiredSelfWrites();
+    // Applies another device's change of a folder, list or task to the workspace; false when the
+    // event carries no record.
+    bool _applyRemoteRecord(RecordKind kind, const QString &id, bool isDelete, const RealtimeRowEvent &event);
 
     // Local backups (todo_controller_backups.cpp)
     // A copy of the workspace as it is now, taken before a step that clears the offline copy or,

@@ -96,19 +96,7 @@ QCoro::Task<> TodoController::signInWithGoogle()
         _cancelReconnectTimer();
 
         const auto sessionGone = [&] { return _sessionEpoch != epoch || _isSigningOut; };
-        if (_syncQueue.hasPendingChanges()) {
-            co_await flushPendingChanges();
-            if (!self)
-                co_return;
-        }
-        if (!_isOffline && !sessionGone()) {
-            co_await _loadRemoteWorkspace(user.id());
-            if (!self)
-                co_return;
-            if (!_isOffline && !sessionGone())
-                _startRealtimeSync(user.id());
-        }
-        co_await flushLocalCache();
+        co_await _goOnline(user.id(), sessionGone);
         if (!self)
             co_return;
     } catch (...) {

@@ -56,6 +56,19 @@ struct Failure
     std::exception_ptr error;
 };
 
+QCoro::Task<> deleteRecord(TodoRepository &repo, RecordKind kind, const QString &id)
+{
+    switch (kind) {
+    case RecordKind::folder:
+        return repo.deleteFolder(id);
+    case RecordKind::list:
+        return repo.deleteList(id);
+    case RecordKind::task:
+        break;
+    }
+    return repo.deleteTask(id);
+}
+
 // Waits for op and hands back its failure instead of throwing it.
 QCoro::Task<Failure> attempt(QCoro::Task<> op)
 {
@@ -229,12 +242,10 @@ QCoro::Task<> TodoController::flushPendingChanges()
     const auto echoed = [this](const QString &table, const QString &id) {
         return _inFlightEchoed.contains(table + u':' + id);
     };
-    recordSelfWrites(u"folders"_s, batch.dirtyFolderIds, false);
-    recordSelfWrites(u"folders"_s, batch.deletedFolderIds, true);
-    recordSelfWrites(u"lists"_s, batch.dirtyListIds, false);
-    recordSelfWrites(u"lists"_s, batch.deletedListIds, true);
-    recordSelfWrites(u"tasks"_s, batch.dirtyTaskIds, false);
-    recordSelfWrites(u"tasks"_s, batch.deletedTaskIds, true);
+    for (const RecordKind kind : kRecordKinds) {
+        recordSelfWrites(recordTableName(kind), batch.dirtyIds(kind), false);
+        recordSelfWrites(recordTableName(kind), batch.deletedIds(kind), true);
+    }
     recordSelfWrites(u"userPrefs"_s, batch.dirtyPrefKeys, false);
     // From here on every cache write holds the batch's records as still pending, so a quit or
     // a crash before their answers leaves them queued for the next run.
@@ -257,50 +268,23 @@ QCoro::Task<> TodoController::flushPendingChanges()
     try {
         // Each record is read from the workspace when its turn comes, so a change made during
         // the flush may already go out in its newer state.
-        for (const QString &id : batch.dirtyFolderIds.values()) {
-            const qsizetype i = _workspace.folderIndex(id);
-            if (i < 0) {
-                landed(u"folders"_s, id);
-                continue;
+        for (const RecordKind kind : kRecordKinds) {
+            const QString table = recordTableName(kind);
+            for (const QString &id : batch.dirtyIds(kind).values()) {
+                std::optional<RecordWrite> write = _recordWrite(*repo, userId, kind, id);
+                if (!write) {
+                    landed(table, id);
+                    continue;
+                }
+                _expectEcho(table + u':' + id, std::move(write->content));
+                std::exception_ptr error = (co_await attempt(write->send())).error;
+                if (gone())
+                    co_return;
+                if (error && !echoed(table, id))
+                    noteWriteFailure(failed.of(kind), batch.createdLocallyIds(kind), id, std::move(error));
+                else
+                    landed(table, id);
             }
-            _expectEcho(u"folders:"_s + id, recordPayloadText(_workspace.folders()[i]));
-            std::exception_ptr error = (co_await attempt(repo->upsertFolder(userId, _workspace.folders()[i]))).error;
-            if (gone())
-                co_return;
-            if (error && !echoed(u"folders"_s, id))
-                noteWriteFailure(failed.folders, batch.createdLocallyFolderIds, id, std::move(error));
-            else
-                landed(u"folders"_s, id);
-        }
-        for (const QString &id : batch.dirtyListIds.values()) {
-            const qsizetype i = _workspace.listIndex(id);
-            if (i < 0 || _workspace.lists()[i].isSmart()) {
-                landed(u"lists"_s, id);
-                continue;
-            }
-            _expectEcho(u"lists:"_s + id, recordPayloadText(_workspace.lists()[i]));
-            std::exception_ptr error = (co_await attempt(repo->upsertList(userId, _workspace.lists()[i]))).error;
-            if (gone())
-                co_return;
-            if (error && !echoed(u"lists"_s, id))
-                noteWriteFailure(failed.lists, batch.createdLocallyListIds, id, std::move(error));
-            else
-                landed(u"lists"_s, id);
-        }
-        for (const QString &id : batch.dirtyTaskIds.values()) {
-            const qsizetype i = _workspace.taskIndex(id);
-            if (i < 0) {
-                landed(u"tasks"_s, id);
-                continue;
-            }
-            _expectEcho(u"tasks:"_s + id, recordPayloadText(_workspace.tasks()[i]));
-            std::exception_ptr error = (co_await attempt(repo->upsertTask(userId, _workspace.tasks()[i]))).error;
-            if (gone())
-                co_return;
-            if (error && !echoed(u"tasks"_s, id))
-                noteWriteFailure(failed.tasks, batch.createdLocallyTaskIds, id, std::move(error));
-            else
-                landed(u"tasks"_s, id);
         }
         for (const QString &key : batch.dirtyPrefKeys.values()) {
             QString value;
@@ -324,32 +308,23 @@ QCoro::Task<> TodoController::flushPendingChanges()
                 landed(u"userPrefs"_s, key);
             }
         }
-        const auto deleteAll = [&](const OrderedIdSet &ids, FailedSyncParts::Kind &kind, const QString &table,
-                                   QCoro::Task<> (TodoRepository::*remove)(QString)) -> QCoro::Task<bool> {
-            for (const QString &id : ids.values()) {
+        // Contents before their containers.
+        for (const RecordKind kind : {RecordKind::task, RecordKind::list, RecordKind::folder}) {
+            const QString table = recordTableName(kind);
+            for (const QString &id : batch.deletedIds(kind).values()) {
                 _expectEcho(table + u':' + id, QByteArray());
-                std::exception_ptr error = (co_await attempt((repo.get()->*remove)(id))).error;
+                std::exception_ptr error = (co_await attempt(deleteRecord(*repo, kind, id))).error;
                 if (gone())
-                    co_return false;
+                    co_return;
                 if (error && !echoed(table, id)) {
-                    kind.failedDeletes << id;
+                    failed.of(kind).failedDeletes << id;
                     anyRetryableFailure |= !_isRecordRefusal(error);
                     lastFailure = std::move(error);
                 } else {
                     landed(table, id);
                 }
             }
-            co_return true;
-        };
-        // Contents before their containers.
-        bool alive = co_await deleteAll(batch.deletedTaskIds, failed.tasks, u"tasks"_s, &TodoRepository::deleteTask);
-        if (alive)
-            alive = co_await deleteAll(batch.deletedListIds, failed.lists, u"lists"_s, &TodoRepository::deleteList);
-        if (alive)
-            alive = co_await deleteAll(batch.deletedFolderIds, failed.folders, u"folders"_s,
-                                       &TodoRepository::deleteFolder);
-        if (!alive)
-            co_return;
+        }
 
         // What failed is back in the queue from here on (and wins over other devices' versions).
         _inFlightRecords.clear();
@@ -401,6 +376,30 @@ QCoro::Task<> TodoController::flushPendingChanges()
         std::rethrow_exception(unexpected);
 }
 
+std::optional<TodoController::RecordWrite> TodoController::_recordWrite(TodoRepository &repo, const QString &userId,
+                                                                      RecordKind kind, const QString &id) const
+{
+    const qsizetype i = _workspace.indexOf(kind, id);
+    if (i < 0)
+        return std::nullopt;
+    switch (kind) {
+    case RecordKind::folder: {
+        const TodoFolder &folder = _workspace.folders()[i];
+        return RecordWrite {recordPayloadText(folder), [&repo, userId, folder] { return repo.upsertFolder(userId, folder); }};
+    }
+    case RecordKind::list: {
+        const TodoList &list = _workspace.lists()[i];
+        if (list.isSmart())
+            return std::nullopt;
+        return RecordWrite {recordPayloadText(list), [&repo, userId, list] { return repo.upsertList(userId, list); }};
+    }
+    case RecordKind::task:
+        break;
+    }
+    const TodoTask &task = _workspace.tasks()[i];
+    return RecordWrite {recordPayloadText(task), [&repo, userId, task] { return repo.upsertTask(userId, task); }};
+}
+
 FailedSyncParts TodoController::_inFlightParts() const
 {
     FailedSyncParts parts;
@@ -412,7 +411,10 @@ FailedSyncParts TodoController::_inFlightParts() const
             parts.failedPrefKeys << id;
             continue;
         }
-        FailedSyncParts::Kind &kind = table == u"folders" ? parts.folders : table == u"lists" ? parts.lists : parts.tasks;
+        const RecordKind recordKind = table == u"folders" ? RecordKind::folder
+            : table == u"lists"                          ? RecordKind::list
+                                                         : RecordKind::task;
+        FailedSyncParts::Kind &kind = parts.of(recordKind);
         (_inFlightDeletes.contains(key) ? kind.failedDeletes : kind.failedWrites) << id;
     }
     return parts;
@@ -603,6 +605,59 @@ void TodoController::_resetWorkspace()
     _rearmReminders();
 }
 
+void TodoController::_dropOtherUsersWorkspace()
+{
+    _beginNewSession(false);
+    _backupBeforeRemoval(BackupReason::sessionEnded);
+    _syncQueue.clear();
+    _resetWorkspace();
+    _lastSyncedAt.reset();
+    _resetPreferenceRowIds();
+}
+
+QCoro::Task<bool> TodoController::_goOnline(QString userId, std::function<bool()> sessionGone)
+{
+    QPointer<TodoController> self(this);
+    const auto reachable = [this] { return !_isOffline && !_requiresReauth; };
+    // Push first, so the server has this device's changes before the device reads it.
+    co_await flushPendingChanges();
+    if (!self || sessionGone())
+        co_return false;
+    if (reachable()) {
+        co_await _loadRemoteWorkspace(userId);
+        if (!self || sessionGone())
+            co_return false;
+        if (reachable())
+            _startRealtimeSync(userId);
+    }
+    const bool online = reachable();
+    co_await flushLocalCache();
+    co_return self && online;
+}
+
+QCoro::Task<> TodoController::_onSessionRejected(std::function<bool()> sessionGone)
+{
+    if (_syncQueue.hasPendingChanges()) {
+        // Keep everything: the changes go out once the user signs in again.
+        _requiresReauth = true;
+        _isOffline = false;
+        _syncStatusMessage = u"Session expired — sign in again to sync pending changes."_s;
+        co_return;
+    }
+    QPointer<TodoController> self(this);
+    _backupBeforeRemoval(BackupReason::sessionEnded);
+    co_await _clearLocalCache();
+    if (!self || sessionGone())
+        co_return;
+    _beginNewSession(false);
+    _syncQueue.clear();
+    _currentUser.reset();
+    _isOffline = false;
+    _requiresReauth = false;
+    _resetWorkspace();
+    _lastSyncedAt.reset();
+}
+
 QCoro::Task<> TodoController::bootstrapSession()
 {
     if (_isDemoMode)
@@ -650,13 +705,8 @@ QCoro::Task<> TodoController::bootstrapSession()
         case AuthSessionStatus::authenticated: {
             const AppUser user = session.user.value();
             if (cachedUser && cachedUser->id() != user.id()) {
-                _beginNewSession(false);
+                _dropOtherUsersWorkspace();
                 epoch = _sessionEpoch;
-                _backupBeforeRemoval(BackupReason::sessionEnded);
-                _syncQueue.clear();
-                _resetWorkspace();
-                _lastSyncedAt.reset();
-                _resetPreferenceRowIds();
                 co_await _clearLocalCache();
                 if (!self)
                     co_return;
@@ -669,46 +719,15 @@ QCoro::Task<> TodoController::bootstrapSession()
             _requiresReauth = false;
             _reconnectAttempt = 0;
             _cancelReconnectTimer();
-            co_await flushPendingChanges();
-            if (!self)
-                co_return;
-            if (sessionGone())
-                break;
-            if (!_isOffline && !_requiresReauth) {
-                co_await _loadRemoteWorkspace(user.id());
-                if (!self)
-                    co_return;
-                if (sessionGone())
-                    break;
-                if (!_isOffline && !_requiresReauth)
-                    _startRealtimeSync(user.id());
-            }
-            co_await flushLocalCache();
+            co_await _goOnline(user.id(), sessionGone);
             if (!self)
                 co_return;
             break;
         }
         case AuthSessionStatus::unauthenticated:
-            if (cachedUser && _syncQueue.hasPendingChanges()) {
-                // Keep everything: the changes go out once the user signs in again.
-                _requiresReauth = true;
-                _isOffline = false;
-                _syncStatusMessage = u"Session expired — sign in again to sync pending changes."_s;
-            } else {
-                _backupBeforeRemoval(BackupReason::sessionEnded);
-                co_await _clearLocalCache();
-                if (!self)
-                    co_return;
-                if (sessionGone())
-                    break;
-                _beginNewSession(false);
-                _syncQueue.clear();
-                _currentUser.reset();
-                _isOffline = false;
-                _requiresReauth = false;
-                _resetWorkspace();
-                _lastSyncedAt.reset();
-            }
+            co_await _onSessionRejected(sessionGone);
+            if (!self)
+                co_return;
             break;
         case AuthSessionStatus::offline:
             if (cachedUser) {
@@ -764,61 +783,23 @@ QCoro::Task<bool> TodoController::tryReconnectAndSync()
         case AuthSessionStatus::authenticated: {
             const AppUser user = session.user.value();
             if (!_currentUser || _currentUser->id() != user.id()) {
-                _beginNewSession(false);
+                _dropOtherUsersWorkspace();
                 epoch = _sessionEpoch;
-                _backupBeforeRemoval(BackupReason::sessionEnded);
-                _syncQueue.clear();
-                _resetWorkspace();
-                _lastSyncedAt.reset();
-                _resetPreferenceRowIds();
             }
             _currentUser = user;
             _isOffline = false;
             _requiresReauth = false;
             _syncStatusMessage.reset();
             _reconnectAttempt = 0;
-            // Push first, so the server has this device's changes before the device reads it.
-            co_await flushPendingChanges();
+            result = co_await _goOnline(user.id(), sessionGone);
             if (!self)
                 co_return false;
-            if (sessionGone())
-                break;
-            if (!_isOffline && !_requiresReauth) {
-                co_await _loadRemoteWorkspace(user.id());
-                if (!self)
-                    co_return false;
-                if (sessionGone())
-                    break;
-            }
-            if (!_isOffline && !_requiresReauth) {
-                _startRealtimeSync(user.id());
-                co_await flushLocalCache();
-                if (!self)
-                    co_return false;
-                result = true;
-            }
             break;
         }
         case AuthSessionStatus::unauthenticated:
-            if (_syncQueue.hasPendingChanges()) {
-                _requiresReauth = true;
-                _isOffline = false;
-                _syncStatusMessage = u"Session expired — sign in again to sync pending changes."_s;
-            } else {
-                _backupBeforeRemoval(BackupReason::sessionEnded);
-                co_await _clearLocalCache();
-                if (!self)
-                    co_return false;
-                if (sessionGone())
-                    break;
-                _beginNewSession(false);
-                _syncQueue.clear();
-                _currentUser.reset();
-                _isOffline = false;
-                _requiresReauth = false;
-                _resetWorkspace();
-                _lastSyncedAt.reset();
-            }
+            co_await _onSessionRejected(sessionGone);
+            if (!self)
+                co_return false;
             break;
         }
     } catch (...) {
