@@ -8,12 +8,16 @@ using namespace Qt::StringLiterals;
 TodoController::TodoController(ControllerServices services, QObject *parent)
     : QObject(parent), _clock(services.clock), _timers(services.timers),
       _idRandom(QRandomGenerator::system()), _reminderBackend(services.reminderBackend),
-      _cacheStore(std::move(services.cacheStore)), _repository(std::move(services.repository)),
+      _repository(std::move(services.repository)),
       _authService(std::move(services.authService)), _ping(std::move(services.ping)),
       _backupStore(std::move(services.backupStore)),
       _hasRepository(_repository != nullptr), _selectedListId(SmartListIds::myDay)
 {
     Q_ASSERT(_clock && _timers);
+    _cacheWriter = std::make_unique<CacheWriter>(
+        std::move(services.cacheStore), *_timers, [this] { return _buildCachedState(); },
+        [this](const CachedWorkspaceState &state) { _backupDaily(state); });
+    connect(_cacheWriter.get(), &CacheWriter::healthChanged, this, &TodoController::notifyListeners);
     _lastKnownDay = _today();
     // The first notification tells only what changed since the views first read the controller.
     _lastNotified = _notifiedStateNow();
@@ -74,7 +78,7 @@ void TodoController::dispose()
     _cancelTimer(_reminderCheckTimer);
     _cancelTimer(_batchSyncTimer);
     _cancelReconnectTimer();
-    _cancelTimer(_cacheWriteTimer);
+    _cacheWriter->cancelPending();
     _endRealtimeSubscription();
     _disposed = true;
     disconnect(this, &TodoController::changed, nullptr, nullptr);

@@ -14,6 +14,7 @@
 #include "services/cached_workspace_state.h"
 #include "services/realtime_row_event.h"
 #include "services/reminder_notification_backend.h"
+#include "state/cache_writer.h"
 #include "state/controller_services.h"
 #include "state/sync_queue.h"
 #include "state/workspace.h"
@@ -166,7 +167,7 @@ public:
     // cache write (until one succeeds again), else, for the rest of this run, a saved copy that
     // could not be read and was kept aside. "" when none.
     QString cacheProblemMessage() const;
-    bool isCacheWriteFailing() const { return _isCacheWriteFailing; }
+    bool isCacheWriteFailing() const;
     const PendingSyncQueue &syncQueue() const { return _syncQueue; }
     const QHash<QString, DateTime> &recentSelfWrites() const { return _recentSelfWrites; }
     bool dayRolloverActive() const { return _dayRolloverActive; }
@@ -500,8 +501,6 @@ private:
     void _mergeRemoteSnapshot(const WorkspaceSnapshot &snapshot);
     void _scheduleBatchSync();
     void _scheduleReconnectProbe();
-    // Takes the store's health after a load or save; notifies when it changed.
-    void _noteCacheHealth(LocalCacheStore &store);
     static bool _isAuthError(const std::exception_ptr &error);
     static bool _isLikelyOfflineError(const std::exception_ptr &error);
     // A write refused for what the record holds (too large, or a 4xx other than 401, 403, 408
@@ -610,7 +609,8 @@ private:
     // Points at _ownedReminderBackend when nothing was injected and it has been made.
     ReminderNotificationBackend *_reminderBackend;
     std::unique_ptr<ReminderNotificationBackend> _ownedReminderBackend;
-    std::shared_ptr<LocalCacheStore> _cacheStore;
+    // Writes the offline cache file (and holds the cache store).
+    std::unique_ptr<CacheWriter> _cacheWriter;
     std::shared_ptr<TodoRepository> _repository;
     std::shared_ptr<AuthService> _authService;
     std::function<QCoro::Task<QString>()> _ping;
@@ -650,8 +650,6 @@ private:
     bool _isSigningInWithBrowser = false;
     bool _signInCancelled = false;
     bool _isRestoringCache = false;
-    bool _isCacheWriteFailing = false;
-    std::optional<QString> _cacheSetAsideFile;
     bool _isSyncing = false;
     bool _isFlushing = false;
     bool _isOffline = false;
@@ -712,7 +710,6 @@ private:
     OneShotTimer *_reminderCheckTimer = nullptr;
     OneShotTimer *_batchSyncTimer = nullptr;
     OneShotTimer *_reconnectTimer = nullptr;
-    OneShotTimer *_cacheWriteTimer = nullptr;
     bool _dayRolloverActive = false;
     bool _reminderWatcherActive = false;
     // The backend's start-up initialisation has completed (well or not) and the schedule has

@@ -29,7 +29,7 @@ void TodoController::_resetToSignedOut()
     _beginNewSession(false);
     _cancelTimer(_batchSyncTimer);
     _cancelReconnectTimer();
-    _cancelTimer(_cacheWriteTimer);
+    _cacheWriter->cancelPending();
     _reminderAlertTask.reset();
     _syncQueue.clear();
     _recentSelfWrites.clear();
@@ -118,7 +118,7 @@ QCoro::Task<> TodoController::signOut()
     const std::shared_ptr<AuthService> auth = _authService;
     _cancelTimer(_batchSyncTimer);
     _cancelReconnectTimer();
-    _cancelTimer(_cacheWriteTimer);
+    _cacheWriter->cancelPending();
     // A session check answered from here on must not sign the user back in.
     _isSigningOut = true;
 
@@ -202,7 +202,7 @@ QCoro::Task<bool> TodoController::deleteAccountAndPurgeData(QString confirmation
     _accountDeletionError.reset();
     _cancelTimer(_batchSyncTimer);
     _cancelReconnectTimer();
-    _cancelTimer(_cacheWriteTimer);
+    _cacheWriter->cancelPending();
     notifyListeners();
 
     const quint64 epoch = _sessionEpoch;

@@ -14,12 +14,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-constexpr std::chrono::milliseconds kCacheWriteDebounce {150};
-
-} // namespace
-
 CachedWorkspaceState::Prefs TodoController::_currentPrefsMap() const
 {
     return {{kDarkModePrefKey, _isDarkMode ? u"true"_s : u"false"_s}, {kSmartThemesPrefKey, _workspace.smartThemesJson()}};
@@ -59,70 +53,34 @@ std::optional<CachedWorkspaceState> TodoController::_buildCachedState() const
 
 void TodoController::_persistLocalCache(bool debounce)
 {
-    if (!_cacheStore || !_currentUser || _isDemoMode)
+    if (!_cacheWriter->store() || !_currentUser || _isDemoMode)
         return;
-    _cancelTimer(_cacheWriteTimer);
-    if (!debounce) {
-        velkin::startDetached(flushLocalCache());
-        return;
-    }
-    if (!_cacheWriteTimer) {
-        _cacheWriteTimer = _timers->createTimer(this);
-        connect(_cacheWriteTimer, &OneShotTimer::timeout, this, [this] { velkin::startDetached(flushLocalCache()); });
-    }
-    _cacheWriteTimer->start(kCacheWriteDebounce);
+    _cacheWriter->write(debounce);
 }
 
 QCoro::Task<> TodoController::flushLocalCache()
 {
-    _cancelTimer(_cacheWriteTimer);
-    std::optional<CachedWorkspaceState> state = _buildCachedState();
-    // The store is held here, so a write that is still running outlives a destroyed controller.
-    std::shared_ptr<LocalCacheStore> store = _cacheStore;
-    if (store && state) {
-        QPointer<TodoController> self(this);
-        _backupDaily(*state);
-        co_await store->save(std::move(*state));
-        if (self)
-            _noteCacheHealth(*store);
-    }
-}
-
-void TodoController::_noteCacheHealth(LocalCacheStore &store)
-{
-    const QString before = cacheProblemMessage();
-    _isCacheWriteFailing = store.isWriteFailing();
-    if (std::optional<QString> setAside = store.takeSetAsideFile())
-        _cacheSetAsideFile = std::move(setAside);
-    if (cacheProblemMessage() != before)
-        notifyListeners();
+    return _cacheWriter->writeNow();
 }
 
 QString TodoController::cacheProblemMessage() const
 {
-    if (_isCacheWriteFailing)
-        return u"Can't save on this device (disk full or read-only?) — recent changes will be lost when Velkin closes."_s;
-    if (_cacheSetAsideFile)
-        return u"The saved offline copy could not be read; it was kept as %1."_s.arg(*_cacheSetAsideFile);
-    return {};
+    return _cacheWriter->problemMessage();
+}
+
+bool TodoController::isCacheWriteFailing() const
+{
+    return _cacheWriter->isWriteFailing();
 }
 
 bool TodoController::flushLocalCacheBlocking(std::chrono::milliseconds bound)
 {
-    _cancelTimer(_cacheWriteTimer);
-    if (!_cacheStore)
-        return true;
-    if (std::optional<CachedWorkspaceState> state = _buildCachedState())
-        velkin::startDetached(_cacheStore->save(std::move(*state)));
-    return _cacheStore->waitForPendingWrites(bound);
+    return _cacheWriter->writeBlocking(bound);
 }
 
 QCoro::Task<> TodoController::_clearLocalCache()
 {
-    _cancelTimer(_cacheWriteTimer);
-    std::shared_ptr<LocalCacheStore> store = _cacheStore;
-    if (store)
-        co_await store->clear();
+    return _cacheWriter->clear();
 }
 
 void TodoController::_hydrateFromCache(const CachedWorkspaceState &state)

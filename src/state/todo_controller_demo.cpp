@@ -8,7 +8,7 @@ void TodoController::enterDemoMode()
     // Nothing of a previous session may keep running or be written later.
     _cancelTimer(_batchSyncTimer);
     _cancelReconnectTimer();
-    _cancelTimer(_cacheWriteTimer);
+    _cacheWriter->cancelPending();
     _beginNewSession(false);
     _syncQueue.clear();
     _recentSelfWrites.clear();

@@ -663,7 +663,7 @@ QCoro::Task<> TodoController::bootstrapSession()
     if (_isDemoMode)
         co_return;
     QPointer<TodoController> self(this);
-    const std::shared_ptr<LocalCacheStore> store = _cacheStore;
+    const std::shared_ptr<LocalCacheStore> store = _cacheWriter->store();
     const std::shared_ptr<AuthService> auth = _authService;
     _authErrorMessage.reset();
 
@@ -675,7 +675,7 @@ QCoro::Task<> TodoController::bootstrapSession()
         if (!self)
             co_return;
         _isRestoringCache = false;
-        _noteCacheHealth(*store);
+        _cacheWriter->takeHealth();
     }
     if (cached) {
         _hydrateFromCache(*cached);

@@ -74,7 +74,7 @@ struct TodoControllerTestAccess
     static bool timerActive(const OneShotTimer *timer) { return timer && timer->isActive(); }
     static bool batchTimerActive(const TodoController &c) { return timerActive(c._batchSyncTimer); }
     static bool reconnectTimerActive(const TodoController &c) { return timerActive(c._reconnectTimer); }
-    static bool cacheTimerActive(const TodoController &c) { return timerActive(c._cacheWriteTimer); }
+    static bool cacheTimerActive(const TodoController &c) { return c._cacheWriter->isWaitingForTypingPause(); }
     static std::chrono::milliseconds reconnectRemaining(const TodoController &c)
     {
         return c._reconnectTimer ? c._reconnectTimer->remaining() : std::chrono::milliseconds(0);
