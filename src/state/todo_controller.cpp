@@ -1,13 +1,15 @@
 // Construction, notification and disposal of the controller.
 #include "state/todo_controller.h"
 
+#include "core/async.h"
+
 #include <QRandomGenerator>
 
 using namespace Qt::StringLiterals;
 
 TodoController::TodoController(ControllerServices services, QObject *parent)
     : QObject(parent), _clock(services.clock), _timers(services.timers),
-      _idRandom(QRandomGenerator::system()), _reminderBackend(services.reminderBackend),
+      _idRandom(QRandomGenerator::system()),
       _repository(std::move(services.repository)),
       _authService(std::move(services.authService)), _ping(std::move(services.ping)),
       _backupStore(std::move(services.backupStore)),
@@ -18,6 +20,8 @@ TodoController::TodoController(ControllerServices services, QObject *parent)
         std::move(services.cacheStore), *_timers, [this] { return _buildCachedState(); },
         [this](const CachedWorkspaceState &state) { _backupDaily(state); });
     connect(_cacheWriter.get(), &CacheWriter::healthChanged, this, &TodoController::notifyListeners);
+    _reminders = std::make_unique<ReminderScheduler>(*_clock, *_timers, services.reminderBackend,
+                                                     [this] { velkin::startDetached(checkDueReminders()); });
     _lastKnownDay = _today();
     // The first notification tells only what changed since the views first read the controller.
     _lastNotified = _notifiedStateNow();
@@ -73,9 +77,8 @@ void TodoController::notifyListeners()
 void TodoController::dispose()
 {
     _dayRolloverActive = false;
-    _reminderWatcherActive = false;
+    _reminders->setActive(false);
     _cancelTimer(_midnightTimer);
-    _cancelTimer(_reminderCheckTimer);
     _cancelTimer(_batchSyncTimer);
     _cancelReconnectTimer();
     _cacheWriter->cancelPending();

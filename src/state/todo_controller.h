@@ -16,6 +16,7 @@
 #include "services/reminder_notification_backend.h"
 #include "state/cache_writer.h"
 #include "state/controller_services.h"
+#include "state/reminder_scheduler.h"
 #include "state/sync_queue.h"
 #include "state/workspace.h"
 
@@ -171,7 +172,7 @@ public:
     const PendingSyncQueue &syncQueue() const { return _syncQueue; }
     const QHash<QString, DateTime> &recentSelfWrites() const { return _recentSelfWrites; }
     bool dayRolloverActive() const { return _dayRolloverActive; }
-    bool reminderWatcherActive() const { return _reminderWatcherActive; }
+    bool reminderWatcherActive() const { return _reminders->isActive(); }
     DateTime lastKnownDay() const { return _lastKnownDay; }
 
     // --- Derived views (each call evaluates afresh; "now" is read once per call) --------------
@@ -558,22 +559,11 @@ private:
 
     // Reminder seams
     void _requestReminderPermissions();
-    void _syncTaskReminderSchedule(const TodoTask &task);
-    void _cancelTaskNotification(const QString &taskId);
-    void _scheduleNextReminderCheck();
-    void _resyncAllScheduledReminders();
     QCoro::Task<> _initializeReminderBackend();
     // After the workspace was installed or changed from outside (offline cache, remote load,
     // realtime event, demo content): hands the schedule every reminder that is new, moved,
     // cleared or completed there, and re-arms the in-app check. Nothing before the watcher runs.
     void _rearmReminders();
-    // The schedule of every task whose reminder differs from what the backend was last told.
-    void _syncChangedReminderSchedules();
-    // Due now and not delivered by this run yet.
-    bool _isReminderDueNow(const TodoTask &task, const DateTime &now) const;
-    // Sign-out and account deletion: cancels every notification handed to the backend and
-    // forgets what was delivered.
-    void _dropReminderState();
     // The notification text under the task's title.
     QString _reminderBody(const TodoTask &task) const;
 
@@ -606,9 +596,8 @@ private:
     Clock *_clock;
     TimerSource *_timers;
     QRandomGenerator *_idRandom;
-    // Points at _ownedReminderBackend when nothing was injected and it has been made.
-    ReminderNotificationBackend *_reminderBackend;
-    std::unique_ptr<ReminderNotificationBackend> _ownedReminderBackend;
+    // The notification backend's schedule, the delivered reminders and the in-app check's timer.
+    std::unique_ptr<ReminderScheduler> _reminders;
     // Writes the offline cache file (and holds the cache store).
     std::unique_ptr<CacheWriter> _cacheWriter;
     std::shared_ptr<TodoRepository> _repository;
@@ -707,28 +696,9 @@ private:
 
     // Timers (none until armed) and watcher flags
     OneShotTimer *_midnightTimer = nullptr;
-    OneShotTimer *_reminderCheckTimer = nullptr;
     OneShotTimer *_batchSyncTimer = nullptr;
     OneShotTimer *_reconnectTimer = nullptr;
     bool _dayRolloverActive = false;
-    bool _reminderWatcherActive = false;
-    // The backend's start-up initialisation has completed (well or not) and the schedule has
-    // been brought up to date once.
-    bool _reminderBackendReady = false;
-    // What the backend was last told for each task with a reminder, so a change from outside
-    // reaches the schedule once and an unchanged task is left alone.
-    struct ScheduledReminder
-    {
-        std::optional<DateTime> reminderAt;
-        bool completed = false;
-        QString title;
-        QString listName;
-        bool operator==(const ScheduledReminder &) const = default;
-    };
-    QHash<QString, ScheduledReminder> _scheduledReminders;
-    // Task id -> the reminder minute this run has delivered: shown once per reminder even when
-    // another device's older copy of the task comes back without the delivery mark.
-    QHash<QString, DateTime> _deliveredReminders;
     bool _disposed = false;
     std::optional<NotifiedState> _lastNotified;
 };

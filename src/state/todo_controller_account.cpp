@@ -46,7 +46,7 @@ void TodoController::_resetToSignedOut()
     _selectedListId = SmartListIds::myDay;
     _selectedTaskId.reset();
     _accountDeletionError.reset();
-    _dropReminderState();
+    _reminders->dropAll();
 }
 
 QCoro::Task<> TodoController::signInWithGoogle()

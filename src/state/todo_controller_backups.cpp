@@ -291,7 +291,7 @@ int TodoController::_restoreDocument(const CachedWorkspaceState &document)
     _workspace.setLists(std::move(lists));
     _workspace.setTasksNewestFirst(std::move(tasks));
     for (const TodoTask &task : std::as_const(restored))
-        _syncTaskReminderSchedule(task);
+        _reminders->syncTask(_workspace, task);
     _serverRemovalDocument.reset();
     _serverRemovalCount = 0;
     _afterQueueMutation();
@@ -472,7 +472,7 @@ bool TodoController::importICalendar(const QString &path)
     _workspace.setTasksNewestFirst(std::move(tasks));
     for (const TodoTask &task : std::as_const(_workspace.tasks())) {
         if (task.listId() == list.id())
-            _syncTaskReminderSchedule(task);
+            _reminders->syncTask(_workspace, task);
     }
     _afterQueueMutation();
     _backupMessage = u"Imported %1 into the list \"%2\"."_s.arg(

@@ -81,11 +81,11 @@ void TodoController::deleteList(const QString &listId)
     if (_selectedListId == listId)
         _selectedListId = SmartListIds::myDay;
     for (const QString &taskId : std::as_const(removedTaskIds)) {
-        _cancelTaskNotification(taskId);
+        _reminders->cancelTask(taskId);
         _queueDeleted(RecordKind::task, taskId);
     }
     _queueDeleted(RecordKind::list, listId);
-    _scheduleNextReminderCheck();
+    _reminders->armNextCheck(_workspace);
     notifyListeners();
 }
 
@@ -196,13 +196,13 @@ void TodoController::deleteFolder(const QString &folderId)
     if (removedListIdSet.contains(_selectedListId))
         _selectedListId = SmartListIds::myDay;
     for (const QString &taskId : std::as_const(removedTaskIds)) {
-        _cancelTaskNotification(taskId);
+        _reminders->cancelTask(taskId);
         _queueDeleted(RecordKind::task, taskId);
     }
     for (const QString &listId : std::as_const(removedListIds))
         _queueDeleted(RecordKind::list, listId);
     _queueDeleted(RecordKind::folder, folderId);
-    _scheduleNextReminderCheck();
+    _reminders->armNextCheck(_workspace);
     notifyListeners();
 }
 

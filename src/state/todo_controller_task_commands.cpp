@@ -111,11 +111,11 @@ void TodoController::updateTaskReminder(const QString &taskId, std::optional<Dat
     });
     if (found) {
         // Set again by the user: delivered again, even for a minute already shown.
-        _deliveredReminders.remove(taskId);
+        _reminders->forgetDelivery(taskId);
         if (const auto task = taskById(taskId))
-            _syncTaskReminderSchedule(*task);
+            _reminders->syncTask(_workspace, *task);
     }
-    _scheduleNextReminderCheck();
+    _reminders->armNextCheck(_workspace);
 }
 
 void TodoController::updateTaskReminder(const QString &taskId, const QDateTime &reminderAt)
@@ -133,9 +133,9 @@ void TodoController::toggleTaskCompleted(const QString &taskId)
     });
     if (found) {
         if (const auto task = taskById(taskId))
-            _syncTaskReminderSchedule(*task);
+            _reminders->syncTask(_workspace, *task);
     }
-    _scheduleNextReminderCheck();
+    _reminders->armNextCheck(_workspace);
 }
 
 void TodoController::toggleTaskImportant(const QString &taskId)
@@ -261,8 +261,8 @@ void TodoController::deleteTask(const QString &taskId)
     _workspace.setTasks(std::move(tasks));
     if (_selectedTaskId == taskId)
         _selectedTaskId.reset();
-    _cancelTaskNotification(taskId);
+    _reminders->cancelTask(taskId);
     _queueDeleted(RecordKind::task, taskId);
-    _scheduleNextReminderCheck();
+    _reminders->armNextCheck(_workspace);
     notifyListeners();
 }
