@@ -655,6 +655,7 @@ private:
     std::optional<QString> _accountDeletionError;
     PendingSyncQueue _syncQueue;
     QHash<QString, DateTime> _recentSelfWrites; // "tasks:t1" -> when this device wrote it
+    std::optional<DateTime> _lastSelfWritePrune;
     // What this device wrote for a self-write key and has not seen come back yet, oldest first:
     // payload texts, preference values, or an empty text for a deletion.
     QHash<QString, QList<QByteArray>> _selfWriteEchoes;

@@ -21,6 +21,7 @@ namespace {
 // message was unreadable) is forgotten after this long; the time is housekeeping only, never
 // what tells an echo from another device's change.
 constexpr qint64 kSelfWriteTtlMicros = 10 * 60 * DateTime::kMicrosPerSecond;
+constexpr qint64 kSelfWritePruneIntervalMicros = 60 * DateTime::kMicrosPerSecond;
 // Writes recorded for one row and not come back yet; older ones beyond this are forgotten.
 constexpr qsizetype kMaxEchoesPerRow = 16;
 
@@ -188,6 +189,12 @@ void TodoController::_resetPreferenceRowIds()
 void TodoController::_pruneExpiredSelfWrites()
 {
     const DateTime now = _now();
+    // Every event (each echo of a flush among them) comes here: the records are gone through at
+    // most once per interval, and at once when the clock was set back.
+    if (_lastSelfWritePrune && *_lastSelfWritePrune <= now
+        && _lastSelfWritePrune->microsTo(now) < kSelfWritePruneIntervalMicros)
+        return;
+    _lastSelfWritePrune = now;
     for (auto it = _recentSelfWrites.begin(); it != _recentSelfWrites.end();) {
         const qint64 age = it.value().microsTo(now);
         // Dated in the future: the clock was set back since; such a record would never expire.

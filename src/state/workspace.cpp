@@ -31,7 +31,7 @@ void Workspace::sortNewestFirst(QList<TodoTask> &tasks)
 void Workspace::setTasksNewestFirst(QList<TodoTask> tasks)
 {
     sortNewestFirst(tasks);
-    m_tasks = std::move(tasks);
+    setTasks(std::move(tasks));
 }
 
 qsizetype Workspace::folderIndex(const QString &id) const
@@ -46,7 +46,18 @@ qsizetype Workspace::listIndex(const QString &id) const
 
 qsizetype Workspace::taskIndex(const QString &id) const
 {
-    return indexById(m_tasks, id);
+    // A scan is cheaper than building the table for the odd look-up after a command.
+    constexpr int kScansBeforeIndex = 8;
+    if (!m_taskIndex.byId && ++m_taskIndex.lookups <= kScansBeforeIndex)
+        return indexById(m_tasks, id);
+    if (!m_taskIndex.byId) {
+        auto byId = std::make_shared<QHash<QString, qsizetype>>();
+        byId->reserve(m_tasks.size());
+        for (qsizetype i = m_tasks.size() - 1; i >= 0; --i)
+            byId->insert(m_tasks[i].id(), i);
+        m_taskIndex.byId = std::move(byId);
+    }
+    return m_taskIndex.byId->value(id, -1);
 }
 
 qsizetype Workspace::indexOf(RecordKind kind, const QString &id) const
@@ -99,5 +110,5 @@ void Workspace::reset()
 {
     m_folders = {};
     m_lists = defaultSmartLists();
-    m_tasks = {};
+    setTasks({});
 }

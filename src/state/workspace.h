@@ -6,8 +6,11 @@
 #include "models/todo_models.h"
 #include "state/record_kind.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
+
+#include <memory>
 
 class Workspace
 {
@@ -20,7 +23,11 @@ public:
     const QList<TodoTask> &tasks() const { return m_tasks; }
     void setFolders(QList<TodoFolder> folders) { m_folders = std::move(folders); }
     void setLists(QList<TodoList> lists) { m_lists = std::move(lists); }
-    void setTasks(QList<TodoTask> tasks) { m_tasks = std::move(tasks); }
+    void setTasks(QList<TodoTask> tasks)
+    {
+        m_tasks = std::move(tasks);
+        m_taskIndex = {};
+    }
     // The order tasks arrive in from the cache, a load or another device: newest first, ties
     // kept in their order.
     void setTasksNewestFirst(QList<TodoTask> tasks);
@@ -50,4 +57,12 @@ private:
     QList<TodoFolder> m_folders;
     QList<TodoList> m_lists;
     QList<TodoTask> m_tasks;
+    // Task id -> index of its first task, built once the tasks are looked up more than a few times
+    // (a flush reads every pending task); dropped whenever the tasks are replaced.
+    struct TaskIndex
+    {
+        int lookups = 0;
+        std::shared_ptr<const QHash<QString, qsizetype>> byId;
+    };
+    mutable TaskIndex m_taskIndex;
 };
