@@ -1,5 +1,6 @@
 // The sync engine: after every queued change the cache is written and a batch flush armed; a
-// flush pushes the pending records one request at a time, containers before their contents;
+// flush pushes the pending records kind by kind, several requests of a kind on their way at once,
+// containers before their contents;
 // a remote load merges the backend's workspace into the local one with pending local changes
 // winning. Failures are classified (authentication, offline-like, other) into the sync state and
 // one status text; while offline, probes with a growing delay look for the way back.
@@ -17,6 +18,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <deque>
 
 using namespace Qt::StringLiterals;
 
@@ -79,6 +81,18 @@ QCoro::Task<Failure> attempt(QCoro::Task<> op)
     }
     co_return Failure {};
 }
+
+// Requests of one kind kept on their way at once, over the client's keep-alive connections (the
+// network stack opens at most six to a host). Answers are taken in the order the requests went
+// out, so the failure that decides the sync state is the last record's, as one at a time.
+constexpr qsizetype kRequestWindow = 6;
+
+struct SentRequest
+{
+    QString id;
+    QCoro::Task<Failure> answer;
+};
+using RequestWindow = std::deque<SentRequest>;
 
 } // namespace
 
@@ -270,20 +284,30 @@ QCoro::Task<> TodoController::flushPendingChanges()
         // the flush may already go out in its newer state.
         for (const RecordKind kind : kRecordKinds) {
             const QString table = recordTableName(kind);
-            for (const QString &id : batch.dirtyIds(kind).values()) {
-                std::optional<RecordWrite> write = _recordWrite(*repo, userId, kind, id);
-                if (!write) {
-                    landed(table, id);
+            const QStringList ids = batch.dirtyIds(kind).values();
+            RequestWindow window;
+            for (qsizetype next = 0; next < ids.size() || !window.empty();) {
+                if (next < ids.size() && window.size() < kRequestWindow) {
+                    const QString &id = ids[next++];
+                    std::optional<RecordWrite> write = _recordWrite(*repo, userId, kind, id);
+                    if (!write) {
+                        landed(table, id);
+                        continue;
+                    }
+                    _expectEcho(table + u':' + id, std::move(write->content));
+                    window.push_back({id, attempt(write->send())});
                     continue;
                 }
-                _expectEcho(table + u':' + id, std::move(write->content));
-                std::exception_ptr error = (co_await attempt(write->send())).error;
+                SentRequest sent = std::move(window.front());
+                window.pop_front();
+                std::exception_ptr error = (co_await std::move(sent.answer)).error;
+                // The requests still in the window run on by themselves; their answers are dropped.
                 if (gone())
                     co_return;
-                if (error && !echoed(table, id))
-                    noteWriteFailure(failed.of(kind), batch.createdLocallyIds(kind), id, std::move(error));
+                if (error && !echoed(table, sent.id))
+                    noteWriteFailure(failed.of(kind), batch.createdLocallyIds(kind), sent.id, std::move(error));
                 else
-                    landed(table, id);
+                    landed(table, sent.id);
             }
         }
         for (const QString &key : batch.dirtyPrefKeys.values()) {
@@ -311,17 +335,26 @@ QCoro::Task<> TodoController::flushPendingChanges()
         // Contents before their containers.
         for (const RecordKind kind : {RecordKind::task, RecordKind::list, RecordKind::folder}) {
             const QString table = recordTableName(kind);
-            for (const QString &id : batch.deletedIds(kind).values()) {
-                _expectEcho(table + u':' + id, QByteArray());
-                std::exception_ptr error = (co_await attempt(deleteRecord(*repo, kind, id))).error;
+            const QStringList ids = batch.deletedIds(kind).values();
+            RequestWindow window;
+            for (qsizetype next = 0; next < ids.size() || !window.empty();) {
+                if (next < ids.size() && window.size() < kRequestWindow) {
+                    const QString &id = ids[next++];
+                    _expectEcho(table + u':' + id, QByteArray());
+                    window.push_back({id, attempt(deleteRecord(*repo, kind, id))});
+                    continue;
+                }
+                SentRequest sent = std::move(window.front());
+                window.pop_front();
+                std::exception_ptr error = (co_await std::move(sent.answer)).error;
                 if (gone())
                     co_return;
-                if (error && !echoed(table, id)) {
-                    failed.of(kind).failedDeletes << id;
+                if (error && !echoed(table, sent.id)) {
+                    failed.of(kind).failedDeletes << sent.id;
                     anyRetryableFailure |= !_isRecordRefusal(error);
                     lastFailure = std::move(error);
                 } else {
-                    landed(table, id);
+                    landed(table, sent.id);
                 }
             }
         }
