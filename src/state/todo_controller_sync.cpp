@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -87,12 +88,35 @@ QCoro::Task<Failure> attempt(QCoro::Task<> op)
 // out, so the failure that decides the sync state is the last record's, as one at a time.
 constexpr qsizetype kRequestWindow = 6;
 
-struct SentRequest
+// Starts one request per id (start gives none for an id with nothing to send) and hands each
+// answer to settle in the order the requests went out. False as soon as settle says the flush
+// is over (its session is gone): the requests still on their way run on by themselves and their
+// answers are dropped.
+QCoro::Task<bool> sendInWindow(QStringList ids,
+                               std::function<std::optional<QCoro::Task<Failure>>(const QString &)> start,
+                               std::function<bool(const QString &, std::exception_ptr)> settle)
 {
-    QString id;
-    QCoro::Task<Failure> answer;
-};
-using RequestWindow = std::deque<SentRequest>;
+    struct Sent
+    {
+        QString id;
+        QCoro::Task<Failure> answer;
+    };
+    std::deque<Sent> window;
+    for (qsizetype next = 0; next < ids.size() || !window.empty();) {
+        if (next < ids.size() && qsizetype(window.size()) < kRequestWindow) {
+            const QString &id = ids[next++];
+            if (std::optional<QCoro::Task<Failure>> answer = start(id))
+                window.push_back({id, std::move(*answer)});
+            continue;
+        }
+        Sent sent = std::move(window.front());
+        window.pop_front();
+        const Failure failure = co_await std::move(sent.answer);
+        if (!settle(sent.id, failure.error))
+            co_return false;
+    }
+    co_return true;
+}
 
 } // namespace
 
@@ -284,31 +308,26 @@ QCoro::Task<> TodoController::flushPendingChanges()
         // the flush may already go out in its newer state.
         for (const RecordKind kind : kRecordKinds) {
             const QString table = recordTableName(kind);
-            const QStringList ids = batch.dirtyIds(kind).values();
-            RequestWindow window;
-            for (qsizetype next = 0; next < ids.size() || !window.empty();) {
-                if (next < ids.size() && window.size() < kRequestWindow) {
-                    const QString &id = ids[next++];
-                    std::optional<RecordWrite> write = _recordWrite(*repo, userId, kind, id);
-                    if (!write) {
-                        landed(table, id);
-                        continue;
-                    }
-                    _expectEcho(table + u':' + id, std::move(write->content));
-                    window.push_back({id, attempt(write->send())});
-                    continue;
+            const auto start = [&](const QString &id) -> std::optional<QCoro::Task<Failure>> {
+                std::optional<RecordWrite> write = _recordWrite(*repo, userId, kind, id);
+                if (!write) {
+                    landed(table, id);
+                    return std::nullopt;
                 }
-                SentRequest sent = std::move(window.front());
-                window.pop_front();
-                std::exception_ptr error = (co_await std::move(sent.answer)).error;
-                // The requests still in the window run on by themselves; their answers are dropped.
+                _expectEcho(table + u':' + id, std::move(write->content));
+                return attempt(write->send());
+            };
+            const auto settle = [&](const QString &id, std::exception_ptr error) {
                 if (gone())
-                    co_return;
-                if (error && !echoed(table, sent.id))
-                    noteWriteFailure(failed.of(kind), batch.createdLocallyIds(kind), sent.id, std::move(error));
+                    return false;
+                if (error && !echoed(table, id))
+                    noteWriteFailure(failed.of(kind), batch.createdLocallyIds(kind), id, std::move(error));
                 else
-                    landed(table, sent.id);
-            }
+                    landed(table, id);
+                return true;
+            };
+            if (!co_await sendInWindow(batch.dirtyIds(kind).values(), start, settle))
+                co_return;
         }
         for (const QString &key : batch.dirtyPrefKeys.values()) {
             QString value;
@@ -335,28 +354,24 @@ QCoro::Task<> TodoController::flushPendingChanges()
         // Contents before their containers.
         for (const RecordKind kind : {RecordKind::task, RecordKind::list, RecordKind::folder}) {
             const QString table = recordTableName(kind);
-            const QStringList ids = batch.deletedIds(kind).values();
-            RequestWindow window;
-            for (qsizetype next = 0; next < ids.size() || !window.empty();) {
-                if (next < ids.size() && window.size() < kRequestWindow) {
-                    const QString &id = ids[next++];
-                    _expectEcho(table + u':' + id, QByteArray());
-                    window.push_back({id, attempt(deleteRecord(*repo, kind, id))});
-                    continue;
-                }
-                SentRequest sent = std::move(window.front());
-                window.pop_front();
-                std::exception_ptr error = (co_await std::move(sent.answer)).error;
+            const auto start = [&](const QString &id) -> std::optional<QCoro::Task<Failure>> {
+                _expectEcho(table + u':' + id, QByteArray());
+                return attempt(deleteRecord(*repo, kind, id));
+            };
+            const auto settle = [&](const QString &id, std::exception_ptr error) {
                 if (gone())
-                    co_return;
-                if (error && !echoed(table, sent.id)) {
-                    failed.of(kind).failedDeletes << sent.id;
+                    return false;
+                if (error && !echoed(table, id)) {
+                    failed.of(kind).failedDeletes << id;
                     anyRetryableFailure |= !_isRecordRefusal(error);
                     lastFailure = std::move(error);
                 } else {
-                    landed(table, sent.id);
+                    landed(table, id);
                 }
-            }
+                return true;
+            };
+            if (!co_await sendInWindow(batch.deletedIds(kind).values(), start, settle))
+                co_return;
         }
 
         // What failed is back in the queue from here on (and wins over other devices' versions).
