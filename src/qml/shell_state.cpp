@@ -1,6 +1,7 @@
 #include "qml/shell_state.h"
 
 #include "models/enums.h"
+#include "qml/controller_binding.h"
 #include "qml/qml_types.h"
 #include "state/todo_controller.h"
 
@@ -11,7 +12,8 @@ ShellState::ShellState(QObject *parent) : ShellState(TodoControllerForeign::inst
 ShellState::ShellState(TodoController *controller, QObject *parent) : QObject(parent), _controller(controller)
 {
     if (_controller)
-        connect(_controller, &TodoController::changed, this, &ShellState::changed);
+        velkin::followController(_controller, this, velkin::workspaceSignal | velkin::selectionSignal,
+                                 &ShellState::changed);
 }
 
 QString ShellState::reminderTaskId() const

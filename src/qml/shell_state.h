@@ -1,6 +1,6 @@
 // What the home shell and its sheets read from the controller beyond its properties: the task a
 // reminder is about, the active list's title and scene, and whether the selected task still
-// exists. Follows TodoController::changed.
+// exists. Follows the controller's workspace and selection signals.
 #pragma once
 
 #include <QObject>

@@ -26,7 +26,8 @@ SettingsDrawerViewModel::SettingsDrawerViewModel(QObject *parent) : QObject(pare
 
 void SettingsDrawerViewModel::setController(TodoController *controller)
 {
-    if (velkin::rebindController(this, _controller, _connection, controller, &SettingsDrawerViewModel::changed))
+    if (velkin::rebindController(this, _controller, _connection, controller, &SettingsDrawerViewModel::changed,
+                                 velkin::sessionSignal | velkin::syncStatusSignal))
         Q_EMIT controllerChanged();
 }
 

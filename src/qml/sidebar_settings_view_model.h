@@ -3,6 +3,7 @@
 // feedback action with its fall-back to the clipboard when no mail program opens.
 #pragma once
 
+#include "qml/controller_binding.h"
 #include <QColor>
 #include <QObject>
 #include <QPointer>
@@ -72,5 +73,5 @@ Q_SIGNALS:
 
 private:
     QPointer<TodoController> _controller;
-    QMetaObject::Connection _connection;
+    velkin::ControllerConnection _connection;
 };

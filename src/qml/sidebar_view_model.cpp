@@ -40,7 +40,8 @@ SidebarViewModel::SidebarViewModel(QObject *parent)
 
 void SidebarViewModel::setController(TodoController *controller)
 {
-    if (velkin::rebindController(this, _controller, _connection, controller, &SidebarViewModel::refresh))
+    if (velkin::rebindController(this, _controller, _connection, controller, &SidebarViewModel::refresh,
+                                 velkin::workspaceSignal | velkin::selectionSignal | velkin::sessionSignal | velkin::syncStatusSignal))
         Q_EMIT controllerChanged();
 }
 

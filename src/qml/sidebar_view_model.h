@@ -1,9 +1,10 @@
 // What the sidebar shows, computed from the controller: the rows of smart lists, top-level lists
 // and folder sections (list models updated by id), the sync status button, the status banner,
 // the drop rules with their notices, the delete confirmations and the create dialogs' checks.
-// It follows TodoController::changed; the panel binds to it and only lays out.
+// It follows the controller's change signals; the panel binds to it and only lays out.
 #pragma once
 
+#include "qml/controller_binding.h"
 #include "sidebar_folder_model.h"
 #include "sidebar_list_model.h"
 #include "sidebar_texts.h"
@@ -156,7 +157,7 @@ private:
     std::optional<RowInputs> _rowsShown;
 
     QPointer<TodoController> _controller;
-    QMetaObject::Connection _connection;
+    velkin::ControllerConnection _connection;
     bool _isMobileHub = false;
     SidebarListModel *_smartLists;
     SidebarListModel *_topLevelLists;

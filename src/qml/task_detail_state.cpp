@@ -40,7 +40,8 @@ TaskDetailState::TaskDetailState(QObject *parent) : QObject(parent), _steps(this
 
 void TaskDetailState::setController(TodoController *controller)
 {
-    if (velkin::rebindController(this, _controller, _connection, controller, &TaskDetailState::refresh))
+    if (velkin::rebindController(this, _controller, _connection, controller, &TaskDetailState::refresh,
+                                 velkin::workspaceSignal | velkin::selectionSignal))
         Q_EMIT controllerChanged();
 }
 

@@ -3,6 +3,7 @@
 // and the pickers' ranges), worked out from the view clock when a sheet opens.
 #pragma once
 
+#include "qml/controller_binding.h"
 #include "models/todo_task.h"
 #include "qml/task_step_list_model.h"
 
@@ -92,7 +93,7 @@ private:
     void refresh();
 
     QPointer<TodoController> _controller;
-    QMetaObject::Connection _connection;
+    velkin::ControllerConnection _connection;
     std::optional<TodoTask> _task;
     bool _inMyDay = false;
     TaskStepListModel _steps;

@@ -64,7 +64,8 @@ TaskListModel::TaskListModel(QObject *parent) : KeyedRowsModel<TaskRow>(parent) 
 
 void TaskListModel::setController(TodoController *controller)
 {
-    if (velkin::rebindController(this, _controller, _connection, controller, &TaskListModel::refresh))
+    if (velkin::rebindController(this, _controller, _connection, controller, &TaskListModel::refresh,
+                                 velkin::workspaceSignal | velkin::selectionSignal))
         Q_EMIT controllerChanged();
 }
 

@@ -7,6 +7,7 @@
 
 #include "models/enums.h"
 #include "models/todo_list.h"
+#include "qml/controller_binding.h"
 #include "models/todo_task.h"
 #include "qml/task_keyed_rows.h"
 
@@ -142,7 +143,7 @@ private:
 
     QPointer<TodoController> _controller;
     std::optional<Inputs> _shown; // what the rows show; none before the first refresh
-    QMetaObject::Connection _connection;
+    velkin::ControllerConnection _connection;
     int _openCount = 0;
     int _completedCount = 0;
     int _shownCount = 0;

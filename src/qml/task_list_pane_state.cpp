@@ -16,7 +16,8 @@ TaskListPaneState::TaskListPaneState(QObject *parent) : QObject(parent) {}
 
 void TaskListPaneState::setController(TodoController *controller)
 {
-    if (velkin::rebindController(this, _controller, _controllerConnection, controller, &TaskListPaneState::changed))
+    if (velkin::rebindController(this, _controller, _controllerConnection, controller, &TaskListPaneState::changed,
+                                 velkin::workspaceSignal | velkin::selectionSignal))
         Q_EMIT controllerChanged();
 }
 

@@ -3,6 +3,7 @@
 // two small decisions, quick add and the inline rename. QML binds to it and lays out.
 #pragma once
 
+#include "qml/controller_binding.h"
 #include <QColor>
 #include <QObject>
 #include <QPointer>
@@ -91,6 +92,6 @@ private:
 
     QPointer<TodoController> _controller;
     QPointer<TaskListModel> _tasks;
-    QMetaObject::Connection _controllerConnection;
+    velkin::ControllerConnection _controllerConnection;
     QMetaObject::Connection _tasksConnection;
 };

@@ -12,7 +12,8 @@ TaskSuggestionsModel::TaskSuggestionsModel(QObject *parent) : KeyedRowsModel<Tas
 
 void TaskSuggestionsModel::setController(TodoController *controller)
 {
-    if (velkin::rebindController(this, _controller, _connection, controller, &TaskSuggestionsModel::refresh))
+    if (velkin::rebindController(this, _controller, _connection, controller, &TaskSuggestionsModel::refresh,
+                                 velkin::workspaceSignal))
         Q_EMIT controllerChanged();
 }
 

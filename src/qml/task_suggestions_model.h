@@ -3,6 +3,7 @@
 // its row.
 #pragma once
 
+#include "qml/controller_binding.h"
 #include "qml/task_keyed_rows.h"
 
 #include <QPointer>
@@ -52,5 +53,5 @@ Q_SIGNALS:
 
 private:
     QPointer<TodoController> _controller;
-    QMetaObject::Connection _connection;
+    velkin::ControllerConnection _connection;
 };

@@ -13,7 +13,7 @@ ThemeSnapshotItem::ThemeSnapshotItem(QQuickItem *parent)
         return;
     _lastDark = _controller->isDarkMode();
     // Connected while the root is being created, so ahead of every binding of the views below.
-    connect(_controller, &TodoController::changed, this, &ThemeSnapshotItem::_onControllerChanged);
+    connect(_controller, &TodoController::workspaceChanged, this, &ThemeSnapshotItem::_onControllerChanged);
 }
 
 void ThemeSnapshotItem::_onControllerChanged()

@@ -24,6 +24,86 @@ bool SyncBatch::isEmpty() const
         && dirtyPrefKeys.isEmpty();
 }
 
+namespace {
+
+template<typename Sets>
+auto &pick(Sets &sets, RecordKind kind, auto folder, auto list, auto task)
+{
+    switch (kind) {
+    case RecordKind::folder:
+        return sets.*folder;
+    case RecordKind::list:
+        return sets.*list;
+    case RecordKind::task:
+        break;
+    }
+    return sets.*task;
+}
+
+} // namespace
+
+const OrderedIdSet &SyncBatch::dirtyIds(RecordKind kind) const
+{
+    return pick(*this, kind, &SyncBatch::dirtyFolderIds, &SyncBatch::dirtyListIds, &SyncBatch::dirtyTaskIds);
+}
+
+const OrderedIdSet &SyncBatch::deletedIds(RecordKind kind) const
+{
+    return pick(*this, kind, &SyncBatch::deletedFolderIds, &SyncBatch::deletedListIds, &SyncBatch::deletedTaskIds);
+}
+
+const OrderedIdSet &SyncBatch::createdLocallyIds(RecordKind kind) const
+{
+    return pick(*this, kind, &SyncBatch::createdLocallyFolderIds, &SyncBatch::createdLocallyListIds,
+                &SyncBatch::createdLocallyTaskIds);
+}
+
+PendingSyncQueue::KindSets PendingSyncQueue::setsOf(RecordKind kind)
+{
+    switch (kind) {
+    case RecordKind::folder:
+        return {_dirtyFolderIds, _deletedFolderIds, _createdLocallyFolderIds};
+    case RecordKind::list:
+        return {_dirtyListIds, _deletedListIds, _createdLocallyListIds};
+    case RecordKind::task:
+        break;
+    }
+    return {_dirtyTaskIds, _deletedTaskIds, _createdLocallyTaskIds};
+}
+
+void PendingSyncQueue::markDirty(RecordKind kind, const QString &id)
+{
+    const KindSets sets = setsOf(kind);
+    markDirty(sets.dirty, sets.deleted, id);
+}
+
+void PendingSyncQueue::markCreated(RecordKind kind, const QString &id)
+{
+    const KindSets sets = setsOf(kind);
+    markCreated(sets.dirty, sets.deleted, sets.created, id);
+}
+
+void PendingSyncQueue::markDeleted(RecordKind kind, const QString &id)
+{
+    const KindSets sets = setsOf(kind);
+    markDeleted(sets.dirty, sets.deleted, sets.created, id);
+}
+
+bool PendingSyncQueue::isDirty(RecordKind kind, const QString &id) const
+{
+    return dirtyIds(kind).contains(id) || deletedIds(kind).contains(id);
+}
+
+const OrderedIdSet &PendingSyncQueue::dirtyIds(RecordKind kind) const
+{
+    return const_cast<PendingSyncQueue *>(this)->setsOf(kind).dirty;
+}
+
+const OrderedIdSet &PendingSyncQueue::deletedIds(RecordKind kind) const
+{
+    return const_cast<PendingSyncQueue *>(this)->setsOf(kind).deleted;
+}
+
 void PendingSyncQueue::markDirty(OrderedIdSet &dirty, const OrderedIdSet &deleted, const QString &id)
 {
     if (!deleted.contains(id))

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "state/ordered_id_set.h"
+#include "state/record_kind.h"
 
 #include <QStringList>
 #include <rapidjson/document.h>
@@ -24,6 +25,11 @@ struct SyncBatch
 
     // Nothing to write or delete (the created-locally sets are not looked at).
     bool isEmpty() const;
+
+    // The sets above of one kind.
+    const OrderedIdSet &dirtyIds(RecordKind kind) const;
+    const OrderedIdSet &deletedIds(RecordKind kind) const;
+    const OrderedIdSet &createdLocallyIds(RecordKind kind) const;
 };
 
 // What failed in one flush, per kind: writes that failed, deletions that failed, and the batch's
@@ -40,6 +46,8 @@ struct FailedSyncParts
     Kind lists;
     Kind tasks;
     QStringList failedPrefKeys;
+
+    Kind &of(RecordKind kind) { return kind == RecordKind::folder ? folders : kind == RecordKind::list ? lists : tasks; }
 };
 
 class PendingSyncQueue
@@ -67,6 +75,14 @@ public:
     bool isFolderDeleted(const QString &id) const { return _deletedFolderIds.contains(id); }
     bool isListDeleted(const QString &id) const { return _deletedListIds.contains(id); }
     bool isTaskDeleted(const QString &id) const { return _deletedTaskIds.contains(id); }
+
+    // The marks and sets above, by kind.
+    void markDirty(RecordKind kind, const QString &id);
+    void markCreated(RecordKind kind, const QString &id);
+    void markDeleted(RecordKind kind, const QString &id);
+    bool isDirty(RecordKind kind, const QString &id) const;
+    const OrderedIdSet &dirtyIds(RecordKind kind) const;
+    const OrderedIdSet &deletedIds(RecordKind kind) const;
 
     // Any dirty or deleted id or dirty preference key.
     bool hasPendingChanges() const;
@@ -98,6 +114,14 @@ public:
     const OrderedIdSet &dirtyPrefKeys() const { return _dirtyPrefKeys; }
 
 private:
+    struct KindSets
+    {
+        OrderedIdSet &dirty;
+        OrderedIdSet &deleted;
+        OrderedIdSet &created;
+    };
+    KindSets setsOf(RecordKind kind);
+
     static void markDirty(OrderedIdSet &dirty, const OrderedIdSet &deleted, const QString &id);
     static void markCreated(OrderedIdSet &dirty, OrderedIdSet &deleted, OrderedIdSet &created, const QString &id);
     static void markDeleted(OrderedIdSet &dirty, OrderedIdSet &deleted, OrderedIdSet &created, const QString &id);

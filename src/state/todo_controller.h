@@ -2,7 +2,9 @@
 // derived from them and the commands that change them. The app entry creates one instance and hands
 // it to every screen; screens read through it and change anything only through its commands. Records
 // are immutable and collections are replaced whole, so a view holding an earlier list keeps a
-// consistent snapshot. Every accepted change ends with one changed() signal.
+// consistent snapshot. Every accepted change ends with one notification: changed(), preceded by
+// the finer signals of what it touched (the workspace, the selection, the session, the sync
+// status), so a view follows only what it shows.
 #pragma once
 
 #include "core/clock.h"
@@ -12,8 +14,11 @@
 #include "services/cached_workspace_state.h"
 #include "services/realtime_row_event.h"
 #include "services/reminder_notification_backend.h"
+#include "state/cache_writer.h"
 #include "state/controller_services.h"
+#include "state/reminder_scheduler.h"
 #include "state/sync_queue.h"
+#include "state/workspace.h"
 
 #include <QHash>
 #include <QList>
@@ -28,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 class QRandomGenerator;
 struct TodoControllerTestAccess;
@@ -38,59 +44,59 @@ class TodoController : public QObject
     Q_OBJECT
 
     // View state
-    Q_PROPERTY(QString selectedListId READ selectedListId NOTIFY changed)
-    Q_PROPERTY(QString selectedTaskId READ selectedTaskIdText NOTIFY changed)
-    Q_PROPERTY(bool hasSelectedTask READ hasSelectedTask NOTIFY changed)
-    Q_PROPERTY(QString searchQuery READ searchQuery NOTIFY changed)
-    Q_PROPERTY(bool isSearching READ isSearching NOTIFY changed)
-    Q_PROPERTY(bool showCompleted READ showCompleted NOTIFY changed)
-    Q_PROPERTY(bool isDarkMode READ isDarkMode NOTIFY changed)
-    Q_PROPERTY(QString sortOption READ sortOptionName NOTIFY changed)
-    Q_PROPERTY(QString activeListId READ activeListId NOTIFY changed)
+    Q_PROPERTY(QString selectedListId READ selectedListId NOTIFY selectionChanged)
+    Q_PROPERTY(QString selectedTaskId READ selectedTaskIdText NOTIFY selectionChanged)
+    Q_PROPERTY(bool hasSelectedTask READ hasSelectedTask NOTIFY selectionChanged)
+    Q_PROPERTY(QString searchQuery READ searchQuery NOTIFY selectionChanged)
+    Q_PROPERTY(bool isSearching READ isSearching NOTIFY selectionChanged)
+    Q_PROPERTY(bool showCompleted READ showCompleted NOTIFY selectionChanged)
+    Q_PROPERTY(bool isDarkMode READ isDarkMode NOTIFY workspaceChanged)
+    Q_PROPERTY(QString sortOption READ sortOptionName NOTIFY selectionChanged)
+    Q_PROPERTY(QString activeListId READ activeListId NOTIFY selectionChanged)
     Q_PROPERTY(QString previewDeviceMode READ previewDeviceModeText CONSTANT)
 
     // Requests to the home shell
-    Q_PROPERTY(int reminderAlertToken READ reminderAlertToken NOTIFY changed)
+    Q_PROPERTY(int reminderAlertToken READ reminderAlertToken NOTIFY selectionChanged)
     // The task of the in-app reminder banner ("" when none).
-    Q_PROPERTY(QString reminderAlertTaskId READ reminderAlertTaskId NOTIFY changed)
-    Q_PROPERTY(QString reminderAlertTaskTitle READ reminderAlertTaskTitle NOTIFY changed)
-    Q_PROPERTY(int showListRequestToken READ showListRequestToken NOTIFY changed)
-    Q_PROPERTY(int pendingOpenRequestToken READ pendingOpenRequestToken NOTIFY changed)
-    Q_PROPERTY(int quickAddRequestToken READ quickAddRequestToken NOTIFY changed)
+    Q_PROPERTY(QString reminderAlertTaskId READ reminderAlertTaskId NOTIFY selectionChanged)
+    Q_PROPERTY(QString reminderAlertTaskTitle READ reminderAlertTaskTitle NOTIFY selectionChanged)
+    Q_PROPERTY(int showListRequestToken READ showListRequestToken NOTIFY selectionChanged)
+    Q_PROPERTY(int pendingOpenRequestToken READ pendingOpenRequestToken NOTIFY selectionChanged)
+    Q_PROPERTY(int quickAddRequestToken READ quickAddRequestToken NOTIFY selectionChanged)
 
     // Session and sync state
-    Q_PROPERTY(bool hasCurrentUser READ hasCurrentUser NOTIFY changed)
-    Q_PROPERTY(bool isDemoMode READ isDemoMode NOTIFY changed)
-    Q_PROPERTY(bool isAuthLoading READ isAuthLoading NOTIFY changed)
-    Q_PROPERTY(bool isSigningInWithBrowser READ isSigningInWithBrowser NOTIFY changed)
-    Q_PROPERTY(bool isRestoringCache READ isRestoringCache NOTIFY changed)
-    Q_PROPERTY(bool isSyncing READ isSyncing NOTIFY changed)
-    Q_PROPERTY(bool isOffline READ isOffline NOTIFY changed)
-    Q_PROPERTY(bool requiresReauth READ requiresReauth NOTIFY changed)
-    Q_PROPERTY(bool isReconnecting READ isReconnecting NOTIFY changed)
-    Q_PROPERTY(bool isDeletingAccount READ isDeletingAccount NOTIFY changed)
-    Q_PROPERTY(bool isPinging READ isPinging NOTIFY changed)
-    Q_PROPERTY(bool lastPingSucceeded READ lastPingSucceeded NOTIFY changed)
-    Q_PROPERTY(QString pingMessage READ pingMessageText NOTIFY changed)
-    Q_PROPERTY(QString authErrorMessage READ authErrorMessageText NOTIFY changed)
-    Q_PROPERTY(QString syncStatusMessage READ syncStatusMessageText NOTIFY changed)
-    Q_PROPERTY(QString accountDeletionError READ accountDeletionErrorText NOTIFY changed)
-    Q_PROPERTY(QString cacheProblemMessage READ cacheProblemMessage NOTIFY changed)
-    Q_PROPERTY(bool hasPendingChanges READ hasPendingChanges NOTIFY changed)
-    Q_PROPERTY(int pendingChangesCount READ pendingChangesCount NOTIFY changed)
+    Q_PROPERTY(bool hasCurrentUser READ hasCurrentUser NOTIFY sessionChanged)
+    Q_PROPERTY(bool isDemoMode READ isDemoMode NOTIFY sessionChanged)
+    Q_PROPERTY(bool isAuthLoading READ isAuthLoading NOTIFY sessionChanged)
+    Q_PROPERTY(bool isSigningInWithBrowser READ isSigningInWithBrowser NOTIFY sessionChanged)
+    Q_PROPERTY(bool isRestoringCache READ isRestoringCache NOTIFY sessionChanged)
+    Q_PROPERTY(bool isSyncing READ isSyncing NOTIFY syncStatusChanged)
+    Q_PROPERTY(bool isOffline READ isOffline NOTIFY syncStatusChanged)
+    Q_PROPERTY(bool requiresReauth READ requiresReauth NOTIFY syncStatusChanged)
+    Q_PROPERTY(bool isReconnecting READ isReconnecting NOTIFY syncStatusChanged)
+    Q_PROPERTY(bool isDeletingAccount READ isDeletingAccount NOTIFY sessionChanged)
+    Q_PROPERTY(bool isPinging READ isPinging NOTIFY syncStatusChanged)
+    Q_PROPERTY(bool lastPingSucceeded READ lastPingSucceeded NOTIFY syncStatusChanged)
+    Q_PROPERTY(QString pingMessage READ pingMessageText NOTIFY syncStatusChanged)
+    Q_PROPERTY(QString authErrorMessage READ authErrorMessageText NOTIFY sessionChanged)
+    Q_PROPERTY(QString syncStatusMessage READ syncStatusMessageText NOTIFY syncStatusChanged)
+    Q_PROPERTY(QString accountDeletionError READ accountDeletionErrorText NOTIFY sessionChanged)
+    Q_PROPERTY(QString cacheProblemMessage READ cacheProblemMessage NOTIFY syncStatusChanged)
+    Q_PROPERTY(bool hasPendingChanges READ hasPendingChanges NOTIFY syncStatusChanged)
+    Q_PROPERTY(int pendingChangesCount READ pendingChangesCount NOTIFY syncStatusChanged)
 
     // Local backups, export and import
-    Q_PROPERTY(bool canUseBackups READ canUseBackups NOTIFY changed)
+    Q_PROPERTY(bool canUseBackups READ canUseBackups NOTIFY sessionChanged)
     // Its own signal: the drawer's rows are rebuilt only when the list of copies changes.
     Q_PROPERTY(QVariantList backups READ backupsForView NOTIFY backupsChanged)
-    Q_PROPERTY(QString backupMessage READ backupMessage NOTIFY changed)
-    Q_PROPERTY(int serverRemovalNoticeToken READ serverRemovalNoticeToken NOTIFY changed)
-    Q_PROPERTY(QString serverRemovalNoticeText READ serverRemovalNoticeText NOTIFY changed)
+    Q_PROPERTY(QString backupMessage READ backupMessage NOTIFY syncStatusChanged)
+    Q_PROPERTY(int serverRemovalNoticeToken READ serverRemovalNoticeToken NOTIFY syncStatusChanged)
+    Q_PROPERTY(QString serverRemovalNoticeText READ serverRemovalNoticeText NOTIFY syncStatusChanged)
 
     // Profile texts
-    Q_PROPERTY(QString profileName READ profileName NOTIFY changed)
-    Q_PROPERTY(QString profileEmail READ profileEmail NOTIFY changed)
-    Q_PROPERTY(QString profileInitials READ profileInitials NOTIFY changed)
+    Q_PROPERTY(QString profileName READ profileName NOTIFY sessionChanged)
+    Q_PROPERTY(QString profileEmail READ profileEmail NOTIFY sessionChanged)
+    Q_PROPERTY(QString profileInitials READ profileInitials NOTIFY sessionChanged)
 
 public:
     // Shown in the sidebar while no user is signed in; its initials stand in for a missing user.
@@ -104,7 +110,8 @@ public:
     explicit TodoController(ControllerServices services = {}, QObject *parent = nullptr);
     ~TodoController() override;
 
-    // Emits changed() (unless disposed), then refreshes the home-widget bridge.
+    // Emits the finer signals of what changed since the last notification, then changed()
+    // (unless disposed), then refreshes the home-widget bridge.
     void notifyListeners();
     // Stops every timer and watcher and ends notifications for good. Flushes nothing.
     Q_INVOKABLE void dispose();
@@ -161,21 +168,23 @@ public:
     // cache write (until one succeeds again), else, for the rest of this run, a saved copy that
     // could not be read and was kept aside. "" when none.
     QString cacheProblemMessage() const;
-    bool isCacheWriteFailing() const { return _isCacheWriteFailing; }
+    bool isCacheWriteFailing() const;
     const PendingSyncQueue &syncQueue() const { return _syncQueue; }
     const QHash<QString, DateTime> &recentSelfWrites() const { return _recentSelfWrites; }
     bool dayRolloverActive() const { return _dayRolloverActive; }
-    bool reminderWatcherActive() const { return _reminderWatcherActive; }
+    bool reminderWatcherActive() const { return _reminders->isActive(); }
     DateTime lastKnownDay() const { return _lastKnownDay; }
 
     // --- Derived views (each call evaluates afresh; "now" is read once per call) --------------
     QList<TodoList> smartLists() const;
     QList<TodoList> topLevelCustomLists() const;
     QList<TodoList> listsInFolder(const QString &folderId) const;
-    QList<TodoFolder> folders() const { return _folders; }
-    QList<TodoTask> allTasks() const { return _tasks; }
+    QList<TodoFolder> folders() const { return _workspace.folders(); }
+    QList<TodoTask> allTasks() const { return _workspace.tasks(); }
     // Every list, smart ones first, in sidebar order.
-    QList<TodoList> lists() const { return _lists; }
+    QList<TodoList> lists() const { return _workspace.lists(); }
+    // The three collections as they are now, for the workspace views.
+    const Workspace &workspace() const { return _workspace; }
     std::optional<TodoList> listById(const QString &id) const;
     std::optional<TodoTask> taskById(const QString &id) const;
     std::optional<TodoFolder> folderById(const QString &id) const;
@@ -412,7 +421,18 @@ public:
     Q_INVOKABLE bool importICalendar(const QUrl &file) { return importICalendar(file.toLocalFile()); }
 
 Q_SIGNALS:
+    // After every notification.
     void changed();
+    // The records, the dark-mode preference or the day changed: everything derived from the
+    // workspace is to be read again.
+    void workspaceChanged();
+    // The selected list or task, the search, the sort, the completed filter, or a request to the
+    // home shell.
+    void selectionChanged();
+    // Who is signed in (or demo mode), sign-in and account-deletion progress and their errors.
+    void sessionChanged();
+    // Syncing, offline, reauthentication, pending changes, connection test and cache health.
+    void syncStatusChanged();
     // A flush ended (or was given up for a session that ended); also wakes bounded waits for it.
     void flushEnded();
     void backupsChanged();
@@ -425,15 +445,6 @@ private:
     DateTime _today() const;
     QString _generateId(const QString &prefix) const;
 
-    // Views
-    QList<TodoTask> _tasksForListRaw(const TodoList &list) const;
-    QList<TodoTask> _searchResults(const QString &loweredQuery) const;
-    static void _applySort(QList<TodoTask> &tasks, TaskSortOption option);
-    static bool _listShows(const TodoList &list, const TodoTask &task, const LocalDay &today);
-    qsizetype _taskIndex(const QString &id) const;
-    qsizetype _listIndex(const QString &id) const;
-    qsizetype _folderIndex(const QString &id) const;
-
     // Commands
     // Replaces every task with the id by change(task), marks it dirty and notifies (also when
     // no task matched). True when a task was replaced.
@@ -442,15 +453,9 @@ private:
 
     // Queueing hooks: mark only while a user is signed in and a repository exists.
     bool _canQueue() const { return _currentUser.has_value() && _hasRepository; }
-    void _queueFolderCreated(const QString &id);
-    void _queueFolderChange(const QString &id);
-    void _queueFolderDeleted(const QString &id);
-    void _queueListCreated(const QString &id);
-    void _queueListChange(const QString &id);
-    void _queueListDeleted(const QString &id);
-    void _queueTaskCreated(const QString &id);
-    void _queueTaskChange(const QString &id, bool debounceCache = false);
-    void _queueTaskDeleted(const QString &id);
+    void _queueCreated(RecordKind kind, const QString &id);
+    void _queueChange(RecordKind kind, const QString &id, bool debounceCache = false);
+    void _queueDeleted(RecordKind kind, const QString &id);
     void _queuePrefChange(const QString &key);
     // After every mark: write the offline cache (debounced for typing) and arm the batch flush.
     void _afterQueueMutation(bool debounceCache = false);
@@ -472,12 +477,19 @@ private:
     // The running flush's records whose write or deletion has not succeeded, as failed parts
     // (never as created here: the write may have landed).
     FailedSyncParts _inFlightParts() const;
+    // The upsert of a record as the workspace holds it now, and the content its echo will carry;
+    // none when there is nothing to write (the record is gone, or is a smart list).
+    struct RecordWrite
+    {
+        QByteArray content;
+        std::function<QCoro::Task<>()> send;
+    };
+    std::optional<RecordWrite> _recordWrite(TodoRepository &repo, const QString &userId, RecordKind kind,
+                                            const QString &id) const;
 
     // Offline cache
     std::optional<CachedWorkspaceState> _buildCachedState() const;
     CachedWorkspaceState::Prefs _currentPrefsMap() const;
-    // {"smart_my_day": "savanna", ...}: each smart list's theme, in list order.
-    QString _smartThemesJson() const;
     void _persistLocalCache(bool debounce = false);
     void _hydrateFromCache(const CachedWorkspaceState &state);
     // Removes the cache file, waited for.
@@ -490,8 +502,6 @@ private:
     void _mergeRemoteSnapshot(const WorkspaceSnapshot &snapshot);
     void _scheduleBatchSync();
     void _scheduleReconnectProbe();
-    // Takes the store's health after a load or save; notifies when it changed.
-    void _noteCacheHealth(LocalCacheStore &store);
     static bool _isAuthError(const std::exception_ptr &error);
     static bool _isLikelyOfflineError(const std::exception_ptr &error);
     // A write refused for what the record holds (too large, or a 4xx other than 401, 403, 408
@@ -503,6 +513,15 @@ private:
     static QString _errorText(const std::exception_ptr &error);
     // No folders, the default smart lists, no tasks.
     void _resetWorkspace();
+    // Another user's session was found: the workspace, queue and sync time of the one before go.
+    void _dropOtherUsersWorkspace();
+    // The way online once the session is known good: push what is pending, load and merge, follow
+    // live changes, write the cache. True when every step went through; false when one failed
+    // (the sync state says why) or the session ended meanwhile (then nothing more is done).
+    QCoro::Task<bool> _goOnline(QString userId, std::function<bool()> sessionGone);
+    // The backend refused the session: with pending changes everything stays for the next
+    // sign-in; otherwise the session ends here.
+    QCoro::Task<> _onSessionRejected(std::function<bool()> sessionGone);
     // What sign-out and account deletion leave behind: nobody signed in, an empty workspace.
     void _resetToSignedOut();
 
@@ -516,7 +535,9 @@ private:
     // True (and the echo consumed) when the event carries exactly what this device wrote.
     bool _isOwnEcho(const QString &key, const RealtimeRowEvent &event);
     void _pruneExpiredSelfWrites();
-    void _applySmartThemesJson(const QString &text);
+    // Applies another device's change of a folder, list or task to the workspace; false when the
+    // event carries no record.
+    bool _applyRemoteRecord(RecordKind kind, const QString &id, bool isDelete, const RealtimeRowEvent &event);
 
     // Local backups (todo_controller_backups.cpp)
     // A copy of the workspace as it is now, taken before a step that clears the offline copy or,
@@ -538,22 +559,11 @@ private:
 
     // Reminder seams
     void _requestReminderPermissions();
-    void _syncTaskReminderSchedule(const TodoTask &task);
-    void _cancelTaskNotification(const QString &taskId);
-    void _scheduleNextReminderCheck();
-    void _resyncAllScheduledReminders();
     QCoro::Task<> _initializeReminderBackend();
     // After the workspace was installed or changed from outside (offline cache, remote load,
     // realtime event, demo content): hands the schedule every reminder that is new, moved,
     // cleared or completed there, and re-arms the in-app check. Nothing before the watcher runs.
     void _rearmReminders();
-    // The schedule of every task whose reminder differs from what the backend was last told.
-    void _syncChangedReminderSchedules();
-    // Due now and not delivered by this run yet.
-    bool _isReminderDueNow(const TodoTask &task, const DateTime &now) const;
-    // Sign-out and account deletion: cancels every notification handed to the backend and
-    // forgets what was delivered.
-    void _dropReminderState();
     // The notification text under the task's title.
     QString _reminderBody(const TodoTask &task) const;
 
@@ -566,14 +576,30 @@ private:
 
     static void _cancelTimer(OneShotTimer *timer);
 
+    // What each finer signal covers, as of a notification.
+    struct NotifiedState
+    {
+        Workspace workspace; // shares the collections, so comparing them is cheap
+        bool isDarkMode = false;
+        DateTime day;
+        std::tuple<QString, std::optional<QString>, QString, bool, TaskSortOption, QString, QString, int, int, int,
+                   int>
+            selection;
+        std::tuple<bool, bool, bool, bool, bool, QString, bool, QString, bool, QString, QString, QString> session;
+        std::tuple<bool, bool, bool, bool, bool, bool, QString, QString, QString, qsizetype, QString, int, QString,
+                   bool>
+            syncStatus;
+    };
+    NotifiedState _notifiedStateNow() const;
+
     // Services
     Clock *_clock;
     TimerSource *_timers;
     QRandomGenerator *_idRandom;
-    // Points at _ownedReminderBackend when nothing was injected and it has been made.
-    ReminderNotificationBackend *_reminderBackend;
-    std::unique_ptr<ReminderNotificationBackend> _ownedReminderBackend;
-    std::shared_ptr<LocalCacheStore> _cacheStore;
+    // The notification backend's schedule, the delivered reminders and the in-app check's timer.
+    std::unique_ptr<ReminderScheduler> _reminders;
+    // Writes the offline cache file (and holds the cache store).
+    std::unique_ptr<CacheWriter> _cacheWriter;
     std::shared_ptr<TodoRepository> _repository;
     std::shared_ptr<AuthService> _authService;
     std::function<QCoro::Task<QString>()> _ping;
@@ -585,10 +611,7 @@ private:
         std::chrono::seconds(5), std::chrono::seconds(10), std::chrono::seconds(20),
         std::chrono::seconds(30)};
 
-    // Workspace collections
-    QList<TodoFolder> _folders;
-    QList<TodoList> _lists;
-    QList<TodoTask> _tasks;
+    Workspace _workspace;
     DateTime _lastKnownDay;
 
     // View state
@@ -616,8 +639,6 @@ private:
     bool _isSigningInWithBrowser = false;
     bool _signInCancelled = false;
     bool _isRestoringCache = false;
-    bool _isCacheWriteFailing = false;
-    std::optional<QString> _cacheSetAsideFile;
     bool _isSyncing = false;
     bool _isFlushing = false;
     bool _isOffline = false;
@@ -634,6 +655,7 @@ private:
     std::optional<QString> _accountDeletionError;
     PendingSyncQueue _syncQueue;
     QHash<QString, DateTime> _recentSelfWrites; // "tasks:t1" -> when this device wrote it
+    std::optional<DateTime> _lastSelfWritePrune;
     // What this device wrote for a self-write key and has not seen come back yet, oldest first:
     // payload texts, preference values, or an empty text for a deletion.
     QHash<QString, QList<QByteArray>> _selfWriteEchoes;
@@ -675,28 +697,9 @@ private:
 
     // Timers (none until armed) and watcher flags
     OneShotTimer *_midnightTimer = nullptr;
-    OneShotTimer *_reminderCheckTimer = nullptr;
     OneShotTimer *_batchSyncTimer = nullptr;
     OneShotTimer *_reconnectTimer = nullptr;
-    OneShotTimer *_cacheWriteTimer = nullptr;
     bool _dayRolloverActive = false;
-    bool _reminderWatcherActive = false;
-    // The backend's start-up initialisation has completed (well or not) and the schedule has
-    // been brought up to date once.
-    bool _reminderBackendReady = false;
-    // What the backend was last told for each task with a reminder, so a change from outside
-    // reaches the schedule once and an unchanged task is left alone.
-    struct ScheduledReminder
-    {
-        std::optional<DateTime> reminderAt;
-        bool completed = false;
-        QString title;
-        QString listName;
-        bool operator==(const ScheduledReminder &) const = default;
-    };
-    QHash<QString, ScheduledReminder> _scheduledReminders;
-    // Task id -> the reminder minute this run has delivered: shown once per reminder even when
-    // another device's older copy of the task comes back without the delivery mark.
-    QHash<QString, DateTime> _deliveredReminders;
     bool _disposed = false;
+    std::optional<NotifiedState> _lastNotified;
 };

@@ -29,7 +29,7 @@ void TodoController::_resetToSignedOut()
     _beginNewSession(false);
     _cancelTimer(_batchSyncTimer);
     _cancelReconnectTimer();
-    _cancelTimer(_cacheWriteTimer);
+    _cacheWriter->cancelPending();
     _reminderAlertTask.reset();
     _syncQueue.clear();
     _recentSelfWrites.clear();
@@ -42,13 +42,11 @@ void TodoController::_resetToSignedOut()
     _authErrorMessage.reset();
     _syncStatusMessage.reset();
     _lastSyncedAt.reset();
-    _folders = {};
-    _lists = defaultSmartLists();
-    _tasks = {};
+    _workspace.reset();
     _selectedListId = SmartListIds::myDay;
     _selectedTaskId.reset();
     _accountDeletionError.reset();
-    _dropReminderState();
+    _reminders->dropAll();
 }
 
 QCoro::Task<> TodoController::signInWithGoogle()
@@ -85,9 +83,7 @@ QCoro::Task<> TodoController::signInWithGoogle()
                 _resetPreferenceRowIds();
             }
             _syncQueue.clear();
-            _folders = {};
-            _lists = defaultSmartLists();
-            _tasks = {};
+            _workspace.reset();
             _selectedListId = SmartListIds::myDay;
             _selectedTaskId.reset();
         }
@@ -100,19 +96,7 @@ QCoro::Task<> TodoController::signInWithGoogle()
         _cancelReconnectTimer();
 
         const auto sessionGone = [&] { return _sessionEpoch != epoch || _isSigningOut; };
-        if (_syncQueue.hasPendingChanges()) {
-            co_await flushPendingChanges();
-            if (!self)
-                co_return;
-        }
-        if (!_isOffline && !sessionGone()) {
-            co_await _loadRemoteWorkspace(user.id());
-            if (!self)
-                co_return;
-            if (!_isOffline && !sessionGone())
-                _startRealtimeSync(user.id());
-        }
-        co_await flushLocalCache();
+        co_await _goOnline(user.id(), sessionGone);
         if (!self)
             co_return;
     } catch (...) {
@@ -134,7 +118,7 @@ QCoro::Task<> TodoController::signOut()
     const std::shared_ptr<AuthService> auth = _authService;
     _cancelTimer(_batchSyncTimer);
     _cancelReconnectTimer();
-    _cancelTimer(_cacheWriteTimer);
+    _cacheWriter->cancelPending();
     // A session check answered from here on must not sign the user back in.
     _isSigningOut = true;
 
@@ -218,7 +202,7 @@ QCoro::Task<bool> TodoController::deleteAccountAndPurgeData(QString confirmation
     _accountDeletionError.reset();
     _cancelTimer(_batchSyncTimer);
     _cancelReconnectTimer();
-    _cancelTimer(_cacheWriteTimer);
+    _cacheWriter->cancelPending();
     notifyListeners();
 
     const quint64 epoch = _sessionEpoch;

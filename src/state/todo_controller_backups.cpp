@@ -48,7 +48,7 @@ QString TodoController::serverRemovalNoticeText() const
 int TodoController::_missingTaskCount(const QStringList &taskIds) const
 {
     QSet<QString> here;
-    for (const TodoTask &task : _tasks)
+    for (const TodoTask &task : _workspace.tasks())
         here.insert(task.id());
     return int(std::count_if(taskIds.cbegin(), taskIds.cend(), [&](const QString &id) { return !here.contains(id); }));
 }
@@ -116,9 +116,7 @@ void TodoController::_backupBeforeRemoval(BackupReason reason, int removedRecord
 {
     const bool clearsEverything = removedRecords < 0;
     if (clearsEverything) {
-        const bool hasCustomLists =
-            std::any_of(_lists.cbegin(), _lists.cend(), [](const TodoList &l) { return !l.isSmart(); });
-        if (_tasks.isEmpty() && _folders.isEmpty() && !hasCustomLists)
+        if (_workspace.isBlank())
             return;
     } else if (removedRecords <= kMassRemoval) {
         return;
@@ -163,10 +161,10 @@ void TodoController::_backupBeforeRemoval(BackupReason reason, const WorkspaceSn
         }
         return count;
     };
-    const int tasks = removed(_tasks, snapshot.tasks, u"tasks"_s, [this](const QString &id) { return _syncQueue.isTaskDirty(id); });
-    const int lists = removed(_lists, snapshot.lists, u"lists"_s, [this](const QString &id) { return _syncQueue.isListDirty(id); });
+    const int tasks = removed(_workspace.tasks(), snapshot.tasks, u"tasks"_s, [this](const QString &id) { return _syncQueue.isTaskDirty(id); });
+    const int lists = removed(_workspace.lists(), snapshot.lists, u"lists"_s, [this](const QString &id) { return _syncQueue.isListDirty(id); });
     const int folders =
-        removed(_folders, snapshot.folders, u"folders"_s, [this](const QString &id) { return _syncQueue.isFolderDirty(id); });
+        removed(_workspace.folders(), snapshot.folders, u"folders"_s, [this](const QString &id) { return _syncQueue.isFolderDirty(id); });
     _backupBeforeRemoval(reason, tasks + lists + folders, tasks);
 }
 
@@ -178,17 +176,17 @@ void TodoController::_noteRealtimeRemoval(const RealtimeRowEvent &event)
     bool removesTask = false;
     switch (event.table) {
     case RealtimeTable::folders:
-        if (_syncQueue.isFolderDirty(id) || _folderIndex(id) < 0)
+        if (_syncQueue.isFolderDirty(id) || _workspace.folderIndex(id) < 0)
             return;
         break;
     case RealtimeTable::lists: {
-        const qsizetype i = _listIndex(id);
-        if (_syncQueue.isListDirty(id) || i < 0 || _lists[i].isSmart())
+        const qsizetype i = _workspace.listIndex(id);
+        if (_syncQueue.isListDirty(id) || i < 0 || _workspace.lists()[i].isSmart())
             return;
         break;
     }
     case RealtimeTable::tasks:
-        if (_syncQueue.isTaskDirty(id) || _taskIndex(id) < 0)
+        if (_syncQueue.isTaskDirty(id) || _workspace.taskIndex(id) < 0)
             return;
         removesTask = true;
         break;
@@ -254,7 +252,7 @@ int TodoController::_restoreDocument(const CachedWorkspaceState &document)
 {
     if (!_currentUser || _isDemoMode || !_hasRepository)
         return -1;
-    QList<TodoFolder> folders = _folders;
+    QList<TodoFolder> folders = _workspace.folders();
     QSet<QString> folderIds;
     for (const TodoFolder &folder : folders)
         folderIds.insert(folder.id());
@@ -265,7 +263,7 @@ int TodoController::_restoreDocument(const CachedWorkspaceState &document)
         folders.append(folder);
         _syncQueue.markFolderCreated(folder.id());
     }
-    QList<TodoList> lists = _lists;
+    QList<TodoList> lists = _workspace.lists();
     QSet<QString> listIds;
     for (const TodoList &list : lists)
         listIds.insert(list.id());
@@ -276,7 +274,7 @@ int TodoController::_restoreDocument(const CachedWorkspaceState &document)
         lists.append(list);
         _syncQueue.markListCreated(list.id());
     }
-    QList<TodoTask> tasks = _tasks;
+    QList<TodoTask> tasks = _workspace.tasks();
     QSet<QString> taskIds;
     for (const TodoTask &task : tasks)
         taskIds.insert(task.id());
@@ -289,13 +287,11 @@ int TodoController::_restoreDocument(const CachedWorkspaceState &document)
         restored.append(task);
         _syncQueue.markTaskCreated(task.id());
     }
-    std::stable_sort(tasks.begin(), tasks.end(),
-                     [](const TodoTask &a, const TodoTask &b) { return a.createdAt() > b.createdAt(); });
-    _folders = std::move(folders);
-    _lists = std::move(lists);
-    _tasks = std::move(tasks);
+    _workspace.setFolders(std::move(folders));
+    _workspace.setLists(std::move(lists));
+    _workspace.setTasksNewestFirst(std::move(tasks));
     for (const TodoTask &task : std::as_const(restored))
-        _syncTaskReminderSchedule(task);
+        _reminders->syncTask(_workspace, task);
     _serverRemovalDocument.reset();
     _serverRemovalCount = 0;
     _afterQueueMutation();
@@ -373,12 +369,12 @@ CachedWorkspaceState TodoController::_exportDocument() const
 {
     CachedWorkspaceState::Fields fields;
     fields.user = _currentUser ? *_currentUser : AppUser(u"demo"_s, kDemoProfileName, QString());
-    fields.folders = _folders;
-    for (const TodoList &list : _lists) {
+    fields.folders = _workspace.folders();
+    for (const TodoList &list : _workspace.lists()) {
         if (!list.isSmart())
             fields.customLists.append(list);
     }
-    fields.tasks = _tasks;
+    fields.tasks = _workspace.tasks();
     fields.prefs = _currentPrefsMap();
     return CachedWorkspaceState(std::move(fields));
 }
@@ -423,8 +419,8 @@ bool TodoController::importWorkspaceJson(const QString &path)
 bool TodoController::exportICalendar(const QString &path)
 {
     QList<ICalendar::Todo> todos;
-    todos.reserve(_tasks.size());
-    for (const TodoTask &task : _tasks)
+    todos.reserve(_workspace.tasks().size());
+    for (const TodoTask &task : _workspace.tasks())
         todos.append(ICalendar::todoFromTask(task, listNameForTask(task)));
     const QByteArray text = ICalendar::write(todos, _now());
     const bool ok = !path.isEmpty() && LocalCacheFile::write(path, text) != LocalCacheFile::WriteOutcome::failed;
@@ -464,21 +460,19 @@ bool TodoController::importICalendar(const QString &path)
     listFields.id = _generateId(u"l"_s);
     listFields.title = title;
     const TodoList list(std::move(listFields));
-    QList<TodoTask> tasks = _tasks;
+    QList<TodoTask> tasks = _workspace.tasks();
     for (const ICalendar::Todo &todo : std::as_const(calendar->todos)) {
         const TodoTask task = ICalendar::taskFromTodo(todo, _generateId(u"t"_s), list.id(), now,
                                                       [this] { return _generateId(u"s"_s); });
         tasks.append(task);
         _syncQueue.markTaskCreated(task.id());
     }
-    std::stable_sort(tasks.begin(), tasks.end(),
-                     [](const TodoTask &a, const TodoTask &b) { return a.createdAt() > b.createdAt(); });
-    _lists.append(list);
+    _workspace.setLists(_workspace.lists() + QList<TodoList> {list});
     _syncQueue.markListCreated(list.id());
-    _tasks = std::move(tasks);
-    for (const TodoTask &task : std::as_const(_tasks)) {
+    _workspace.setTasksNewestFirst(std::move(tasks));
+    for (const TodoTask &task : std::as_const(_workspace.tasks())) {
         if (task.listId() == list.id())
-            _syncTaskReminderSchedule(task);
+            _reminders->syncTask(_workspace, task);
     }
     _afterQueueMutation();
     _backupMessage = u"Imported %1 into the list \"%2\"."_s.arg(

@@ -14,27 +14,9 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-constexpr std::chrono::milliseconds kCacheWriteDebounce {150};
-
-} // namespace
-
-QString TodoController::_smartThemesJson() const
-{
-    rapidjson::Document doc(rapidjson::kObjectType);
-    auto &allocator = doc.GetAllocator();
-    for (const TodoList &list : _lists) {
-        if (list.isSmart())
-            doc.AddMember(Json::string(list.id(), allocator), Json::string(scenicThemeName(list.themeId()), allocator),
-                          allocator);
-    }
-    return QString::fromUtf8(Json::toCompactText(doc));
-}
-
 CachedWorkspaceState::Prefs TodoController::_currentPrefsMap() const
 {
-    return {{kDarkModePrefKey, _isDarkMode ? u"true"_s : u"false"_s}, {kSmartThemesPrefKey, _smartThemesJson()}};
+    return {{kDarkModePrefKey, _isDarkMode ? u"true"_s : u"false"_s}, {kSmartThemesPrefKey, _workspace.smartThemesJson()}};
 }
 
 std::optional<CachedWorkspaceState> TodoController::_buildCachedState() const
@@ -52,16 +34,16 @@ std::optional<CachedWorkspaceState> TodoController::_buildCachedState() const
         queue = &*withInFlight;
     }
     QList<TodoList> customLists;
-    for (const TodoList &list : _lists) {
+    for (const TodoList &list : _workspace.lists()) {
         if (!list.isSmart())
             customLists.append(list);
     }
     CachedWorkspaceState::Fields fields;
     fields.schemaVersion = CachedWorkspaceState::kSchemaVersion;
     fields.user = *_currentUser;
-    fields.folders = _folders;
+    fields.folders = _workspace.folders();
     fields.customLists = std::move(customLists);
-    fields.tasks = _tasks;
+    fields.tasks = _workspace.tasks();
     fields.prefs = _currentPrefsMap();
     fields.pendingQueue = CachedWorkspaceState::shareJson(
         [queue](Json::Allocator &allocator) { return queue->toJson(allocator); });
@@ -71,103 +53,54 @@ std::optional<CachedWorkspaceState> TodoController::_buildCachedState() const
 
 void TodoController::_persistLocalCache(bool debounce)
 {
-    if (!_cacheStore || !_currentUser || _isDemoMode)
+    if (!_cacheWriter->store() || !_currentUser || _isDemoMode)
         return;
-    _cancelTimer(_cacheWriteTimer);
-    if (!debounce) {
-        velkin::startDetached(flushLocalCache());
-        return;
-    }
-    if (!_cacheWriteTimer) {
-        _cacheWriteTimer = _timers->createTimer(this);
-        connect(_cacheWriteTimer, &OneShotTimer::timeout, this, [this] { velkin::startDetached(flushLocalCache()); });
-    }
-    _cacheWriteTimer->start(kCacheWriteDebounce);
+    _cacheWriter->write(debounce);
 }
 
 QCoro::Task<> TodoController::flushLocalCache()
 {
-    _cancelTimer(_cacheWriteTimer);
-    std::optional<CachedWorkspaceState> state = _buildCachedState();
-    // The store is held here, so a write that is still running outlives a destroyed controller.
-    std::shared_ptr<LocalCacheStore> store = _cacheStore;
-    if (store && state) {
-        QPointer<TodoController> self(this);
-        _backupDaily(*state);
-        co_await store->save(std::move(*state));
-        if (self)
-            _noteCacheHealth(*store);
-    }
-}
-
-void TodoController::_noteCacheHealth(LocalCacheStore &store)
-{
-    const QString before = cacheProblemMessage();
-    _isCacheWriteFailing = store.isWriteFailing();
-    if (std::optional<QString> setAside = store.takeSetAsideFile())
-        _cacheSetAsideFile = std::move(setAside);
-    if (cacheProblemMessage() != before)
-        notifyListeners();
+    return _cacheWriter->writeNow();
 }
 
 QString TodoController::cacheProblemMessage() const
 {
-    if (_isCacheWriteFailing)
-        return u"Can't save on this device (disk full or read-only?) — recent changes will be lost when Velkin closes."_s;
-    if (_cacheSetAsideFile)
-        return u"The saved offline copy could not be read; it was kept as %1."_s.arg(*_cacheSetAsideFile);
-    return {};
+    return _cacheWriter->problemMessage();
+}
+
+bool TodoController::isCacheWriteFailing() const
+{
+    return _cacheWriter->isWriteFailing();
 }
 
 bool TodoController::flushLocalCacheBlocking(std::chrono::milliseconds bound)
 {
-    _cancelTimer(_cacheWriteTimer);
-    if (!_cacheStore)
-        return true;
-    if (std::optional<CachedWorkspaceState> state = _buildCachedState())
-        velkin::startDetached(_cacheStore->save(std::move(*state)));
-    return _cacheStore->waitForPendingWrites(bound);
+    return _cacheWriter->writeBlocking(bound);
 }
 
 QCoro::Task<> TodoController::_clearLocalCache()
 {
-    _cancelTimer(_cacheWriteTimer);
-    std::shared_ptr<LocalCacheStore> store = _cacheStore;
-    if (store)
-        co_await store->clear();
+    return _cacheWriter->clear();
 }
 
 void TodoController::_hydrateFromCache(const CachedWorkspaceState &state)
 {
     _currentUser = state.user();
     _isDemoMode = false;
-    _folders = state.folders();
+    _workspace.setFolders(state.folders());
 
     QList<TodoList> lists = defaultSmartLists();
-    const std::optional<QString> themes = state.pref(kSmartThemesPrefKey);
-    if (themes && !themes->isEmpty()) {
-        const Json::ParseResult parsed = Json::parse(themes->toUtf8());
-        if (parsed.ok() && parsed.document.IsObject()) {
-            for (TodoList &list : lists) {
-                const rapidjson::Value *name = Json::member(parsed.document, list.id().toUtf8().constData());
-                if (name && name->IsString())
-                    list = list.copyWith({.themeId = scenicThemeFromName(Json::toQString(*name))});
-            }
-        }
-    }
+    Workspace::applySmartThemes(lists, state.pref(kSmartThemesPrefKey).value_or(QString()));
     lists += state.customLists();
-    _lists = std::move(lists);
+    _workspace.setLists(std::move(lists));
 
-    QList<TodoTask> tasks = state.tasks();
-    std::stable_sort(tasks.begin(), tasks.end(),
-                     [](const TodoTask &a, const TodoTask &b) { return a.createdAt() > b.createdAt(); });
-    _tasks = std::move(tasks);
+    _workspace.setTasksNewestFirst(state.tasks());
 
     if (const std::optional<QString> dark = state.pref(kDarkModePrefKey))
         _isDarkMode = *dark == u"true";
     _lastSyncedAt = state.lastSyncedAt();
     _syncQueue.loadFromJson(state.pendingQueue());
-    if (_listIndex(_selectedListId) < 0)
+    if (_workspace.listIndex(_selectedListId) < 0)
         _selectedListId = SmartListIds::myDay;
     _rearmReminders();
     _backupDaily(state);

@@ -8,7 +8,7 @@ void TodoController::enterDemoMode()
     // Nothing of a previous session may keep running or be written later.
     _cancelTimer(_batchSyncTimer);
     _cancelReconnectTimer();
-    _cancelTimer(_cacheWriteTimer);
+    _cacheWriter->cancelPending();
     _beginNewSession(false);
     _syncQueue.clear();
     _recentSelfWrites.clear();
@@ -24,9 +24,9 @@ void TodoController::enterDemoMode()
     _authErrorMessage.reset();
     _syncStatusMessage.reset();
 
-    _folders = MockData::folders();
-    _lists = MockData::lists();
-    _tasks = MockData::initialTasks(*_clock);
+    _workspace.setFolders(MockData::folders());
+    _workspace.setLists(MockData::lists());
+    _workspace.setTasks(MockData::initialTasks(*_clock));
 
     _selectedListId = SmartListIds::myDay;
     _selectedTaskId.reset();

@@ -29,12 +29,12 @@ void TodoController::createList(const QString &title, const std::optional<QStrin
         .icon = ListIcon::bulletedList,
         .accentColor = TodoList::kDefaultAccentColor,
     });
-    QList<TodoList> lists = _lists;
+    QList<TodoList> lists = _workspace.lists();
     lists.append(list);
-    _lists = std::move(lists);
+    _workspace.setLists(std::move(lists));
     _selectedListId = list.id();
     _selectedTaskId.reset();
-    _queueListCreated(list.id());
+    _queueCreated(RecordKind::list, list.id());
     notifyListeners();
 }
 
@@ -46,72 +46,72 @@ void TodoController::createList(const QString &title, const QString &folderId)
 void TodoController::renameList(const QString &listId, const QString &title)
 {
     const QString trimmed = title.trimmed();
-    const qsizetype index = _listIndex(listId);
-    if (trimmed.isEmpty() || index < 0 || _lists[index].isSmart() || _lists[index].title() == trimmed)
+    const qsizetype index = _workspace.listIndex(listId);
+    if (trimmed.isEmpty() || index < 0 || _workspace.lists()[index].isSmart() || _workspace.lists()[index].title() == trimmed)
         return;
-    QList<TodoList> lists = _lists;
+    QList<TodoList> lists = _workspace.lists();
     lists[index] = lists[index].copyWith({.title = trimmed});
-    _lists = std::move(lists);
-    _queueListChange(listId);
+    _workspace.setLists(std::move(lists));
+    _queueChange(RecordKind::list, listId);
     notifyListeners();
 }
 
 void TodoController::deleteList(const QString &listId)
 {
-    const qsizetype index = _listIndex(listId);
-    if (index < 0 || _lists[index].isSmart())
+    const qsizetype index = _workspace.listIndex(listId);
+    if (index < 0 || _workspace.lists()[index].isSmart())
         return;
 
     QStringList removedTaskIds;
     QList<TodoTask> tasks;
-    tasks.reserve(_tasks.size());
-    for (const TodoTask &task : std::as_const(_tasks)) {
+    tasks.reserve(_workspace.tasks().size());
+    for (const TodoTask &task : std::as_const(_workspace.tasks())) {
         if (task.listId() == listId)
             removedTaskIds.append(task.id());
         else
             tasks.append(task);
     }
-    QList<TodoList> lists = _lists;
+    QList<TodoList> lists = _workspace.lists();
     lists.removeIf([&](const TodoList &list) { return list.id() == listId; });
-    _tasks = std::move(tasks);
-    _lists = std::move(lists);
+    _workspace.setTasks(std::move(tasks));
+    _workspace.setLists(std::move(lists));
 
     if (_selectedTaskId && removedTaskIds.contains(*_selectedTaskId))
         _selectedTaskId.reset();
     if (_selectedListId == listId)
         _selectedListId = SmartListIds::myDay;
     for (const QString &taskId : std::as_const(removedTaskIds)) {
-        _cancelTaskNotification(taskId);
-        _queueTaskDeleted(taskId);
+        _reminders->cancelTask(taskId);
+        _queueDeleted(RecordKind::task, taskId);
     }
-    _queueListDeleted(listId);
-    _scheduleNextReminderCheck();
+    _queueDeleted(RecordKind::list, listId);
+    _reminders->armNextCheck(_workspace);
     notifyListeners();
 }
 
 void TodoController::moveListToFolder(const QString &listId, const std::optional<QString> &folderId)
 {
-    const qsizetype index = _listIndex(listId);
-    if (index < 0 || _lists[index].isSmart() || _lists[index].folderId() == folderId)
+    const qsizetype index = _workspace.listIndex(listId);
+    if (index < 0 || _workspace.lists()[index].isSmart() || _workspace.lists()[index].folderId() == folderId)
         return;
 
-    QList<TodoList> lists = _lists;
+    QList<TodoList> lists = _workspace.lists();
     lists[index] = folderId ? lists[index].copyWith({.folderId = *folderId})
                             : lists[index].copyWith({.clearFolderId = true});
-    _lists = std::move(lists);
+    _workspace.setLists(std::move(lists));
 
     // Dropping a list into a collapsed folder opens it, so the list stays in view.
     bool expandedFolder = false;
-    const qsizetype folderIndex = folderId ? _folderIndex(*folderId) : -1;
-    if (folderIndex >= 0 && !_folders[folderIndex].isExpanded()) {
-        QList<TodoFolder> folders = _folders;
+    const qsizetype folderIndex = folderId ? _workspace.folderIndex(*folderId) : -1;
+    if (folderIndex >= 0 && !_workspace.folders()[folderIndex].isExpanded()) {
+        QList<TodoFolder> folders = _workspace.folders();
         folders[folderIndex] = folders[folderIndex].copyWith({.isExpanded = true});
-        _folders = std::move(folders);
+        _workspace.setFolders(std::move(folders));
         expandedFolder = true;
     }
-    _queueListChange(listId);
+    _queueChange(RecordKind::list, listId);
     if (expandedFolder)
-        _queueFolderChange(*folderId);
+        _queueChange(RecordKind::folder, *folderId);
     notifyListeners();
 }
 
@@ -128,47 +128,47 @@ void TodoController::createFolder(const QString &title)
     if (trimmed.isEmpty())
         return;
     const TodoFolder folder(_generateId(u"f"_s), trimmed, true);
-    QList<TodoFolder> folders = _folders;
+    QList<TodoFolder> folders = _workspace.folders();
     folders.append(folder);
-    _folders = std::move(folders);
-    _queueFolderCreated(folder.id());
+    _workspace.setFolders(std::move(folders));
+    _queueCreated(RecordKind::folder, folder.id());
     notifyListeners();
 }
 
 void TodoController::renameFolder(const QString &folderId, const QString &title)
 {
     const QString trimmed = title.trimmed();
-    const qsizetype index = _folderIndex(folderId);
-    if (trimmed.isEmpty() || index < 0 || _folders[index].title() == trimmed)
+    const qsizetype index = _workspace.folderIndex(folderId);
+    if (trimmed.isEmpty() || index < 0 || _workspace.folders()[index].title() == trimmed)
         return;
-    QList<TodoFolder> folders = _folders;
+    QList<TodoFolder> folders = _workspace.folders();
     folders[index] = folders[index].copyWith({.title = trimmed});
-    _folders = std::move(folders);
-    _queueFolderChange(folderId);
+    _workspace.setFolders(std::move(folders));
+    _queueChange(RecordKind::folder, folderId);
     notifyListeners();
 }
 
 void TodoController::toggleFolderExpanded(const QString &folderId)
 {
-    const qsizetype index = _folderIndex(folderId);
+    const qsizetype index = _workspace.folderIndex(folderId);
     if (index >= 0) {
-        QList<TodoFolder> folders = _folders;
+        QList<TodoFolder> folders = _workspace.folders();
         const bool expanded = !folders[index].isExpanded();
         folders[index] = folders[index].copyWith({.isExpanded = expanded});
-        _folders = std::move(folders);
-        _queueFolderChange(folderId);
+        _workspace.setFolders(std::move(folders));
+        _queueChange(RecordKind::folder, folderId);
     }
     notifyListeners();
 }
 
 void TodoController::deleteFolder(const QString &folderId)
 {
-    if (_folderIndex(folderId) < 0)
+    if (_workspace.folderIndex(folderId) < 0)
         return;
 
     QStringList removedListIds;
     QSet<QString> removedListIdSet;
-    for (const TodoList &list : std::as_const(_lists)) {
+    for (const TodoList &list : std::as_const(_workspace.lists())) {
         if (!list.isSmart() && list.folderId() == folderId) {
             removedListIds.append(list.id());
             removedListIdSet.insert(list.id());
@@ -176,33 +176,33 @@ void TodoController::deleteFolder(const QString &folderId)
     }
     QStringList removedTaskIds;
     QList<TodoTask> tasks;
-    tasks.reserve(_tasks.size());
-    for (const TodoTask &task : std::as_const(_tasks)) {
+    tasks.reserve(_workspace.tasks().size());
+    for (const TodoTask &task : std::as_const(_workspace.tasks())) {
         if (removedListIdSet.contains(task.listId()))
             removedTaskIds.append(task.id());
         else
             tasks.append(task);
     }
-    QList<TodoList> lists = _lists;
+    QList<TodoList> lists = _workspace.lists();
     lists.removeIf([&](const TodoList &list) { return !list.isSmart() && list.folderId() == folderId; });
-    QList<TodoFolder> folders = _folders;
+    QList<TodoFolder> folders = _workspace.folders();
     folders.removeIf([&](const TodoFolder &folder) { return folder.id() == folderId; });
-    _tasks = std::move(tasks);
-    _lists = std::move(lists);
-    _folders = std::move(folders);
+    _workspace.setTasks(std::move(tasks));
+    _workspace.setLists(std::move(lists));
+    _workspace.setFolders(std::move(folders));
 
     if (_selectedTaskId && removedTaskIds.contains(*_selectedTaskId))
         _selectedTaskId.reset();
     if (removedListIdSet.contains(_selectedListId))
         _selectedListId = SmartListIds::myDay;
     for (const QString &taskId : std::as_const(removedTaskIds)) {
-        _cancelTaskNotification(taskId);
-        _queueTaskDeleted(taskId);
+        _reminders->cancelTask(taskId);
+        _queueDeleted(RecordKind::task, taskId);
     }
     for (const QString &listId : std::as_const(removedListIds))
-        _queueListDeleted(listId);
-    _queueFolderDeleted(folderId);
-    _scheduleNextReminderCheck();
+        _queueDeleted(RecordKind::list, listId);
+    _queueDeleted(RecordKind::folder, folderId);
+    _reminders->armNextCheck(_workspace);
     notifyListeners();
 }
 
@@ -219,17 +219,17 @@ void TodoController::updateActiveListTheme(ScenicThemeId theme)
 {
     bool customChanged = false;
     bool smartChanged = false;
-    QList<TodoList> lists = _lists;
+    QList<TodoList> lists = _workspace.lists();
     for (TodoList &list : lists) {
         if (list.id() != _selectedListId)
             continue;
         list = list.copyWith({.themeId = theme});
         (list.isSmart() ? smartChanged : customChanged) = true;
     }
-    _lists = std::move(lists);
+    _workspace.setLists(std::move(lists));
     // The themes of all smart lists travel together in one preference.
     if (customChanged)
-        _queueListChange(_selectedListId);
+        _queueChange(RecordKind::list, _selectedListId);
     if (smartChanged)
         _queuePrefChange(kSmartThemesPrefKey);
     notifyListeners();

@@ -3,75 +3,27 @@
 // and a signed-out workspace are never cached or synced.
 #include "state/todo_controller.h"
 
-void TodoController::_queueFolderCreated(const QString &id)
+void TodoController::_queueCreated(RecordKind kind, const QString &id)
 {
     if (!_canQueue())
         return;
-    _syncQueue.markFolderCreated(id);
+    _syncQueue.markCreated(kind, id);
     _afterQueueMutation();
 }
 
-void TodoController::_queueFolderChange(const QString &id)
+void TodoController::_queueChange(RecordKind kind, const QString &id, bool debounceCache)
 {
     if (!_canQueue())
         return;
-    _syncQueue.markFolderDirty(id);
-    _afterQueueMutation();
-}
-
-void TodoController::_queueFolderDeleted(const QString &id)
-{
-    if (!_canQueue())
-        return;
-    _syncQueue.markFolderDeleted(id);
-    _afterQueueMutation();
-}
-
-void TodoController::_queueListCreated(const QString &id)
-{
-    if (!_canQueue())
-        return;
-    _syncQueue.markListCreated(id);
-    _afterQueueMutation();
-}
-
-void TodoController::_queueListChange(const QString &id)
-{
-    if (!_canQueue())
-        return;
-    _syncQueue.markListDirty(id);
-    _afterQueueMutation();
-}
-
-void TodoController::_queueListDeleted(const QString &id)
-{
-    if (!_canQueue())
-        return;
-    _syncQueue.markListDeleted(id);
-    _afterQueueMutation();
-}
-
-void TodoController::_queueTaskCreated(const QString &id)
-{
-    if (!_canQueue())
-        return;
-    _syncQueue.markTaskCreated(id);
-    _afterQueueMutation();
-}
-
-void TodoController::_queueTaskChange(const QString &id, bool debounceCache)
-{
-    if (!_canQueue())
-        return;
-    _syncQueue.markTaskDirty(id);
+    _syncQueue.markDirty(kind, id);
     _afterQueueMutation(debounceCache);
 }
 
-void TodoController::_queueTaskDeleted(const QString &id)
+void TodoController::_queueDeleted(RecordKind kind, const QString &id)
 {
     if (!_canQueue())
         return;
-    _syncQueue.markTaskDeleted(id);
+    _syncQueue.markDeleted(kind, id);
     _afterQueueMutation();
 }
 

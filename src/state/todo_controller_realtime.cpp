@@ -21,6 +21,7 @@ namespace {
 // message was unreadable) is forgotten after this long; the time is housekeeping only, never
 // what tells an echo from another device's change.
 constexpr qint64 kSelfWriteTtlMicros = 10 * 60 * DateTime::kMicrosPerSecond;
+constexpr qint64 kSelfWritePruneIntervalMicros = 60 * DateTime::kMicrosPerSecond;
 // Writes recorded for one row and not come back yet; older ones beyond this are forgotten.
 constexpr qsizetype kMaxEchoesPerRow = 16;
 
@@ -42,7 +43,65 @@ QByteArray eventContent(const RealtimeRowEvent &event)
     return QByteArray();
 }
 
+// A deletion removes the record; another change replaces it, or adds it (at the end, or at the
+// front when prepend). False when a change carries no record.
+template<typename Record>
+bool applyRemoteChange(QList<Record> &records, qsizetype index, bool isDelete, const std::optional<Record> &record,
+                       bool prepend = false)
+{
+    if (isDelete) {
+        if (index >= 0)
+            records.removeAt(index);
+        return true;
+    }
+    if (!record)
+        return false;
+    if (index >= 0)
+        records[index] = *record;
+    else if (prepend)
+        records.prepend(*record);
+    else
+        records.append(*record);
+    return true;
+}
+
 } // namespace
+
+bool TodoController::_applyRemoteRecord(RecordKind kind, const QString &id, bool isDelete,
+                                        const RealtimeRowEvent &event)
+{
+    const qsizetype i = _workspace.indexOf(kind, id);
+    switch (kind) {
+    case RecordKind::folder: {
+        QList<TodoFolder> folders = _workspace.folders();
+        if (!applyRemoteChange(folders, i, isDelete, event.folder))
+            return false;
+        _workspace.setFolders(std::move(folders));
+        return true;
+    }
+    case RecordKind::list: {
+        QList<TodoList> lists = _workspace.lists();
+        // The smart lists are this device's own; only their themes sync.
+        if (!applyRemoteChange(lists, isDelete && i >= 0 && lists[i].isSmart() ? -1 : i, isDelete, event.list))
+            return false;
+        if (isDelete && _selectedListId == id)
+            _selectedListId = SmartListIds::myDay;
+        _workspace.setLists(std::move(lists));
+        return true;
+    }
+    case RecordKind::task:
+        break;
+    }
+    QList<TodoTask> tasks = _workspace.tasks();
+    if (!applyRemoteChange(tasks, i, isDelete, event.task, true))
+        return false;
+    if (isDelete && _selectedTaskId == id)
+        _selectedTaskId.reset();
+    if (!isDelete)
+        Workspace::sortNewestFirst(tasks);
+    _workspace.setTasks(std::move(tasks));
+    return true;
+}
 
 void TodoController::_startRealtimeSync(const QString &userId)
 {
@@ -130,6 +189,12 @@ void TodoController::_resetPreferenceRowIds()
 void TodoController::_pruneExpiredSelfWrites()
 {
     const DateTime now = _now();
+    // Every event (each echo of a flush among them) comes here: the records are gone through at
+    // most once per interval, and at once when the clock was set back.
+    if (_lastSelfWritePrune && *_lastSelfWritePrune <= now
+        && _lastSelfWritePrune->microsTo(now) < kSelfWritePruneIntervalMicros)
+        return;
+    _lastSelfWritePrune = now;
     for (auto it = _recentSelfWrites.begin(); it != _recentSelfWrites.end();) {
         const qint64 age = it.value().microsTo(now);
         // Dated in the future: the clock was set back since; such a record would never expire.
@@ -140,22 +205,6 @@ void TodoController::_pruneExpiredSelfWrites()
             ++it;
         }
     }
-}
-
-void TodoController::_applySmartThemesJson(const QString &text)
-{
-    const Json::ParseResult parsed = Json::parse(text.toUtf8());
-    if (!parsed.ok() || !parsed.document.IsObject())
-        return;
-    QList<TodoList> lists = _lists;
-    for (TodoList &list : lists) {
-        if (!list.isSmart())
-            continue;
-        const rapidjson::Value *name = Json::member(parsed.document, list.id().toUtf8().constData());
-        if (name && name->IsString())
-            list = list.copyWith({.themeId = scenicThemeFromName(Json::toQString(*name))});
-    }
-    _lists = std::move(lists);
 }
 
 void TodoController::applyRealtimeEvent(const RealtimeRowEvent &event)
@@ -192,67 +241,16 @@ void TodoController::applyRealtimeEvent(const RealtimeRowEvent &event)
     const bool isDelete = event.action == RealtimeRowAction::remove;
     const QString &id = event.rowId;
     switch (event.table) {
-    case RealtimeTable::folders: {
-        if (_syncQueue.isFolderDirty(id))
-            return;
-        QList<TodoFolder> folders = _folders;
-        const qsizetype i = _folderIndex(id);
-        if (isDelete) {
-            if (i >= 0)
-                folders.removeAt(i);
-        } else {
-            if (!event.folder)
-                return;
-            if (i >= 0)
-                folders[i] = *event.folder;
-            else
-                folders.append(*event.folder);
-        }
-        _folders = std::move(folders);
-        break;
-    }
-    case RealtimeTable::lists: {
-        if (_syncQueue.isListDirty(id))
-            return;
-        QList<TodoList> lists = _lists;
-        const qsizetype i = _listIndex(id);
-        if (isDelete) {
-            if (i >= 0 && !lists[i].isSmart())
-                lists.removeAt(i);
-            if (_selectedListId == id)
-                _selectedListId = SmartListIds::myDay;
-        } else {
-            if (!event.list)
-                return;
-            if (i >= 0)
-                lists[i] = *event.list;
-            else
-                lists.append(*event.list);
-        }
-        _lists = std::move(lists);
-        break;
-    }
+    case RealtimeTable::folders:
+    case RealtimeTable::lists:
     case RealtimeTable::tasks: {
-        if (_syncQueue.isTaskDirty(id))
+        const RecordKind kind = event.table == RealtimeTable::folders ? RecordKind::folder
+            : event.table == RealtimeTable::lists                     ? RecordKind::list
+                                                                      : RecordKind::task;
+        if (_syncQueue.isDirty(kind, id))
             return;
-        QList<TodoTask> tasks = _tasks;
-        const qsizetype i = _taskIndex(id);
-        if (isDelete) {
-            if (i >= 0)
-                tasks.removeAt(i);
-            if (_selectedTaskId == id)
-                _selectedTaskId.reset();
-        } else {
-            if (!event.task)
-                return;
-            if (i >= 0)
-                tasks[i] = *event.task;
-            else
-                tasks.prepend(*event.task);
-            std::stable_sort(tasks.begin(), tasks.end(),
-                             [](const TodoTask &a, const TodoTask &b) { return a.createdAt() > b.createdAt(); });
-        }
-        _tasks = std::move(tasks);
+        if (!_applyRemoteRecord(kind, id, isDelete, event))
+            return;
         break;
     }
     case RealtimeTable::userPrefs: {
@@ -261,7 +259,7 @@ void TodoController::applyRealtimeEvent(const RealtimeRowEvent &event)
         if (*event.key == kDarkModePrefKey)
             _isDarkMode = *event.value == u"true";
         else if (*event.key == kSmartThemesPrefKey)
-            _applySmartThemesJson(*event.value);
+            _workspace.applySmartThemes(*event.value);
         else
             return;
         break;

@@ -1,5 +1,6 @@
 // The sync engine: after every queued change the cache is written and a batch flush armed; a
-// flush pushes the pending records one request at a time, containers before their contents;
+// flush pushes the pending records kind by kind, several requests of a kind on their way at once,
+// containers before their contents;
 // a remote load merges the backend's workspace into the local one with pending local changes
 // winning. Failures are classified (authentication, offline-like, other) into the sync state and
 // one status text; while offline, probes with a growing delay look for the way back.
@@ -17,6 +18,8 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <deque>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -56,6 +59,19 @@ struct Failure
     std::exception_ptr error;
 };
 
+QCoro::Task<> deleteRecord(TodoRepository &repo, RecordKind kind, const QString &id)
+{
+    switch (kind) {
+    case RecordKind::folder:
+        return repo.deleteFolder(id);
+    case RecordKind::list:
+        return repo.deleteList(id);
+    case RecordKind::task:
+        break;
+    }
+    return repo.deleteTask(id);
+}
+
 // Waits for op and hands back its failure instead of throwing it.
 QCoro::Task<Failure> attempt(QCoro::Task<> op)
 {
@@ -67,10 +83,39 @@ QCoro::Task<Failure> attempt(QCoro::Task<> op)
     co_return Failure {};
 }
 
-void sortNewestFirst(QList<TodoTask> &tasks)
+// Requests of one kind kept on their way at once, over the client's keep-alive connections (the
+// network stack opens at most six to a host). Answers are taken in the order the requests went
+// out, so the failure that decides the sync state is the last record's, as one at a time.
+constexpr qsizetype kRequestWindow = 6;
+
+// Starts one request per id (start gives none for an id with nothing to send) and hands each
+// answer to settle in the order the requests went out. False as soon as settle says the flush
+// is over (its session is gone): the requests still on their way run on by themselves and their
+// answers are dropped.
+QCoro::Task<bool> sendInWindow(QStringList ids,
+                               std::function<std::optional<QCoro::Task<Failure>>(const QString &)> start,
+                               std::function<bool(const QString &, std::exception_ptr)> settle)
 {
-    std::stable_sort(tasks.begin(), tasks.end(),
-                     [](const TodoTask &a, const TodoTask &b) { return a.createdAt() > b.createdAt(); });
+    struct Sent
+    {
+        QString id;
+        QCoro::Task<Failure> answer;
+    };
+    std::deque<Sent> window;
+    for (qsizetype next = 0; next < ids.size() || !window.empty();) {
+        if (next < ids.size() && qsizetype(window.size()) < kRequestWindow) {
+            const QString &id = ids[next++];
+            if (std::optional<QCoro::Task<Failure>> answer = start(id))
+                window.push_back({id, std::move(*answer)});
+            continue;
+        }
+        Sent sent = std::move(window.front());
+        window.pop_front();
+        const Failure failure = co_await std::move(sent.answer);
+        if (!settle(sent.id, failure.error))
+            co_return false;
+    }
+    co_return true;
 }
 
 } // namespace
@@ -235,12 +280,10 @@ QCoro::Task<> TodoController::flushPendingChanges()
     const auto echoed = [this](const QString &table, const QString &id) {
         return _inFlightEchoed.contains(table + u':' + id);
     };
-    recordSelfWrites(u"folders"_s, batch.dirtyFolderIds, false);
-    recordSelfWrites(u"folders"_s, batch.deletedFolderIds, true);
-    recordSelfWrites(u"lists"_s, batch.dirtyListIds, false);
-    recordSelfWrites(u"lists"_s, batch.deletedListIds, true);
-    recordSelfWrites(u"tasks"_s, batch.dirtyTaskIds, false);
-    recordSelfWrites(u"tasks"_s, batch.deletedTaskIds, true);
+    for (const RecordKind kind : kRecordKinds) {
+        recordSelfWrites(recordTableName(kind), batch.dirtyIds(kind), false);
+        recordSelfWrites(recordTableName(kind), batch.deletedIds(kind), true);
+    }
     recordSelfWrites(u"userPrefs"_s, batch.dirtyPrefKeys, false);
     // From here on every cache write holds the batch's records as still pending, so a quit or
     // a crash before their answers leaves them queued for the next run.
@@ -263,57 +306,35 @@ QCoro::Task<> TodoController::flushPendingChanges()
     try {
         // Each record is read from the workspace when its turn comes, so a change made during
         // the flush may already go out in its newer state.
-        for (const QString &id : batch.dirtyFolderIds.values()) {
-            const qsizetype i = _folderIndex(id);
-            if (i < 0) {
-                landed(u"folders"_s, id);
-                continue;
-            }
-            _expectEcho(u"folders:"_s + id, recordPayloadText(_folders[i]));
-            std::exception_ptr error = (co_await attempt(repo->upsertFolder(userId, _folders[i]))).error;
-            if (gone())
+        for (const RecordKind kind : kRecordKinds) {
+            const QString table = recordTableName(kind);
+            const auto start = [&](const QString &id) -> std::optional<QCoro::Task<Failure>> {
+                std::optional<RecordWrite> write = _recordWrite(*repo, userId, kind, id);
+                if (!write) {
+                    landed(table, id);
+                    return std::nullopt;
+                }
+                _expectEcho(table + u':' + id, std::move(write->content));
+                return attempt(write->send());
+            };
+            const auto settle = [&](const QString &id, std::exception_ptr error) {
+                if (gone())
+                    return false;
+                if (error && !echoed(table, id))
+                    noteWriteFailure(failed.of(kind), batch.createdLocallyIds(kind), id, std::move(error));
+                else
+                    landed(table, id);
+                return true;
+            };
+            if (!co_await sendInWindow(batch.dirtyIds(kind).values(), start, settle))
                 co_return;
-            if (error && !echoed(u"folders"_s, id))
-                noteWriteFailure(failed.folders, batch.createdLocallyFolderIds, id, std::move(error));
-            else
-                landed(u"folders"_s, id);
-        }
-        for (const QString &id : batch.dirtyListIds.values()) {
-            const qsizetype i = _listIndex(id);
-            if (i < 0 || _lists[i].isSmart()) {
-                landed(u"lists"_s, id);
-                continue;
-            }
-            _expectEcho(u"lists:"_s + id, recordPayloadText(_lists[i]));
-            std::exception_ptr error = (co_await attempt(repo->upsertList(userId, _lists[i]))).error;
-            if (gone())
-                co_return;
-            if (error && !echoed(u"lists"_s, id))
-                noteWriteFailure(failed.lists, batch.createdLocallyListIds, id, std::move(error));
-            else
-                landed(u"lists"_s, id);
-        }
-        for (const QString &id : batch.dirtyTaskIds.values()) {
-            const qsizetype i = _taskIndex(id);
-            if (i < 0) {
-                landed(u"tasks"_s, id);
-                continue;
-            }
-            _expectEcho(u"tasks:"_s + id, recordPayloadText(_tasks[i]));
-            std::exception_ptr error = (co_await attempt(repo->upsertTask(userId, _tasks[i]))).error;
-            if (gone())
-                co_return;
-            if (error && !echoed(u"tasks"_s, id))
-                noteWriteFailure(failed.tasks, batch.createdLocallyTaskIds, id, std::move(error));
-            else
-                landed(u"tasks"_s, id);
         }
         for (const QString &key : batch.dirtyPrefKeys.values()) {
             QString value;
             if (key == kDarkModePrefKey)
                 value = _isDarkMode ? u"true"_s : u"false"_s;
             else if (key == kSmartThemesPrefKey)
-                value = _smartThemesJson();
+                value = _workspace.smartThemesJson();
             else {
                 landed(u"userPrefs"_s, key);
                 continue;
@@ -330,32 +351,28 @@ QCoro::Task<> TodoController::flushPendingChanges()
                 landed(u"userPrefs"_s, key);
             }
         }
-        const auto deleteAll = [&](const OrderedIdSet &ids, FailedSyncParts::Kind &kind, const QString &table,
-                                   QCoro::Task<> (TodoRepository::*remove)(QString)) -> QCoro::Task<bool> {
-            for (const QString &id : ids.values()) {
+        // Contents before their containers.
+        for (const RecordKind kind : {RecordKind::task, RecordKind::list, RecordKind::folder}) {
+            const QString table = recordTableName(kind);
+            const auto start = [&](const QString &id) -> std::optional<QCoro::Task<Failure>> {
                 _expectEcho(table + u':' + id, QByteArray());
-                std::exception_ptr error = (co_await attempt((repo.get()->*remove)(id))).error;
+                return attempt(deleteRecord(*repo, kind, id));
+            };
+            const auto settle = [&](const QString &id, std::exception_ptr error) {
                 if (gone())
-                    co_return false;
+                    return false;
                 if (error && !echoed(table, id)) {
-                    kind.failedDeletes << id;
+                    failed.of(kind).failedDeletes << id;
                     anyRetryableFailure |= !_isRecordRefusal(error);
                     lastFailure = std::move(error);
                 } else {
                     landed(table, id);
                 }
-            }
-            co_return true;
-        };
-        // Contents before their containers.
-        bool alive = co_await deleteAll(batch.deletedTaskIds, failed.tasks, u"tasks"_s, &TodoRepository::deleteTask);
-        if (alive)
-            alive = co_await deleteAll(batch.deletedListIds, failed.lists, u"lists"_s, &TodoRepository::deleteList);
-        if (alive)
-            alive = co_await deleteAll(batch.deletedFolderIds, failed.folders, u"folders"_s,
-                                       &TodoRepository::deleteFolder);
-        if (!alive)
-            co_return;
+                return true;
+            };
+            if (!co_await sendInWindow(batch.deletedIds(kind).values(), start, settle))
+                co_return;
+        }
 
         // What failed is back in the queue from here on (and wins over other devices' versions).
         _inFlightRecords.clear();
@@ -407,6 +424,30 @@ QCoro::Task<> TodoController::flushPendingChanges()
         std::rethrow_exception(unexpected);
 }
 
+std::optional<TodoController::RecordWrite> TodoController::_recordWrite(TodoRepository &repo, const QString &userId,
+                                                                      RecordKind kind, const QString &id) const
+{
+    const qsizetype i = _workspace.indexOf(kind, id);
+    if (i < 0)
+        return std::nullopt;
+    switch (kind) {
+    case RecordKind::folder: {
+        const TodoFolder &folder = _workspace.folders()[i];
+        return RecordWrite {recordPayloadText(folder), [&repo, userId, folder] { return repo.upsertFolder(userId, folder); }};
+    }
+    case RecordKind::list: {
+        const TodoList &list = _workspace.lists()[i];
+        if (list.isSmart())
+            return std::nullopt;
+        return RecordWrite {recordPayloadText(list), [&repo, userId, list] { return repo.upsertList(userId, list); }};
+    }
+    case RecordKind::task:
+        break;
+    }
+    const TodoTask &task = _workspace.tasks()[i];
+    return RecordWrite {recordPayloadText(task), [&repo, userId, task] { return repo.upsertTask(userId, task); }};
+}
+
 FailedSyncParts TodoController::_inFlightParts() const
 {
     FailedSyncParts parts;
@@ -418,7 +459,10 @@ FailedSyncParts TodoController::_inFlightParts() const
             parts.failedPrefKeys << id;
             continue;
         }
-        FailedSyncParts::Kind &kind = table == u"folders" ? parts.folders : table == u"lists" ? parts.lists : parts.tasks;
+        const RecordKind recordKind = table == u"folders" ? RecordKind::folder
+            : table == u"lists"                          ? RecordKind::list
+                                                         : RecordKind::task;
+        FailedSyncParts::Kind &kind = parts.of(recordKind);
         (_inFlightDeletes.contains(key) ? kind.failedDeletes : kind.failedWrites) << id;
     }
     return parts;
@@ -477,13 +521,13 @@ void TodoController::_mergeRemoteSnapshot(const WorkspaceSnapshot &snapshot)
     // A load may overlap a flush: its records not written yet are pending changes as well. Still
     // here, the local version stays; gone here (a deletion on its way), the loaded row is not taken.
     const auto pendingIds = [this](const QString &table, OrderedIdSet dirty, OrderedIdSet deleted,
-                                   qsizetype (TodoController::*indexOf)(const QString &) const) {
+                                   RecordKind kind) {
         const QString prefix = table + u':';
         for (const QString &key : _inFlightRecords.values()) {
             if (!key.startsWith(prefix))
                 continue;
             const QString id = key.mid(prefix.size());
-            ((this->*indexOf)(id) >= 0 ? dirty : deleted).insert(id);
+            (_workspace.indexOf(kind, id) >= 0 ? dirty : deleted).insert(id);
         }
         return std::pair {std::move(dirty), std::move(deleted)};
     };
@@ -492,47 +536,34 @@ void TodoController::_mergeRemoteSnapshot(const WorkspaceSnapshot &snapshot)
     };
 
     const auto [dirtyFolders, deletedFolders] =
-        pendingIds(u"folders"_s, _syncQueue.dirtyFolderIds(), _syncQueue.deletedFolderIds(), &TodoController::_folderIndex);
+        pendingIds(u"folders"_s, _syncQueue.dirtyFolderIds(), _syncQueue.deletedFolderIds(), RecordKind::folder);
     const auto [dirtyLists, deletedLists] =
-        pendingIds(u"lists"_s, _syncQueue.dirtyListIds(), _syncQueue.deletedListIds(), &TodoController::_listIndex);
+        pendingIds(u"lists"_s, _syncQueue.dirtyListIds(), _syncQueue.deletedListIds(), RecordKind::list);
     const auto [dirtyTasks, deletedTasks] =
-        pendingIds(u"tasks"_s, _syncQueue.dirtyTaskIds(), _syncQueue.deletedTaskIds(), &TodoController::_taskIndex);
+        pendingIds(u"tasks"_s, _syncQueue.dirtyTaskIds(), _syncQueue.deletedTaskIds(), RecordKind::task);
 
-    _folders = mergeRemoteRecords(snapshot.folders, _folders, dirtyFolders, deletedFolders);
+    _workspace.setFolders(mergeRemoteRecords(snapshot.folders, _workspace.folders(), dirtyFolders, deletedFolders));
 
     QList<TodoList> smartLists;
     QList<TodoList> localCustomLists;
-    for (const TodoList &list : _lists)
+    for (const TodoList &list : _workspace.lists())
         (list.isSmart() ? smartLists : localCustomLists).append(list);
     if (!isPrefPending(kSmartThemesPrefKey)) {
         smartLists = defaultSmartLists();
-        const QString themes = snapshot.prefs.value(kSmartThemesPrefKey);
-        if (!themes.isEmpty()) {
-            const Json::ParseResult parsed = Json::parse(themes.toUtf8());
-            if (parsed.ok() && parsed.document.IsObject()) {
-                for (TodoList &list : smartLists) {
-                    const rapidjson::Value *name = Json::member(parsed.document, list.id().toUtf8().constData());
-                    if (name && name->IsString())
-                        list = list.copyWith({.themeId = scenicThemeFromName(Json::toQString(*name))});
-                }
-            }
-        }
+        Workspace::applySmartThemes(smartLists, snapshot.prefs.value(kSmartThemesPrefKey));
     }
-    _lists = smartLists + mergeRemoteRecords(snapshot.lists, localCustomLists, dirtyLists, deletedLists);
-    if (_listIndex(_selectedListId) < 0)
+    _workspace.setLists(smartLists + mergeRemoteRecords(snapshot.lists, localCustomLists, dirtyLists, deletedLists));
+    if (_workspace.listIndex(_selectedListId) < 0)
         _selectedListId = SmartListIds::myDay;
 
-    QList<TodoTask> tasks = mergeRemoteRecords(snapshot.tasks, _tasks, dirtyTasks, deletedTasks);
-    sortNewestFirst(tasks);
-    _tasks = std::move(tasks);
-    if (_selectedTaskId && _taskIndex(*_selectedTaskId) < 0)
+    _workspace.setTasksNewestFirst(mergeRemoteRecords(snapshot.tasks, _workspace.tasks(), dirtyTasks, deletedTasks));
+    if (_selectedTaskId && _workspace.taskIndex(*_selectedTaskId) < 0)
         _selectedTaskId.reset();
 
     if (!isPrefPending(kDarkModePrefKey) && snapshot.prefs.contains(kDarkModePrefKey))
         _isDarkMode = snapshot.prefs.value(kDarkModePrefKey) == u"true";
 
-    const bool hasCustomLists = std::any_of(_lists.cbegin(), _lists.cend(), [](const TodoList &l) { return !l.isSmart(); });
-    if (_tasks.isEmpty() && !hasCustomLists && _folders.isEmpty() && !_syncQueue.hasPendingChanges()
+    if (_workspace.isBlank() && !_syncQueue.hasPendingChanges()
         && !_lastSyncedAt) {
         const DateTime now = _now();
         TodoTask::Fields fields;
@@ -545,8 +576,8 @@ void TodoController::_mergeRemoteSnapshot(const WorkspaceSnapshot &snapshot)
         fields.dueDate = now.startOfLocalDay();
         fields.note = kWelcomeNote;
         const TodoTask welcome(std::move(fields));
-        _tasks = {welcome};
-        _queueTaskCreated(welcome.id());
+        _workspace.setTasks({welcome});
+        _queueCreated(RecordKind::task, welcome.id());
     }
     _rearmReminders();
 }
@@ -615,13 +646,64 @@ QCoro::Task<> TodoController::_loadRemoteWorkspace(QString userId)
 
 void TodoController::_resetWorkspace()
 {
-    _folders = {};
-    _lists = defaultSmartLists();
-    _tasks = {};
-    if (_listIndex(_selectedListId) < 0)
+    _workspace.reset();
+    if (_workspace.listIndex(_selectedListId) < 0)
         _selectedListId = SmartListIds::myDay;
     _selectedTaskId.reset();
     _rearmReminders();
+}
+
+void TodoController::_dropOtherUsersWorkspace()
+{
+    _beginNewSession(false);
+    _backupBeforeRemoval(BackupReason::sessionEnded);
+    _syncQueue.clear();
+    _resetWorkspace();
+    _lastSyncedAt.reset();
+    _resetPreferenceRowIds();
+}
+
+QCoro::Task<bool> TodoController::_goOnline(QString userId, std::function<bool()> sessionGone)
+{
+    QPointer<TodoController> self(this);
+    const auto reachable = [this] { return !_isOffline && !_requiresReauth; };
+    // Push first, so the server has this device's changes before the device reads it.
+    co_await flushPendingChanges();
+    if (!self || sessionGone())
+        co_return false;
+    if (reachable()) {
+        co_await _loadRemoteWorkspace(userId);
+        if (!self || sessionGone())
+            co_return false;
+        if (reachable())
+            _startRealtimeSync(userId);
+    }
+    const bool online = reachable();
+    co_await flushLocalCache();
+    co_return self && online;
+}
+
+QCoro::Task<> TodoController::_onSessionRejected(std::function<bool()> sessionGone)
+{
+    if (_syncQueue.hasPendingChanges()) {
+        // Keep everything: the changes go out once the user signs in again.
+        _requiresReauth = true;
+        _isOffline = false;
+        _syncStatusMessage = u"Session expired — sign in again to sync pending changes."_s;
+        co_return;
+    }
+    QPointer<TodoController> self(this);
+    _backupBeforeRemoval(BackupReason::sessionEnded);
+    co_await _clearLocalCache();
+    if (!self || sessionGone())
+        co_return;
+    _beginNewSession(false);
+    _syncQueue.clear();
+    _currentUser.reset();
+    _isOffline = false;
+    _requiresReauth = false;
+    _resetWorkspace();
+    _lastSyncedAt.reset();
 }
 
 QCoro::Task<> TodoController::bootstrapSession()
@@ -629,7 +711,7 @@ QCoro::Task<> TodoController::bootstrapSession()
     if (_isDemoMode)
         co_return;
     QPointer<TodoController> self(this);
-    const std::shared_ptr<LocalCacheStore> store = _cacheStore;
+    const std::shared_ptr<LocalCacheStore> store = _cacheWriter->store();
     const std::shared_ptr<AuthService> auth = _authService;
     _authErrorMessage.reset();
 
@@ -641,7 +723,7 @@ QCoro::Task<> TodoController::bootstrapSession()
         if (!self)
             co_return;
         _isRestoringCache = false;
-        _noteCacheHealth(*store);
+        _cacheWriter->takeHealth();
     }
     if (cached) {
         _hydrateFromCache(*cached);
@@ -671,13 +753,8 @@ QCoro::Task<> TodoController::bootstrapSession()
         case AuthSessionStatus::authenticated: {
             const AppUser user = session.user.value();
             if (cachedUser && cachedUser->id() != user.id()) {
-                _beginNewSession(false);
+                _dropOtherUsersWorkspace();
                 epoch = _sessionEpoch;
-                _backupBeforeRemoval(BackupReason::sessionEnded);
-                _syncQueue.clear();
-                _resetWorkspace();
-                _lastSyncedAt.reset();
-                _resetPreferenceRowIds();
                 co_await _clearLocalCache();
                 if (!self)
                     co_return;
@@ -690,46 +767,15 @@ QCoro::Task<> TodoController::bootstrapSession()
             _requiresReauth = false;
             _reconnectAttempt = 0;
             _cancelReconnectTimer();
-            co_await flushPendingChanges();
-            if (!self)
-                co_return;
-            if (sessionGone())
-                break;
-            if (!_isOffline && !_requiresReauth) {
-                co_await _loadRemoteWorkspace(user.id());
-                if (!self)
-                    co_return;
-                if (sessionGone())
-                    break;
-                if (!_isOffline && !_requiresReauth)
-                    _startRealtimeSync(user.id());
-            }
-            co_await flushLocalCache();
+            co_await _goOnline(user.id(), sessionGone);
             if (!self)
                 co_return;
             break;
         }
         case AuthSessionStatus::unauthenticated:
-            if (cachedUser && _syncQueue.hasPendingChanges()) {
-                // Keep everything: the changes go out once the user signs in again.
-                _requiresReauth = true;
-                _isOffline = false;
-                _syncStatusMessage = u"Session expired — sign in again to sync pending changes."_s;
-            } else {
-                _backupBeforeRemoval(BackupReason::sessionEnded);
-                co_await _clearLocalCache();
-                if (!self)
-                    co_return;
-                if (sessionGone())
-                    break;
-                _beginNewSession(false);
-                _syncQueue.clear();
-                _currentUser.reset();
-                _isOffline = false;
-                _requiresReauth = false;
-                _resetWorkspace();
-                _lastSyncedAt.reset();
-            }
+            co_await _onSessionRejected(sessionGone);
+            if (!self)
+                co_return;
             break;
         case AuthSessionStatus::offline:
             if (cachedUser) {
@@ -785,61 +831,23 @@ QCoro::Task<bool> TodoController::tryReconnectAndSync()
         case AuthSessionStatus::authenticated: {
             const AppUser user = session.user.value();
             if (!_currentUser || _currentUser->id() != user.id()) {
-                _beginNewSession(false);
+                _dropOtherUsersWorkspace();
                 epoch = _sessionEpoch;
-                _backupBeforeRemoval(BackupReason::sessionEnded);
-                _syncQueue.clear();
-                _resetWorkspace();
-                _lastSyncedAt.reset();
-                _resetPreferenceRowIds();
             }
             _currentUser = user;
             _isOffline = false;
             _requiresReauth = false;
             _syncStatusMessage.reset();
             _reconnectAttempt = 0;
-            // Push first, so the server has this device's changes before the device reads it.
-            co_await flushPendingChanges();
+            result = co_await _goOnline(user.id(), sessionGone);
             if (!self)
                 co_return false;
-            if (sessionGone())
-                break;
-            if (!_isOffline && !_requiresReauth) {
-                co_await _loadRemoteWorkspace(user.id());
-                if (!self)
-                    co_return false;
-                if (sessionGone())
-                    break;
-            }
-            if (!_isOffline && !_requiresReauth) {
-                _startRealtimeSync(user.id());
-                co_await flushLocalCache();
-                if (!self)
-                    co_return false;
-                result = true;
-            }
             break;
         }
         case AuthSessionStatus::unauthenticated:
-            if (_syncQueue.hasPendingChanges()) {
-                _requiresReauth = true;
-                _isOffline = false;
-                _syncStatusMessage = u"Session expired — sign in again to sync pending changes."_s;
-            } else {
-                _backupBeforeRemoval(BackupReason::sessionEnded);
-                co_await _clearLocalCache();
-                if (!self)
-                    co_return false;
-                if (sessionGone())
-                    break;
-                _beginNewSession(false);
-                _syncQueue.clear();
-                _currentUser.reset();
-                _isOffline = false;
-                _requiresReauth = false;
-                _resetWorkspace();
-                _lastSyncedAt.reset();
-            }
+            co_await _onSessionRejected(sessionGone);
+            if (!self)
+                co_return false;
             break;
         }
     } catch (...) {

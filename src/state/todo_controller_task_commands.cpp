@@ -17,8 +17,8 @@ bool TodoController::_updateTask(const QString &id, const std::function<TodoTask
 {
     bool replaced = false;
     QList<TodoTask> tasks;
-    tasks.reserve(_tasks.size());
-    for (const TodoTask &task : std::as_const(_tasks)) {
+    tasks.reserve(_workspace.tasks().size());
+    for (const TodoTask &task : std::as_const(_workspace.tasks())) {
         if (task.id() == id) {
             tasks.append(change(task));
             replaced = true;
@@ -27,8 +27,8 @@ bool TodoController::_updateTask(const QString &id, const std::function<TodoTask
         }
     }
     if (replaced) {
-        _tasks = std::move(tasks);
-        _queueTaskChange(id, debounceCache);
+        _workspace.setTasks(std::move(tasks));
+        _queueChange(RecordKind::task, id, debounceCache);
     }
     notifyListeners();
     return replaced;
@@ -57,10 +57,10 @@ void TodoController::addTask(const QString &title, std::optional<DateTime> dueDa
         fields.dueDate = today;
 
     const TodoTask task(std::move(fields));
-    QList<TodoTask> tasks = _tasks;
+    QList<TodoTask> tasks = _workspace.tasks();
     tasks.prepend(task);
-    _tasks = std::move(tasks);
-    _queueTaskCreated(task.id());
+    _workspace.setTasks(std::move(tasks));
+    _queueCreated(RecordKind::task, task.id());
     notifyListeners();
 }
 
@@ -111,11 +111,11 @@ void TodoController::updateTaskReminder(const QString &taskId, std::optional<Dat
     });
     if (found) {
         // Set again by the user: delivered again, even for a minute already shown.
-        _deliveredReminders.remove(taskId);
+        _reminders->forgetDelivery(taskId);
         if (const auto task = taskById(taskId))
-            _syncTaskReminderSchedule(*task);
+            _reminders->syncTask(_workspace, *task);
     }
-    _scheduleNextReminderCheck();
+    _reminders->armNextCheck(_workspace);
 }
 
 void TodoController::updateTaskReminder(const QString &taskId, const QDateTime &reminderAt)
@@ -133,9 +133,9 @@ void TodoController::toggleTaskCompleted(const QString &taskId)
     });
     if (found) {
         if (const auto task = taskById(taskId))
-            _syncTaskReminderSchedule(*task);
+            _reminders->syncTask(_workspace, *task);
     }
-    _scheduleNextReminderCheck();
+    _reminders->armNextCheck(_workspace);
 }
 
 void TodoController::toggleTaskImportant(const QString &taskId)
@@ -254,15 +254,15 @@ bool TodoController::moveTaskToList(const QString &taskId, const QString &listId
 
 void TodoController::deleteTask(const QString &taskId)
 {
-    if (_taskIndex(taskId) < 0)
+    if (_workspace.taskIndex(taskId) < 0)
         return;
-    QList<TodoTask> tasks = _tasks;
+    QList<TodoTask> tasks = _workspace.tasks();
     tasks.removeIf([&](const TodoTask &task) { return task.id() == taskId; });
-    _tasks = std::move(tasks);
+    _workspace.setTasks(std::move(tasks));
     if (_selectedTaskId == taskId)
         _selectedTaskId.reset();
-    _cancelTaskNotification(taskId);
-    _queueTaskDeleted(taskId);
-    _scheduleNextReminderCheck();
+    _reminders->cancelTask(taskId);
+    _queueDeleted(RecordKind::task, taskId);
+    _reminders->armNextCheck(_workspace);
     notifyListeners();
 }

@@ -10,9 +10,9 @@ struct TodoControllerTestAccess
     static void setWorkspace(TodoController &c, QList<TodoFolder> folders, QList<TodoList> customLists,
                              QList<TodoTask> tasks)
     {
-        c._folders = std::move(folders);
-        c._lists = defaultSmartLists() + customLists;
-        c._tasks = std::move(tasks);
+        c._workspace.setFolders(std::move(folders));
+        c._workspace.setLists(defaultSmartLists() + customLists);
+        c._workspace.setTasks(std::move(tasks));
     }
 
     // A signed-in session whose repository exists: the queueing hooks mark from now on.
@@ -74,7 +74,7 @@ struct TodoControllerTestAccess
     static bool timerActive(const OneShotTimer *timer) { return timer && timer->isActive(); }
     static bool batchTimerActive(const TodoController &c) { return timerActive(c._batchSyncTimer); }
     static bool reconnectTimerActive(const TodoController &c) { return timerActive(c._reconnectTimer); }
-    static bool cacheTimerActive(const TodoController &c) { return timerActive(c._cacheWriteTimer); }
+    static bool cacheTimerActive(const TodoController &c) { return c._cacheWriter->isWaitingForTypingPause(); }
     static std::chrono::milliseconds reconnectRemaining(const TodoController &c)
     {
         return c._reconnectTimer ? c._reconnectTimer->remaining() : std::chrono::milliseconds(0);

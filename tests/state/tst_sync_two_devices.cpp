@@ -301,11 +301,26 @@ private Q_SLOTS:
         QVERIFY(startBoth());
         QVERIFY(_a->isPrimaryInstance && _b->isPrimaryInstance);
 
-        // Each device's last acknowledged version of every record it changed.
+        // Each device's last acknowledged version of every record it changed. Typing is written to
+        // the cache only after a pause: its versions count once a cache write followed (any change
+        // that did not wait writes everything). A version never acknowledged leaves the device's
+        // version before it as its last.
         QMap<QString, QString> lastOf[2];
-        const auto track = [&](int device, const QMap<QString, QString> &before, const QMap<QString, QString> &after) {
-            for (const QString &key : changedKeys(before, after))
-                lastOf[device].insert(key, after.value(key, kDeleted));
+        QMap<QString, QString> waitingOf[2]; // versions made while a typing pause was pending
+        // The cache was written: what waited for it is acknowledged.
+        const auto confirmWaiting = [&](int device) {
+            for (auto it = waitingOf[device].cbegin(); it != waitingOf[device].cend(); ++it)
+                lastOf[device].insert(it.key(), it.value());
+            waitingOf[device].clear();
+        };
+        const auto track = [&](int device, const QMap<QString, QString> &before, const QMap<QString, QString> &after,
+                               bool waiting) {
+            if (!waiting)
+                confirmWaiting(device);
+            for (const QString &key : changedKeys(before, after)) {
+                waitingOf[device].remove(key);
+                (waiting ? waitingOf : lastOf)[device].insert(key, after.value(key, kDeleted));
+            }
         };
         const auto pick = [&](const QStringList &ids) { return ids.isEmpty() ? QString() : ids.at(rng.bounded(int(ids.size()))); };
         const auto customListIds = [](TodoController &c) {
@@ -377,11 +392,13 @@ private Q_SLOTS:
                 QVERIFY2(debouncePending && key.startsWith(u"tasks:"_s),
                          qPrintable(key + u" differs on disk: "_s + disk.value(key, kDeleted) + u" | "_s
                                     + inMemory.value(key, kDeleted)));
-                if (lastOf[device].value(key) == inMemory.value(key, kDeleted)) {
-                    lastOf[device].remove(key);
+                if (waitingOf[device].contains(key) && waitingOf[device].value(key) == inMemory.value(key, kDeleted)) {
+                    waitingOf[device].remove(key);
                     ++figures.unacknowledged;
                 }
             }
+            // The rest of what waited reached the disk.
+            confirmWaiting(device);
             QVERIFY(d.run(d.c().bootstrapSession()).ok());
             seen[device] = records(d.c());
         };
@@ -446,7 +463,7 @@ private Q_SLOTS:
             }
             seen[device] = records(c);
             noteChanges(u"%1 %2 changed"_s.arg(step).arg(QChar(u'A' + device)), before, seen[device]);
-            track(device, before, seen[device]);
+            track(device, before, seen[device], TodoControllerTestAccess::cacheTimerActive(c));
 
             // Faults.
             const int fault = int(rng.bounded(48));
@@ -518,11 +535,16 @@ private Q_SLOTS:
                 const auto seconds = std::chrono::seconds(1 + rng.bounded(40));
                 history << u"%1 time +%2 s"_s.arg(step).arg(seconds.count());
                 _clock->advance(seconds);
+                confirmWaiting(0);
+                confirmWaiting(1);
                 WAIT_FOR(bothIdle());
             }
         }
 
         const QString unsettled = settle();
+        // Both devices ran on to the end: what waited for the typing pause was written.
+        confirmWaiting(0);
+        confirmWaiting(1);
         QVERIFY2(unsettled.isEmpty(), qPrintable(unsettled));
         const QMap<QString, QString> finalA = records(a());
         const QMap<QString, QString> finalB = records(b());

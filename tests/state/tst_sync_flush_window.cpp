@@ -1,0 +1,157 @@
+// A flush keeps several requests of a kind on their way at once: against the dev server, a
+// window of six requests is in flight (never more), a record that fails in the middle of a window
+// stays pending alone while the others land, and a device killed or signed out with a full window
+// loses nothing.
+#include "sync_device.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using namespace fixture;
+using namespace syncfx;
+
+#define WAIT_FOR(cond) QTRY_VERIFY_WITH_TIMEOUT(cond, 15000)
+
+namespace {
+
+const QString kTasksRows = u"/v1/tablesdb/todo_db/tables/tasks/rows"_s;
+constexpr int kWindow = 6;
+constexpr int kTaskCount = 20;
+
+} // namespace
+
+class TstSyncFlushWindow : public QObject, private OneDeviceFixture
+{
+    Q_OBJECT
+
+    // kTaskCount new tasks, pending; their ids in queue order.
+    QStringList addTasks()
+    {
+        for (int i = 0; i < kTaskCount; ++i)
+            c().addTask(u"Task %1"_s.arg(i));
+        return c().syncQueue().dirtyTaskIds().values();
+    }
+
+    int serverTaskCount(const QStringList &ids)
+    {
+        const QMap<QString, QString> titles = serverTaskTitles(server());
+        return int(std::count_if(ids.cbegin(), ids.cend(), [&](const QString &id) { return titles.contains(id); }));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QString error;
+        QVERIFY2(setUpDevice(&error), qPrintable(error));
+    }
+    void cleanup() { tearDownDevice(); }
+
+    void aWindowOfRequestsIsOnItsWay_data()
+    {
+        QTest::addColumn<bool>("deleting");
+        QTest::newRow("writes") << false;
+        QTest::newRow("deletions") << true;
+    }
+
+    void aWindowOfRequestsIsOnItsWay()
+    {
+        QFETCH(bool, deleting);
+        QVERIFY(startOnline());
+        const QStringList ids = addTasks();
+        if (deleting) {
+            QVERIFY(dev().run(c().flushPendingChanges()).ok());
+            QCOMPARE(serverTaskCount(ids), kTaskCount);
+            for (const QString &id : ids)
+                c().deleteTask(id);
+        }
+        server().hold(deleting ? u"DELETE"_s : u"PUT"_s, kTasksRows + u"/*"_s, 0);
+        auto flush = c().flushPendingChanges();
+        QVERIFY(server().waitForHeld(kWindow));
+        // The next request waits for an answer.
+        QCOMPARE(server().heldCount(), kWindow);
+        QVERIFY(c().isFlushing());
+
+        server().clearRules();
+        server().release();
+        WAIT_FOR(flush.isReady());
+        QVERIFY(!c().hasPendingChanges());
+        QVERIFY(!c().syncStatusMessage());
+        QCOMPARE(serverTaskCount(ids), deleting ? 0 : kTaskCount);
+    }
+
+    // One record's write fails while the requests around it are on their way: that record alone
+    // goes back into the queue; the failure decides the sync state as it would one at a time.
+    void aFailureInTheMiddleOfAWindow_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<QString>("statusText");
+        QTest::newRow("refused") << 400 << false << u"Save failed: "_s;
+        QTest::newRow("server error") << 503 << true << u"Offline — changes saved locally (will sync when online)."_s;
+    }
+
+    void aFailureInTheMiddleOfAWindow()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, offline);
+        QFETCH(QString, statusText);
+        QVERIFY(startOnline());
+        const QStringList ids = addTasks();
+        const QString failing = ids[2];
+        server().failNext(u"PUT"_s, kTasksRows + u'/' + failing, status, 1, u"row_invalid_structure"_s, u"Bad row"_s);
+        QVERIFY(dev().run(c().flushPendingChanges()).ok());
+
+        QCOMPARE(c().syncQueue().dirtyTaskIds().values(), QStringList {failing});
+        QCOMPARE(c().isOffline(), offline);
+        QVERIFY(c().syncStatusMessageText().startsWith(statusText));
+        QCOMPARE(serverTaskCount(ids), kTaskCount - 1);
+        QVERIFY(!serverTaskTitles(server()).contains(failing));
+    }
+
+    // Killed, or signed out, while a full window waits for its answers: the records are still
+    // pending in the cache and go out with the next run, or the sign-out pushes them first.
+    void nothingIsLostWithAFullWindow_data()
+    {
+        QTest::addColumn<bool>("kill");
+        QTest::newRow("killed") << true;
+        QTest::newRow("signed out") << false;
+    }
+
+    void nothingIsLostWithAFullWindow()
+    {
+        QFETCH(bool, kill);
+        QVERIFY(startOnline());
+        const QStringList ids = addTasks();
+        const QString rule = server().hold(u"PUT"_s, kTasksRows + u"/*"_s, 0);
+        auto flush = c().flushPendingChanges();
+        QVERIFY(server().waitForHeld(kWindow));
+        // A change meanwhile writes the cache while the window waits.
+        c().addTask(u"Meanwhile"_s);
+        const QString meanwhile = c().allTasks().first().id();
+
+        if (kill) {
+            // What was handed to the cache's writer thread counts as written; the held requests die
+            // with the process.
+            dev().controller.reset();
+            QVERIFY(dev().store->waitForPendingWrites(10s));
+            QVERIFY(server().cutHeldUntil(rule, [&] { return flush.isReady(); }));
+            server().clearRules();
+            dev().restart();
+            QVERIFY(dev().run(c().bootstrapSession()).ok());
+            QVERIFY(dev().run(c().flushPendingChanges()).ok());
+            QVERIFY(!c().hasPendingChanges());
+        } else {
+            auto signOut = c().signOut();
+            server().clearRules();
+            server().release();
+            WAIT_FOR(signOut.isReady());
+            QVERIFY(!c().hasCurrentUser());
+        }
+        QCOMPARE(serverTaskCount(ids), kTaskCount);
+        QVERIFY(serverTaskTitles(server()).contains(meanwhile));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSyncFlushWindow)
+#include "tst_sync_flush_window.moc"
