@@ -1,7 +1,7 @@
 // Applying one controller change to the task list pane's row model over 10,000 tasks: ticking
 // one task (one move) and a search keystroke (many removes), against the reset it replaces.
-#include "qml/task_list_model.h"
-#include "qml/task_view_clock.h"
+#include "qml/tasks/task_list_model.h"
+#include "qml/tasks/task_view_clock.h"
 #include "state/todo_controller.h"
 #include "state/todo_controller_test_access.h"
 

@@ -1,7 +1,7 @@
 // The sidebar's row models apply a new set of rows by id: moves, insertions, removals and changed
 // rows, never a reset, and end up in the new order.
-#include "qml/sidebar_folder_model.h"
-#include "qml/sidebar_list_model.h"
+#include "qml/sidebar/sidebar_folder_model.h"
+#include "qml/sidebar/sidebar_list_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

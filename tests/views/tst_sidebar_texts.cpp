@@ -1,6 +1,6 @@
 // The sidebar's and the drawer's tables: sync status button, banner, drawer status line, plural
 // rules of the delete confirmations and the log-out warning, drop notices and the e-mail check.
-#include "qml/sidebar_texts.h"
+#include "qml/sidebar/sidebar_texts.h"
 #include "theme/palette.h"
 
 #include <QTest>

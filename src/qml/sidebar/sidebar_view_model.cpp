@@ -1,6 +1,6 @@
 #include "sidebar_view_model.h"
-#include "qml/shown_text.h"
-#include "qml/controller_binding.h"
+#include "qml/components/shown_text.h"
+#include "qml/app/controller_binding.h"
 
 #include "models/smart_lists.h"
 #include "state/todo_controller.h"

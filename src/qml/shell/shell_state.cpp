@@ -1,7 +1,7 @@
-#include "qml/shell_state.h"
+#include "qml/shell/shell_state.h"
 
 #include "models/enums.h"
-#include "qml/qml_types.h"
+#include "qml/app/qml_types.h"
 #include "state/todo_controller.h"
 
 using namespace Qt::StringLiterals;

@@ -1,4 +1,4 @@
-#include "qml/home_layout.h"
+#include "qml/shell/home_layout.h"
 
 namespace velkin {
 

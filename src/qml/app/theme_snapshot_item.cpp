@@ -1,6 +1,6 @@
-#include "qml/theme_snapshot_item.h"
+#include "qml/app/theme_snapshot_item.h"
 
-#include "qml/qml_types.h"
+#include "qml/app/qml_types.h"
 #include "state/todo_controller.h"
 
 #include <QPainter>

@@ -1,5 +1,5 @@
 #include "sidebar_texts.h"
-#include "qml/shown_text.h"
+#include "qml/components/shown_text.h"
 
 #include "theme/palette.h"
 

@@ -1,5 +1,5 @@
 #include "task_step_list_model.h"
-#include "qml/shown_text.h"
+#include "qml/components/shown_text.h"
 
 void TaskStepListModel::setSteps(const QList<TaskStep> &steps)
 {

@@ -1,7 +1,7 @@
 #include "renderer_choice.h"
 
 #ifdef VELKIN_HAVE_XCB
-#include "qml/x11/x11_direct_rendering.h"
+#include "qml/app/x11/x11_direct_rendering.h"
 #endif
 
 #include <QGuiApplication>

@@ -2,12 +2,12 @@
 // sheet and the detail pane's steps, and the state objects of the list and detail panes.
 #pragma once
 
-#include "qml/task_colors.h"
-#include "qml/task_detail_state.h"
-#include "qml/task_list_model.h"
-#include "qml/task_list_pane_state.h"
-#include "qml/task_step_list_model.h"
-#include "qml/task_suggestions_model.h"
+#include "qml/tasks/task_colors.h"
+#include "qml/tasks/task_detail_state.h"
+#include "qml/tasks/task_list_model.h"
+#include "qml/tasks/task_list_pane_state.h"
+#include "qml/tasks/task_step_list_model.h"
+#include "qml/tasks/task_suggestions_model.h"
 
 #include <QQmlEngine>
 

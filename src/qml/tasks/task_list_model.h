@@ -6,7 +6,7 @@
 #pragma once
 
 #include "models/todo_task.h"
-#include "qml/task_keyed_rows.h"
+#include "qml/tasks/task_keyed_rows.h"
 
 #include <QDate>
 #include <QPointer>

@@ -1,11 +1,11 @@
 #include "task_detail_state.h"
-#include "qml/controller_binding.h"
+#include "qml/app/controller_binding.h"
 
 #include "models/json.h"
 #include "services/todo_repository.h"
 
 #include "presentation/date_formatters.h"
-#include "qml/task_view_clock.h"
+#include "qml/tasks/task_view_clock.h"
 #include "state/todo_controller.h"
 
 #include <QVariantList>

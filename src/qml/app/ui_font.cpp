@@ -1,4 +1,4 @@
-#include "qml/ui_font.h"
+#include "qml/app/ui_font.h"
 
 #include <QDebug>
 #include <QFont>

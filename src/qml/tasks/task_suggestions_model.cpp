@@ -1,9 +1,9 @@
 #include "task_suggestions_model.h"
-#include "qml/shown_text.h"
-#include "qml/controller_binding.h"
+#include "qml/components/shown_text.h"
+#include "qml/app/controller_binding.h"
 
 #include "presentation/date_formatters.h"
-#include "qml/task_view_clock.h"
+#include "qml/tasks/task_view_clock.h"
 #include "state/todo_controller.h"
 
 using namespace Qt::StringLiterals;

@@ -1,10 +1,10 @@
-#include "qml/app_entry.h"
+#include "qml/app/app_entry.h"
 
 #include "core/async.h"
-#include "qml/icon_font.h"
-#include "qml/qml_types.h"
-#include "qml/sidebar_folder_auto_expand.h"
-#include "qml/task_view_clock.h"
+#include "qml/app/icon_font.h"
+#include "qml/app/qml_types.h"
+#include "qml/sidebar/sidebar_folder_auto_expand.h"
+#include "qml/tasks/task_view_clock.h"
 
 #include <QCoroSignal>
 #include <QEventLoop>

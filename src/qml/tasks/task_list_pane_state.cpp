@@ -1,11 +1,11 @@
 #include "task_list_pane_state.h"
-#include "qml/controller_binding.h"
-#include "qml/shown_text.h"
-#include "qml/sidebar_texts.h"
+#include "qml/app/controller_binding.h"
+#include "qml/components/shown_text.h"
+#include "qml/sidebar/sidebar_texts.h"
 
 #include "presentation/date_formatters.h"
-#include "qml/task_list_model.h"
-#include "qml/task_view_clock.h"
+#include "qml/tasks/task_list_model.h"
+#include "qml/tasks/task_view_clock.h"
 #include "state/todo_controller.h"
 
 #include <QVariantMap>

@@ -3,7 +3,7 @@
 // its row.
 #pragma once
 
-#include "qml/task_keyed_rows.h"
+#include "qml/tasks/task_keyed_rows.h"
 
 #include <QPointer>
 

@@ -5,7 +5,7 @@
 #include "sidebar_folder_auto_expand.h"
 #include "sidebar_folder_model.h"
 #include "sidebar_list_model.h"
-#include "sidebar_settings_view_model.h"
+#include "qml/settings/sidebar_settings_view_model.h"
 #include "sidebar_view_model.h"
 
 #include <QQmlEngine>

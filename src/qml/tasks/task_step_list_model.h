@@ -3,7 +3,7 @@
 #pragma once
 
 #include "models/task_step.h"
-#include "qml/task_keyed_rows.h"
+#include "qml/tasks/task_keyed_rows.h"
 
 struct TaskStepRow
 {

@@ -1,9 +1,9 @@
 #include "sidebar_settings_view_model.h"
-#include "qml/controller_binding.h"
+#include "qml/app/controller_binding.h"
 
-#include "app_settings.h"
+#include "qml/app/app_settings.h"
 #include "services/external_link_service.h"
-#include "sidebar_texts.h"
+#include "qml/sidebar/sidebar_texts.h"
 #include "state/todo_controller.h"
 #include "theme/palette.h"
 

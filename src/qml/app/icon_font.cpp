@@ -1,4 +1,4 @@
-#include "qml/icon_font.h"
+#include "qml/app/icon_font.h"
 
 #include <QDebug>
 #include <QFontDatabase>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "models/todo_task.h"
-#include "qml/task_step_list_model.h"
+#include "qml/tasks/task_step_list_model.h"
 
 #include <QDateTime>
 #include <QObject>
