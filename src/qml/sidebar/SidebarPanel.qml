@@ -275,34 +275,16 @@ Pane {
             onLinkActivated: sidebarModel.triggerBannerAction()
         }
 
-        Rectangle {
+        SidebarStatusBanner {
             objectName: "sync_message_banner"
             Layout.fillWidth: true
             Layout.leftMargin: 12
             Layout.rightMargin: 12
             Layout.bottomMargin: 8
             visible: sidebarModel.bannerKind === "message"
-            implicitHeight: messageLabel.implicitHeight + 16
-            radius: 8
-            color: AppTheme.withAlphaFraction(AppTheme.danger, 0.10)
-            border.width: 1
-            border.color: AppTheme.withAlphaFraction(AppTheme.danger, 0.35)
-
-            // A long error wraps in full: its end (the reason) is what the user needs.
-            Label {
-                id: messageLabel
-
-                textFormat: Text.PlainText
-                objectName: "sync_message_banner_text"
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.top: parent.top
-                anchors.margins: 8
-                text: sidebarModel.bannerText
-                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
-                font.pixelSize: 12
-                color: AppTheme.danger
-            }
+            plain: true
+            tint: AppTheme.danger
+            text: sidebarModel.bannerText
         }
 
         // --- Search -----------------------------------------------------------------------

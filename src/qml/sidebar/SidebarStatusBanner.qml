@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velkin
 
-/** A one-line status banner in the sidebar: an icon, the text and a link that runs an action. */
+/** A status banner in the sidebar: a tinted box with an icon, the text and a link that runs an
+    action; or, when `plain`, the text alone in full (a sync error, whose end is the reason). */
 Rectangle {
     id: root
 
@@ -12,18 +13,37 @@ Rectangle {
     property string text
     property string linkText
     property bool linkEnabled: true
+    // The text alone, smaller, wrapped anywhere rather than cut.
+    property bool plain: false
 
     signal linkActivated()
 
-    implicitHeight: Math.max(36, row.implicitHeight + 12)
+    implicitHeight: root.plain ? plainLabel.implicitHeight + 16 : Math.max(36, row.implicitHeight + 12)
     radius: 8
-    color: AppTheme.withAlphaFraction(root.tint, 0.12)
+    color: AppTheme.withAlphaFraction(root.tint, root.plain ? 0.10 : 0.12)
     border.width: 1
     border.color: AppTheme.withAlphaFraction(root.tint, 0.35)
+
+    Label {
+        id: plainLabel
+
+        visible: root.plain
+        textFormat: Text.PlainText
+        objectName: root.plain ? root.objectName + "_text" : ""
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 8
+        text: root.text
+        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+        font.pixelSize: 12
+        color: root.tint
+    }
 
     RowLayout {
         id: row
 
+        visible: !root.plain
         anchors.fill: parent
         anchors.leftMargin: 10
         anchors.rightMargin: 4
@@ -37,7 +57,7 @@ Rectangle {
 
         Label {
             textFormat: Text.PlainText
-            objectName: root.objectName + "_text"
+            objectName: root.plain ? "" : root.objectName + "_text"
             Layout.fillWidth: true
             text: root.text
             // The facts are kept whole: a text too long for the sidebar takes a second line (no
