@@ -71,20 +71,12 @@ Drawer {
                 color: AppTheme.onSurface
             }
 
-            ToolButton {
+            IconButton {
                 objectName: "settings_close_btn"
-                padding: 0
                 implicitWidth: 40
                 implicitHeight: 40
-                hoverEnabled: true
-                ToolTip.visible: hovered
-                ToolTip.text: "Close settings"
-                Accessible.name: "Close settings"
-                contentItem: IconGlyph {
-                    name: "close"
-                    size: 20
-                    color: AppTheme.onSurfaceVariant
-                }
+                iconName: "close"
+                tip: "Close settings"
                 onClicked: root.close()
             }
         }

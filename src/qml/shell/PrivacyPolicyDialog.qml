@@ -142,16 +142,12 @@ Dialog {
                         font.pixelSize: 13
                     }
 
-                    ToolButton {
+                    IconButton {
                         objectName: "privacy_policy_copy_button"
-                        Accessible.name: "Copy Privacy Policy URL"
-                        ToolTip.visible: hovered
-                        ToolTip.text: "Copy Privacy Policy URL"
-                        contentItem: IconGlyph {
-                            name: "content_copy"
-                            size: 18
-                            color: AppTheme.primary
-                        }
+                        iconName: "content_copy"
+                        iconSize: 18
+                        iconColor: AppTheme.primary
+                        tip: "Copy Privacy Policy URL"
                         onClicked: root._copyLink()
                     }
                 }

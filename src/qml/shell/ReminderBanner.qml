@@ -82,15 +82,13 @@ Popup {
             }
         }
 
-        ToolButton {
+        IconButton {
             objectName: "reminder_banner_dismiss"
             Layout.rightMargin: 4
             Accessible.name: "Dismiss"
-            contentItem: IconGlyph {
-                name: "close"
-                size: 18
-                color: root.ink
-            }
+            iconName: "close"
+            iconSize: 18
+            iconColor: root.ink
             onClicked: root.close()
         }
     }

@@ -70,15 +70,13 @@ Popup {
             }
         }
 
-        ToolButton {
+        IconButton {
             objectName: "server_removal_dismiss_btn"
             Layout.rightMargin: 4
             Accessible.name: "Dismiss"
-            contentItem: IconGlyph {
-                name: "close"
-                size: 18
-                color: AppTheme.onInverseSurface
-            }
+            iconName: "close"
+            iconSize: 18
+            iconColor: AppTheme.onInverseSurface
             onClicked: {
                 TodoController.dismissServerRemovalNotice();
                 root.close();

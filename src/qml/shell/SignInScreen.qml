@@ -123,17 +123,11 @@ Item {
                         Layout.fillWidth: true
                     }
 
-                    ToolButton {
+                    IconButton {
                         objectName: "sign_in_theme_toggle"
-                        readonly property string tip: TodoController.isDarkMode ? "Switch to light theme" : "Switch to dark theme"
-                        Accessible.name: tip
-                        ToolTip.visible: hovered
-                        ToolTip.text: tip
-                        contentItem: IconGlyph {
-                            name: TodoController.isDarkMode ? "light_mode" : "dark_mode"
-                            size: 22
-                            color: AppTheme.onSurfaceVariant
-                        }
+                        iconName: TodoController.isDarkMode ? "light_mode" : "dark_mode"
+                        iconSize: 22
+                        tip: TodoController.isDarkMode ? "Switch to light theme" : "Switch to dark theme"
                         onClicked: TodoController.toggleDarkMode()
                     }
                 }

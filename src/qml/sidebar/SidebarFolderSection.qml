@@ -210,7 +210,7 @@ Item {
                     }
                 }
 
-                ToolButton {
+                IconButton {
                     id: renameButton
 
                     objectName: "rename_folder_btn_" + root.folderId
@@ -218,19 +218,13 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     implicitWidth: 28
                     implicitHeight: 28
-                    padding: 0
-                    contentItem: IconGlyph {
-                        name: "edit"
-                        size: 16
-                        color: AppTheme.onSurfaceVariant
-                    }
-                    ToolTip.visible: hovered
-                    ToolTip.text: "Rename folder"
-                    Accessible.name: "Rename folder"
+                    iconName: "edit"
+                    iconSize: 16
+                    tip: "Rename folder"
                     onClicked: root._startEditingTitle()
                 }
 
-                ToolButton {
+                IconButton {
                     id: deleteButton
 
                     objectName: "delete_folder_btn_" + root.folderId
@@ -238,20 +232,15 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     implicitWidth: 28
                     implicitHeight: 28
-                    padding: 0
-                    contentItem: IconGlyph {
-                        name: "delete_outline"
-                        size: 17
-                        color: AppTheme.danger
-                    }
-                    ToolTip.visible: hovered
-                    ToolTip.text: "Delete folder"
-                    Accessible.name: "Delete folder"
+                    iconName: "delete_outline"
+                    iconSize: 17
+                    iconColor: AppTheme.danger
+                    tip: "Delete folder"
                     onClicked: root.deleteFolderRequested(root.folderId)
                 }
             }
 
-            ToolButton {
+            IconButton {
                 id: arrowButton
 
                 objectName: "folder_toggle_btn_" + root.folderId
@@ -260,13 +249,8 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 implicitWidth: 28
                 implicitHeight: 28
-                padding: 0
-                contentItem: IconGlyph {
-                    name: root.expanded ? "expand_less" : "expand_more"
-                    size: 20
-                    color: AppTheme.onSurfaceVariant
-                }
                 Accessible.name: root.expanded ? "Collapse folder" : "Expand folder"
+                iconName: root.expanded ? "expand_less" : "expand_more"
                 onClicked: {
                     if (!root._isEditingTitle)
                         root.viewModel.controller.toggleFolderExpanded(root.folderId);

@@ -196,7 +196,7 @@ Item {
             color: AppTheme.onSurfaceVariant
         }
 
-        ToolButton {
+        IconButton {
             id: deleteButton
 
             objectName: "delete_list_btn_" + root.listId
@@ -204,20 +204,14 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             implicitWidth: 28
             implicitHeight: 28
-            padding: 0
-            hoverEnabled: true
-            contentItem: IconGlyph {
-                name: "delete_outline"
-                size: 17
-                color: AppTheme.danger
-            }
             background: Rectangle {
                 radius: 14
                 color: deleteButton.hovered ? AppTheme.withAlphaFraction(AppTheme.danger, 0.12) : "transparent"
             }
-            ToolTip.visible: hovered
-            ToolTip.text: "Delete list"
-            Accessible.name: "Delete list"
+            iconName: "delete_outline"
+            iconSize: 17
+            iconColor: AppTheme.danger
+            tip: "Delete list"
             onClicked: root.deleteRequested(root.listId)
         }
 

@@ -226,20 +226,12 @@ Pane {
                 }
             }
 
-            ToolButton {
+            IconButton {
                 objectName: "sidebar_theme_toggle"
                 Layout.preferredWidth: 40
                 Layout.preferredHeight: 40
-                padding: 0
-                hoverEnabled: true
-                ToolTip.visible: hovered
-                ToolTip.text: sidebarModel.themeToggleTooltip
-                Accessible.name: sidebarModel.themeToggleTooltip
-                contentItem: IconGlyph {
-                    name: sidebarModel.themeToggleIcon
-                    size: 20
-                    color: AppTheme.onSurfaceVariant
-                }
+                iconName: sidebarModel.themeToggleIcon
+                tip: sidebarModel.themeToggleTooltip
                 onClicked: TodoController.toggleDarkMode()
             }
         }
@@ -329,7 +321,7 @@ Pane {
                 color: AppTheme.onSurfaceVariant
             }
 
-            ToolButton {
+            IconButton {
                 objectName: "sidebar_search_clear_btn"
                 anchors.right: parent.right
                 anchors.rightMargin: 4
@@ -337,13 +329,9 @@ Pane {
                 visible: searchField.text.length > 0
                 implicitWidth: 30
                 implicitHeight: 30
-                padding: 0
                 Accessible.name: "Clear search"
-                contentItem: IconGlyph {
-                    name: "close"
-                    size: 16
-                    color: AppTheme.onSurfaceVariant
-                }
+                iconName: "close"
+                iconSize: 16
                 onClicked: {
                     searchField.text = "";
                     TodoController.setSearchQuery("");
@@ -499,37 +487,21 @@ Pane {
                 onClicked: createListDialog.get().openDialog()
             }
 
-            ToolButton {
+            IconButton {
                 objectName: "sidebar_new_folder_btn"
                 Layout.preferredWidth: 40
                 Layout.preferredHeight: 40
-                padding: 0
-                hoverEnabled: true
-                ToolTip.visible: hovered
-                ToolTip.text: "Create new folder"
-                Accessible.name: "Create new folder"
-                contentItem: IconGlyph {
-                    name: "create_new_folder"
-                    size: 20
-                    color: AppTheme.onSurfaceVariant
-                }
+                iconName: "create_new_folder"
+                tip: "Create new folder"
                 onClicked: createFolderDialog.get().openDialog()
             }
 
-            ToolButton {
+            IconButton {
                 objectName: "sidebar_privacy_btn"
                 Layout.preferredWidth: 40
                 Layout.preferredHeight: 40
-                padding: 0
-                hoverEnabled: true
-                ToolTip.visible: hovered
-                ToolTip.text: "Privacy Policy"
-                Accessible.name: "Privacy Policy"
-                contentItem: IconGlyph {
-                    name: "privacy_tip"
-                    size: 20
-                    color: AppTheme.onSurfaceVariant
-                }
+                iconName: "privacy_tip"
+                tip: "Privacy Policy"
                 onClicked: privacyDialog.get().open()
             }
         }
