@@ -53,11 +53,6 @@ Pane {
         root._draggingListId = "";
     }
 
-    function _syncSearchField(): void {
-        if (searchField.text !== TodoController.searchQuery)
-            searchField.text = TodoController.searchQuery;
-    }
-
     objectName: "sidebar_panel"
     padding: 0
     implicitWidth: 300
@@ -66,7 +61,6 @@ Pane {
     }
 
     onEnableDragAndDropChanged: if (!root.enableDragAndDrop) root._draggingListId = ""
-    Component.onCompleted: root._syncSearchField()
 
     SidebarViewModel {
         id: sidebarModel
@@ -75,165 +69,19 @@ Pane {
         isMobileHub: root.isMobileHub
     }
 
-    Connections {
-        target: TodoController
-
-        function onChanged() {
-            root._syncSearchField();
-        }
-    }
-
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
 
         // --- Header: profile, sync status, theme ------------------------------------------
-        RowLayout {
+        SidebarHeader {
             Layout.fillWidth: true
             Layout.leftMargin: 6
             Layout.rightMargin: 6
             Layout.topMargin: 10
             Layout.bottomMargin: 6
-            spacing: 2
-
-            ItemDelegate {
-                id: profileButton
-
-                objectName: "sidebar_profile_button"
-                Layout.fillWidth: true
-                Layout.preferredHeight: 52
-                leftPadding: 6
-                rightPadding: 4
-                ToolTip.visible: hovered
-                ToolTip.delay: 500
-                ToolTip.text: "User settings"
-                Accessible.name: "User settings"
-                background: Rectangle {
-                    radius: 10
-                    color: profileButton.hovered ? AppTheme.withAlphaFraction(AppTheme.onSurface, AppTheme.hoverStateOpacity)
-                                                 : "transparent"
-                }
-                onClicked: root.openSettings()
-
-                contentItem: RowLayout {
-                    spacing: 8
-
-                    Rectangle {
-                        Layout.preferredWidth: 32
-                        Layout.preferredHeight: 32
-                        radius: 16
-                        color: AppTheme.primaryContainer
-
-                        Label {
-                            textFormat: Text.PlainText
-                            anchors.centerIn: parent
-                            text: TodoController.profileInitials
-                            font.pixelSize: 13
-                            font.weight: Font.DemiBold
-                            color: AppTheme.onPrimaryContainer
-                        }
-                    }
-
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        spacing: 0
-
-                        RowLayout {
-                            Layout.fillWidth: true
-                            spacing: 2
-
-                            // Its own width up to what the arrow leaves free; cut only when longer.
-                            Label {
-                                textFormat: Text.PlainText
-                                objectName: "sidebar_profile_name"
-                                Layout.maximumWidth: parent.width - 18
-                                text: TodoController.profileName
-                                elide: Text.ElideRight
-                                maximumLineCount: 1
-                                font.pixelSize: 14
-                                font.weight: Font.DemiBold
-                                color: AppTheme.onSurface
-                            }
-                            IconGlyph {
-                                Layout.preferredWidth: 16
-                                name: "keyboard_arrow_down"
-                                size: 16
-                                color: AppTheme.onSurfaceVariant
-                            }
-                            Item { Layout.fillWidth: true }
-                        }
-
-                        Label {
-                            textFormat: Text.PlainText
-                            objectName: "sidebar_profile_email"
-                            Layout.fillWidth: true
-                            text: TodoController.profileEmail
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
-                            font.pixelSize: 12
-                            color: AppTheme.onSurfaceVariant
-                        }
-                    }
-                }
-            }
-
-            ToolButton {
-                id: syncButton
-
-                objectName: "sidebar_sync_status_button"
-                visible: sidebarModel.syncButtonVisible
-                enabled: sidebarModel.syncEnabled
-                Layout.preferredWidth: 40
-                Layout.preferredHeight: 40
-                padding: 0
-                hoverEnabled: true
-                ToolTip.visible: hovered
-                ToolTip.text: sidebarModel.syncTooltip
-                Accessible.name: sidebarModel.syncTooltip
-                onClicked: sidebarModel.triggerSyncAction()
-
-                contentItem: Item {
-                    BusyIndicator {
-                        objectName: "sidebar_sync_spinner"
-                        anchors.centerIn: parent
-                        width: 20
-                        height: 20
-                        padding: 0
-                        visible: sidebarModel.syncBusy
-                        running: visible
-                    }
-
-                    IconGlyph {
-                        id: syncIcon
-
-                        anchors.centerIn: parent
-                        visible: !sidebarModel.syncBusy
-                        name: sidebarModel.syncIcon
-                        size: 20
-                        color: sidebarModel.syncIconColor.valid ? sidebarModel.syncIconColor : AppTheme.onSurfaceVariant
-                    }
-
-                    Rectangle {
-                        objectName: "sidebar_sync_pending_dot"
-                        visible: sidebarModel.syncShowsPendingDot
-                        x: syncIcon.x + syncIcon.width - 5
-                        y: syncIcon.y - 3
-                        width: 8
-                        height: 8
-                        radius: 4
-                        color: sidebarModel.pendingDotColor
-                    }
-                }
-            }
-
-            IconButton {
-                objectName: "sidebar_theme_toggle"
-                Layout.preferredWidth: 40
-                Layout.preferredHeight: 40
-                iconName: sidebarModel.themeToggleIcon
-                tip: sidebarModel.themeToggleTooltip
-                onClicked: TodoController.toggleDarkMode()
-            }
+            viewModel: sidebarModel
+            onOpenSettings: root.openSettings()
         }
 
         // --- Status banner ------------------------------------------------------------------
@@ -280,63 +128,14 @@ Pane {
         }
 
         // --- Search -----------------------------------------------------------------------
-        TextField {
-            id: searchField
-
-            objectName: "sidebar_search_field"
+        SidebarSearchField {
             Layout.fillWidth: true
             Layout.leftMargin: 12
             Layout.rightMargin: 12
             Layout.bottomMargin: 8
             Layout.preferredHeight: 38
-            topPadding: 0
-            bottomPadding: 0
-            leftPadding: 12
-            rightPadding: 38
-            verticalAlignment: TextInput.AlignVCenter
-            placeholderText: "Search tasks & lists"
-            placeholderTextColor: AppTheme.withAlphaFraction(AppTheme.onSurfaceVariant, 0.8)
-            color: AppTheme.onSurface
-            font.pixelSize: 14
-            selectByMouse: true
-            background: Rectangle {
-                radius: AppTheme.inputRadius
-                color: AppTheme.inputFill
-                border.width: searchField.activeFocus ? AppTheme.inputFocusBorderWidth : AppTheme.inputBorderWidth
-                border.color: searchField.activeFocus ? AppTheme.inputFocusBorder : AppTheme.inputBorder
-            }
-            onTextEdited: TodoController.setSearchQuery(searchField.text)
-            onAccepted: {
-                if (sidebarModel.searchSubmitOpensList())
-                    root.listSelected(TodoController.selectedListId);
-            }
-
-            IconGlyph {
-                anchors.right: parent.right
-                anchors.rightMargin: 10
-                anchors.verticalCenter: parent.verticalCenter
-                visible: searchField.text.length === 0
-                name: "search"
-                size: 18
-                color: AppTheme.onSurfaceVariant
-            }
-
-            IconButton {
-                objectName: "sidebar_search_clear_btn"
-                anchors.right: parent.right
-                anchors.rightMargin: 4
-                anchors.verticalCenter: parent.verticalCenter
-                visible: searchField.text.length > 0
-                implicitWidth: 30
-                implicitHeight: 30
-                Accessible.name: "Clear search"
-                iconName: "close"
-                iconSize: 16
-                onClicked: {
-                    searchField.text = "";
-                    TodoController.setSearchQuery("");
-                }
-            }
+            viewModel: sidebarModel
+            onListOpened: listId => root.listSelected(listId)
         }
 
         // --- Lists and folders --------------------------------------------------------------
@@ -441,69 +240,11 @@ Pane {
         }
 
         // --- Footer -----------------------------------------------------------------------
-        Rectangle {
+        SidebarFooter {
             Layout.fillWidth: true
-            Layout.preferredHeight: 1
-            color: AppTheme.divider
-        }
-
-        RowLayout {
-            Layout.fillWidth: true
-            Layout.leftMargin: 8
-            Layout.rightMargin: 8
-            Layout.topMargin: 4
-            Layout.bottomMargin: 4
-            spacing: 2
-
-            ItemDelegate {
-                id: newListButton
-
-                objectName: "sidebar_new_list_btn"
-                Layout.fillWidth: true
-                Layout.preferredHeight: 44
-                leftPadding: 10
-                background: Rectangle {
-                    radius: 8
-                    color: newListButton.hovered ? AppTheme.withAlphaFraction(AppTheme.primary, AppTheme.hoverStateOpacity)
-                                                 : "transparent"
-                }
-                contentItem: RowLayout {
-                    spacing: 10
-
-                    IconGlyph {
-                        name: "add"
-                        size: 20
-                        color: AppTheme.primary
-                    }
-                    Label {
-                        textFormat: Text.PlainText
-                        Layout.fillWidth: true
-                        text: "New list"
-                        font.pixelSize: 14
-                        font.weight: Font.DemiBold
-                        color: AppTheme.primary
-                    }
-                }
-                onClicked: createListDialog.get().openDialog()
-            }
-
-            IconButton {
-                objectName: "sidebar_new_folder_btn"
-                Layout.preferredWidth: 40
-                Layout.preferredHeight: 40
-                iconName: "create_new_folder"
-                tip: "Create new folder"
-                onClicked: createFolderDialog.get().openDialog()
-            }
-
-            IconButton {
-                objectName: "sidebar_privacy_btn"
-                Layout.preferredWidth: 40
-                Layout.preferredHeight: 40
-                iconName: "privacy_tip"
-                tip: "Privacy Policy"
-                onClicked: privacyDialog.get().open()
-            }
+            onNewListRequested: createListDialog.get().openDialog()
+            onNewFolderRequested: createFolderDialog.get().openDialog()
+            onPrivacyPolicyRequested: privacyDialog.get().open()
         }
     }
 
