@@ -1,6 +1,6 @@
-// The one place that tells QML about the app's core C++ types: the controller and the theme as
-// singletons (instances created by the app entry or a test before QML loads) and the landscape item.
-// Feature folders register their own view models in qml_types_<feature>.h beside this file.
+// The one place that tells QML about the C++ types that live outside the QML module: the controller
+// and the theme as singletons (instances created by the app entry or a test before QML loads) and
+// the landscape items. The module's own types carry QML_ELEMENT in their headers.
 #pragma once
 
 #include "state/todo_controller.h"

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QString>
 #include <functional>
 
@@ -14,6 +15,7 @@ class TodoController;
 class SettingsDrawerViewModel : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(TodoController *controller READ controller WRITE setController NOTIFY controllerChanged)
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)

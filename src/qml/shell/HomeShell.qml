@@ -383,9 +383,6 @@ Item {
     ReminderBanner {
         id: reminderBanner
 
-        onViewRequested: taskId => {
-            if (typeof TodoController.openTaskFromNotification === "function")
-                TodoController.openTaskFromNotification(taskId);
-        }
+        onViewRequested: taskId => TodoController.openTaskFromNotification(taskId)
     }
 }

@@ -162,10 +162,7 @@ Item {
                     Layout.preferredHeight: 48
                     enabled: !root.authLoading
                     text: root.authLoading ? "Signing in..." : "Continue with Google"
-                    onClicked: {
-                        if (typeof TodoController.requestSignInWithGoogle === "function")
-                            TodoController.requestSignInWithGoogle();
-                    }
+                    onClicked: TodoController.requestSignInWithGoogle()
                     topInset: 0
                     bottomInset: 0
                     background: Rectangle {
@@ -285,10 +282,7 @@ Item {
                     flat: true
                     topInset: 0
                     bottomInset: 0
-                    onClicked: {
-                        if (typeof TodoController.requestPing === "function")
-                            TodoController.requestPing();
-                    }
+                    onClicked: TodoController.requestPing()
                     contentItem: RowLayout {
                         spacing: 8
                         opacity: pingButton.enabled ? 1 : AppTheme.disabledContentOpacity

@@ -91,7 +91,7 @@ Pane {
             Layout.leftMargin: 12
             Layout.rightMargin: 12
             Layout.bottomMargin: 8
-            visible: sidebarModel.bannerKind === "offline"
+            visible: sidebarModel.bannerKind === SidebarViewModel.OfflineBanner
             tint: sidebarModel.offlineColor
             icon: sidebarModel.bannerIcon
             text: sidebarModel.bannerText
@@ -106,7 +106,7 @@ Pane {
             Layout.leftMargin: 12
             Layout.rightMargin: 12
             Layout.bottomMargin: 8
-            visible: sidebarModel.bannerKind === "reauth"
+            visible: sidebarModel.bannerKind === SidebarViewModel.ReauthBanner
             tint: AppTheme.danger
             icon: sidebarModel.bannerIcon
             text: sidebarModel.bannerText
@@ -121,7 +121,7 @@ Pane {
             Layout.leftMargin: 12
             Layout.rightMargin: 12
             Layout.bottomMargin: 8
-            visible: sidebarModel.bannerKind === "message"
+            visible: sidebarModel.bannerKind === SidebarViewModel.MessageBanner
             plain: true
             tint: AppTheme.danger
             text: sidebarModel.bannerText

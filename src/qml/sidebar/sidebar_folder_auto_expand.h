@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QString>
 #include <chrono>
 
@@ -16,6 +17,7 @@ class TodoController;
 class SidebarFolderAutoExpand : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(TodoController *controller READ controller WRITE setController NOTIFY controllerChanged)
     Q_PROPERTY(QString folderId READ folderId WRITE setFolderId NOTIFY folderIdChanged)
     Q_PROPERTY(bool active READ isActive NOTIFY activeChanged)

@@ -7,6 +7,7 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QQmlEngine>
 #include <QString>
 
 struct SidebarFolderRow
@@ -20,6 +21,8 @@ struct SidebarFolderRow
 class SidebarFolderModel : public QAbstractListModel
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by SidebarViewModel")
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 
 public:

@@ -6,6 +6,7 @@
 #include <QAbstractListModel>
 #include <QColor>
 #include <QList>
+#include <QQmlEngine>
 #include <QString>
 
 struct SidebarListRow
@@ -26,6 +27,8 @@ struct SidebarListRow
 class SidebarListModel : public QAbstractListModel
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by SidebarViewModel")
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 
 public:

@@ -24,25 +24,25 @@ SyncButtonLook syncButtonLook(const SyncInputs &in)
         look.tooltip = u"Session expired — click to sign in and sync"_s;
         look.icon = u"lock_clock"_s;
         look.iconColor = palette::danger;
-        look.action = u"requestSignInWithGoogle"_s;
+        look.action = SidebarCommand::signIn;
     } else if (in.isOffline) {
         look.state = SyncButtonState::offline;
         look.tooltip = u"Offline"_s + (pending ? u" (%1 pending)"_s.arg(n) : QString())
             + u" — click to retry sync"_s;
         look.icon = u"cloud_off"_s;
         look.iconColor = palette::status::offline;
-        look.action = u"requestReconnect"_s;
+        look.action = SidebarCommand::reconnect;
     } else if (pending) {
         look.state = SyncButtonState::pending;
         look.tooltip = u"%1 unsaved change%2 — click to sync now (auto-syncs every 1 min)"_s.arg(n).arg(
             n == 1 ? QString() : u"s"_s);
         look.icon = u"cloud_upload"_s;
-        look.action = u"requestFlush"_s;
+        look.action = SidebarCommand::flush;
     } else {
         look.state = SyncButtonState::synced;
         look.tooltip = u"Synced with Appwrite — click to refresh"_s;
         look.icon = u"sync"_s;
-        look.action = u"requestRefresh"_s;
+        look.action = SidebarCommand::refresh;
     }
     return look;
 }
@@ -65,14 +65,14 @@ BannerLook bannerLook(const SyncInputs &in)
         look.icon = u"cloud_off"_s;
         look.linkText = in.isReconnecting ? u"Retrying..."_s : u"Retry"_s;
         look.linkEnabled = !in.isReconnecting;
-        look.linkAction = u"requestReconnect"_s;
+        look.linkAction = SidebarCommand::reconnect;
     } else if (in.requiresReauth) {
         look.kind = BannerKind::reauth;
         look.text = u"Session expired (%1 pending)"_s.arg(in.pendingCount);
         look.icon = u"lock_clock"_s;
         look.linkText = u"Sign in"_s;
         look.linkEnabled = !in.isAuthLoading;
-        look.linkAction = u"requestSignInWithGoogle"_s;
+        look.linkAction = SidebarCommand::signIn;
     } else if (!in.syncStatusMessage.isEmpty()) {
         look.kind = BannerKind::message;
         look.text = in.syncStatusMessage;

@@ -26,6 +26,9 @@ struct SyncInputs
 
 enum class SyncButtonState { syncing, reauth, offline, pending, synced };
 
+// The controller command a sidebar button or banner link runs.
+enum class SidebarCommand { none, signIn, reconnect, flush, refresh };
+
 struct SyncButtonLook
 {
     SyncButtonState state = SyncButtonState::synced;
@@ -34,7 +37,7 @@ struct SyncButtonLook
     std::optional<QRgb> iconColor; // none: the theme's default icon colour
     bool showsPendingDot = false;
     bool enabled = true;
-    QString action;                // controller command the press calls; "" when disabled
+    SidebarCommand action = SidebarCommand::none; // what the press runs; none when disabled
 };
 
 SyncButtonLook syncButtonLook(const SyncInputs &in);
@@ -48,7 +51,7 @@ struct BannerLook
     QString icon;
     QString linkText;    // "" when the banner has no link
     bool linkEnabled = false;
-    QString linkAction;  // controller command the link calls
+    SidebarCommand linkAction = SidebarCommand::none; // what the link runs
 };
 
 BannerLook bannerLook(const SyncInputs &in);

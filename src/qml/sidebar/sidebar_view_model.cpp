@@ -6,7 +6,6 @@
 #include "state/todo_controller.h"
 #include "theme/palette.h"
 
-#include <QMetaMethod>
 
 using namespace Qt::StringLiterals;
 
@@ -166,40 +165,39 @@ QString SidebarViewModel::themeToggleTooltip() const
     return _controller && _controller->isDarkMode() ? u"Switch to light theme"_s : u"Switch to dark theme"_s;
 }
 
-QString SidebarViewModel::bannerKind() const
+SidebarViewModel::BannerKind SidebarViewModel::bannerKind() const
 {
     switch (_banner.kind) {
-    case sidebar::BannerKind::none: return {};
-    case sidebar::BannerKind::offline: return u"offline"_s;
-    case sidebar::BannerKind::reauth: return u"reauth"_s;
-    case sidebar::BannerKind::message: return u"message"_s;
+    case sidebar::BannerKind::none: return NoBanner;
+    case sidebar::BannerKind::offline: return OfflineBanner;
+    case sidebar::BannerKind::reauth: return ReauthBanner;
+    case sidebar::BannerKind::message: return MessageBanner;
     }
-    return {};
+    return NoBanner;
 }
 
-bool SidebarViewModel::_invoke(const QString &command)
+bool SidebarViewModel::_run(sidebar::SidebarCommand command)
 {
-    if (!_controller || command.isEmpty())
+    if (!_controller)
         return false;
-    const QByteArray name = command.toLatin1();
-    const QMetaObject *meta = _controller->metaObject();
-    for (int i = 0; i < meta->methodCount(); ++i) {
-        const QMetaMethod method = meta->method(i);
-        if (method.name() == name && method.parameterCount() == 0)
-            return method.invoke(_controller.data(), Qt::DirectConnection);
+    switch (command) {
+    case sidebar::SidebarCommand::none: return false;
+    case sidebar::SidebarCommand::signIn: _controller->requestSignInWithGoogle(); return true;
+    case sidebar::SidebarCommand::reconnect: _controller->requestReconnect(); return true;
+    case sidebar::SidebarCommand::flush: _controller->requestFlush(); return true;
+    case sidebar::SidebarCommand::refresh: _controller->requestRefresh(); return true;
     }
-    qWarning("TodoController has no command %s()", name.constData());
     return false;
 }
 
 bool SidebarViewModel::triggerSyncAction()
 {
-    return _sync.enabled && _invoke(_sync.action);
+    return _sync.enabled && _run(_sync.action);
 }
 
 bool SidebarViewModel::triggerBannerAction()
 {
-    return _banner.linkEnabled && _invoke(_banner.linkAction);
+    return _banner.linkEnabled && _run(_banner.linkAction);
 }
 
 bool SidebarViewModel::searchSubmitOpensList() const

@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QVariantList>
 
 class TodoController;
@@ -19,6 +20,7 @@ class TodoList;
 class SidebarViewModel : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(TodoController *controller READ controller WRITE setController NOTIFY controllerChanged)
     Q_PROPERTY(bool isMobileHub READ isMobileHub WRITE setIsMobileHub NOTIFY isMobileHubChanged)
     Q_PROPERTY(SidebarListModel *smartLists READ smartLists CONSTANT)
@@ -40,8 +42,8 @@ class SidebarViewModel : public QObject
     Q_PROPERTY(QString themeToggleIcon READ themeToggleIcon NOTIFY changed)
     Q_PROPERTY(QString themeToggleTooltip READ themeToggleTooltip NOTIFY changed)
 
-    // Status banner: "" (none), "offline", "reauth" or "message"
-    Q_PROPERTY(QString bannerKind READ bannerKind NOTIFY changed)
+    // Status banner: which one shows, if any
+    Q_PROPERTY(BannerKind bannerKind READ bannerKind NOTIFY changed)
     Q_PROPERTY(QString bannerText READ bannerText NOTIFY changed)
     Q_PROPERTY(QString bannerIcon READ bannerIcon NOTIFY changed)
     Q_PROPERTY(QString bannerLinkText READ bannerLinkText NOTIFY changed)
@@ -49,6 +51,18 @@ class SidebarViewModel : public QObject
     Q_PROPERTY(QColor offlineColor READ offlineColor CONSTANT)
 
 public:
+    // The status banner the sidebar shows.
+    enum BannerKind {
+        NoBanner,
+        // Offline, with the pending count and "Retry".
+        OfflineBanner,
+        // The session expired, with "Sign in".
+        ReauthBanner,
+        // A sync or cache message, the text alone.
+        MessageBanner,
+    };
+    Q_ENUM(BannerKind)
+
     explicit SidebarViewModel(QObject *parent = nullptr);
 
     TodoController *controller() const { return _controller; }
@@ -73,7 +87,7 @@ public:
     QString themeToggleIcon() const;
     QString themeToggleTooltip() const;
 
-    QString bannerKind() const;
+    BannerKind bannerKind() const;
     QString bannerText() const { return _banner.text; }
     QString bannerIcon() const { return _banner.icon; }
     QString bannerLinkText() const { return _banner.linkText; }
@@ -130,7 +144,7 @@ Q_SIGNALS:
 
 private:
     SidebarListRow _rowFor(const TodoList &list, const QHash<QString, int> &counts, bool showSelection) const;
-    bool _invoke(const QString &command);
+    bool _run(sidebar::SidebarCommand command);
     sidebar::SyncInputs _syncInputs() const;
 
     QPointer<TodoController> _controller;

@@ -8,10 +8,12 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
+#include <QQmlEngine>
 
 class TaskColors : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(AppTheme *theme READ theme WRITE setTheme NOTIFY changed)
     Q_PROPERTY(QColor cardSurface READ cardSurface NOTIFY changed)
     Q_PROPERTY(qreal cardSurfaceOpacity READ cardSurfaceOpacity NOTIFY changed)

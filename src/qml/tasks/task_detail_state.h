@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QString>
 #include <QVariantMap>
 
@@ -17,6 +18,7 @@ class TodoController;
 class TaskDetailState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(TodoController *controller READ controller WRITE setController NOTIFY controllerChanged)
     Q_PROPERTY(TaskStepListModel *steps READ steps CONSTANT)
 

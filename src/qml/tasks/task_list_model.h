@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QPointer>
+#include <QQmlEngine>
 
 class TodoController;
 
@@ -41,6 +42,7 @@ struct TaskRow
 class TaskListModel : public KeyedRowsModel<TaskRow>
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(TodoController *controller READ controller WRITE setController NOTIFY controllerChanged)
     Q_PROPERTY(int openCount READ openCount NOTIFY countsChanged)
     Q_PROPERTY(int completedCount READ completedCount NOTIFY countsChanged)

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QString>
 #include <QVariantList>
 
@@ -15,6 +16,7 @@ class TaskListModel;
 class TaskListPaneState : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(TodoController *controller READ controller WRITE setController NOTIFY controllerChanged)
     // Counts come from the pane's row model so the tasks are read once per notification.
     Q_PROPERTY(TaskListModel *tasks READ tasks WRITE setTasks NOTIFY controllerChanged)

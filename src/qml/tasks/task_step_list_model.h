@@ -5,6 +5,8 @@
 #include "models/task_step.h"
 #include "qml/tasks/task_keyed_rows.h"
 
+#include <QQmlEngine>
+
 struct TaskStepRow
 {
     QString id;
@@ -17,6 +19,8 @@ struct TaskStepRow
 class TaskStepListModel : public KeyedRowsModel<TaskStepRow>
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by TaskDetailState")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:

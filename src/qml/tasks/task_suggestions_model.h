@@ -6,6 +6,7 @@
 #include "qml/tasks/task_keyed_rows.h"
 
 #include <QPointer>
+#include <QQmlEngine>
 
 class TodoController;
 
@@ -21,6 +22,7 @@ struct TaskSuggestionRow
 class TaskSuggestionsModel : public KeyedRowsModel<TaskSuggestionRow>
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(TodoController *controller READ controller WRITE setController NOTIFY controllerChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
