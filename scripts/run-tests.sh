@@ -5,6 +5,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
+# The QML against the C++ types it uses: any qmllint warning fails the run.
+"$root/scripts/build.sh" --target all_qmllint
 # velkin.exe for the Wine tests (label windows_app), built once per run; without the Qt kit for
 # Windows those tests report themselves skipped.
 if [ -f "$root/../shared/windows-kit/qt6-mingw-6.4.2-x86_64-w64-mingw32.tar.xz" ]; then

@@ -46,10 +46,11 @@ ApplicationWindow {
             themeFade.start();
         }
 
-        NumberAnimation on opacity {
+        NumberAnimation {
             id: themeFade
 
-            running: false
+            target: themeSnapshot
+            property: "opacity"
             to: 0
             duration: root.themeAnimationDuration
             easing.type: Easing.Linear

@@ -144,6 +144,10 @@ Item {
                        : root.layoutMode === HomeLayout.Tablet ? tabletLayout : mobileLayout
     }
 
+    // The layouts and the sheet's pane read the shell's ids through their context: Qt 6.4's Loader
+    // refuses bound components (pragma ComponentBehavior: Bound), and without that pragma the
+    // linter cannot follow those reads.
+    // qmllint disable unqualified
     Component {
         id: desktopLayout
 
@@ -318,6 +322,7 @@ Item {
             }
         }
     }
+    // qmllint enable unqualified
 
     UserSettingsDrawer {
         id: settingsDrawer
@@ -369,6 +374,8 @@ Item {
         }
 
         // Shows nothing once the selected task is gone (deleted while the sheet is open).
+        // The same for the sheet's pane.
+        // qmllint disable unqualified
         Loader {
             anchors.fill: parent
             active: root._isMobileSheetOpen && shell.selectedTaskExists
@@ -378,6 +385,7 @@ Item {
                 onClose: taskSheet.close()
             }
         }
+        // qmllint enable unqualified
     }
 
     ReminderBanner {

@@ -69,7 +69,9 @@ Dialog {
         }
     }
 
-    contentItem: Flickable {
+    // The policy is built with the dialog: it shows as soon as the dialog opens, so deferring the
+    // content would gain nothing, and its rows size themselves by id.
+    contentItem: Flickable { // qmllint disable deferred-property-id
         implicitHeight: policyColumn.implicitHeight
         contentHeight: policyColumn.implicitHeight
         clip: true

@@ -72,6 +72,8 @@ Dialog {
             model: root._choices
             textRole: "title"
             delegate: ItemDelegate {
+                id: folderItem
+
                 required property var modelData
                 required property int index
 
@@ -80,7 +82,7 @@ Dialog {
                 highlighted: folderBox.highlightedIndex === index
                 contentItem: Label {
                     textFormat: Text.PlainText
-                    text: parent.text
+                    text: folderItem.text
                     elide: Text.ElideRight
                     verticalAlignment: Text.AlignVCenter
                 }

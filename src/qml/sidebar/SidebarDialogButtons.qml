@@ -51,29 +51,24 @@ Item {
             font.capitalization: Font.MixedCase
             onClicked: root.confirmClicked()
 
-            contentItem: Item {
-                implicitWidth: label.implicitWidth
-                implicitHeight: label.implicitHeight
-
-                Label {
-                    id: label
-
-                    textFormat: Text.PlainText
-                    anchors.centerIn: parent
-                    visible: !root.busy
-                    text: confirmButton.text
-                    font.weight: Font.DemiBold
-                    color: root.danger ? "white" : AppTheme.onPrimary
-                }
-                BusyIndicator {
-                    anchors.centerIn: parent
-                    width: 20
-                    height: 20
-                    padding: 0
-                    visible: root.busy
-                    running: visible
-                    M.Material.accent: "white"
-                }
+            contentItem: Label {
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                visible: !root.busy
+                text: confirmButton.text
+                font.weight: Font.DemiBold
+                color: root.danger ? "white" : AppTheme.onPrimary
+            }
+            // Over the label's place while the label is hidden.
+            BusyIndicator {
+                anchors.centerIn: parent
+                width: 20
+                height: 20
+                padding: 0
+                visible: root.busy
+                running: visible
+                M.Material.accent: "white"
             }
             background: Rectangle {
                 implicitWidth: 88

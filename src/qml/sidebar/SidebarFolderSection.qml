@@ -39,7 +39,8 @@ Item {
         root._isEditingTitle = true;
         titleField.text = root.title;
         titleField.selectAll();
-        Qt.callLater(() => {
+        // Qt 6.4's linter takes Qt.callLater for a property, not a method.
+        Qt.callLater(() => { // qmllint disable type
             if (root._isEditingTitle)
                 titleField.forceActiveFocus();
         });

@@ -122,8 +122,6 @@ RowLayout {
             }
 
             IconGlyph {
-                id: syncIcon
-
                 anchors.centerIn: parent
                 visible: !root.viewModel.syncBusy
                 name: root.viewModel.syncIcon
@@ -134,8 +132,9 @@ RowLayout {
             Rectangle {
                 objectName: "sidebar_sync_pending_dot"
                 visible: root.viewModel.syncShowsPendingDot
-                x: syncIcon.x + syncIcon.width - 5
-                y: syncIcon.y - 3
+                // At the icon's top right corner (the icon is 20 px, centred).
+                x: parent.width / 2 + 5
+                y: parent.height / 2 - 13
                 width: 8
                 height: 8
                 radius: 4

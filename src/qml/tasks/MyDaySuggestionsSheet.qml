@@ -16,7 +16,9 @@ Drawer {
     height: Math.min(content.implicitHeight + 40, (parent ? parent.height : 600) * 0.65)
     padding: 20
 
-    TaskSuggestionsModel {
+    // A property rather than a child: qmllint does not see that the model, whose base is a
+    // template, is a QObject.
+    readonly property TaskSuggestionsModel _suggestions: TaskSuggestionsModel {
         id: suggestions
         controller: root.opened || root.visible ? TodoController : null
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -67,7 +68,8 @@ Dialog {
         }
         DayOfWeekRow {
             Layout.fillWidth: true
-            locale: grid.locale
+            // Qt 6.4 has no QML type for QLocale: the linter would report this binding.
+            locale: grid.locale // qmllint disable type
         }
         MonthGrid {
             id: grid
@@ -76,7 +78,8 @@ Dialog {
             implicitWidth: 300
             year: root.shownYear
             month: root.shownMonth - 1
-            locale: Qt.locale("en_GB")
+            // Qt 6.4 has no QML type for QLocale: the linter would report this binding.
+            locale: Qt.locale("en_GB") // qmllint disable type
             delegate: AbstractButton {
                 id: cell
                 required property int day

@@ -20,7 +20,8 @@ Item {
         editor.text = root.currentTitle
         root.isEditing = true
         editor.selectAll()
-        Qt.callLater(function() {
+        // Qt 6.4's linter takes Qt.callLater for a property, not a method.
+        Qt.callLater(function() { // qmllint disable type
             if (root.isEditing)
                 editor.forceActiveFocus()
         })

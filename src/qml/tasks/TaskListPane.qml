@@ -33,7 +33,8 @@ Item {
     }
     function focusQuickAddIfRequested() {
         if (TodoController.consumePendingQuickAddFocus())
-            Qt.callLater(function() { if (root.visible && quickAddBar.visible) quickAddField.forceActiveFocus() })
+            // Qt 6.4's linter takes Qt.callLater for a property, not a method.
+            Qt.callLater(function() { if (root.visible && quickAddBar.visible) quickAddField.forceActiveFocus() }) // qmllint disable type
     }
 
     objectName: "task_list_pane"
@@ -54,7 +55,9 @@ Item {
         }
     }
 
-    TaskListModel {
+    // A property rather than a child: qmllint does not see that the model, whose base is a
+    // template, is a QObject.
+    readonly property TaskListModel _taskModel: TaskListModel {
         id: taskModel
         controller: TodoController
     }
@@ -170,7 +173,7 @@ Item {
                     objectName: "sortMenuButton"
                     glyph: "more_horiz"
                     tip: "Sort & options"
-                    tipSuppressed: sortMenu.item !== null && sortMenu.item.visible
+                    tipSuppressed: sortMenu.item !== null && (sortMenu.item as Menu).visible
                     onTapped: sortMenu.get().popup(sortButton, 0, sortButton.height)
                 }
             }
@@ -205,13 +208,17 @@ Item {
                     ListView.onReused: row.pooled = false
                     visible: !row.pooled
                     width: ListView.view.width
-                    height: loader.item ? loader.item.implicitHeight : 0
+                    height: loader.item ? (loader.item as Item).implicitHeight : 0
 
                     Loader {
                         id: loader
                         width: parent.width
                         sourceComponent: row.model.kind === "task" ? cardComponent : pillComponent
                     }
+                    // The row's card and pill read the pane's ids through their context: Qt 6.4's Loader refuses
+                    // bound components (pragma ComponentBehavior: Bound), and without that pragma the linter cannot
+                    // follow those reads.
+                    // qmllint disable unqualified
                     Component {
                         id: cardComponent
                         TaskCard {
@@ -274,6 +281,7 @@ Item {
                             }
                         }
                     }
+                    // qmllint enable unqualified
                 }
             }
 
@@ -397,6 +405,8 @@ Item {
     LazyPopup {
         id: sortMenu
 
+        // The menu, built by LazyPopup, reads the pane's ids the same way.
+        // qmllint disable unqualified
         Menu {
             objectName: "sortMenu"
             MenuItem {
@@ -431,6 +441,7 @@ Item {
                                                     () => paneState.deleteActiveList())
             }
         }
+        // qmllint enable unqualified
     }
 
     LazyPopup {

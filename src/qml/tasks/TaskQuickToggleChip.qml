@@ -17,15 +17,15 @@ AbstractButton {
 
     focusPolicy: Qt.NoFocus
     implicitHeight: 30
-    implicitWidth: row.implicitWidth + 20
+    implicitWidth: implicitContentWidth + 20
     background: Rectangle {
         radius: 15
         color: root.selected ? AppTheme.withAlphaFraction(root.accentColor, 0.14) : "transparent"
         border.color: root.selected ? root.accentColor : AppTheme.withAlphaFraction(AppTheme.onSurface, 0.25)
     }
     contentItem: Item {
+        implicitWidth: childrenRect.width
         Row {
-            id: row
             anchors.centerIn: parent
             spacing: 4
             Label { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: root.glyph; font.family: Icons.family; font.pixelSize: 16; color: root.contentColor }
