@@ -7,6 +7,11 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/build.sh"
 # The QML against the C++ types it uses: any qmllint warning fails the run.
 "$root/scripts/build.sh" --target all_qmllint
+# The C++ files as .clang-format has them. Off until the tree has been formatted once (the one
+# mechanical clang-format commit); that commit turns it on by making the default 1.
+if [ "${VELKIN_CHECK_FORMAT:-0}" != 0 ]; then
+    "$root/scripts/check-format.sh"
+fi
 # velkin.exe for the Wine tests (label windows_app), built once per run; without the Qt kit for
 # Windows those tests report themselves skipped.
 if [ -f "$root/../shared/windows-kit/qt6-mingw-6.4.2-x86_64-w64-mingw32.tar.xz" ]; then
