@@ -1,5 +1,6 @@
 # velkin_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [LABEL unit|integration|view|...] [ENV k=v...])
-# Builds one Qt Test executable and registers it with CTest under a label.
+# Builds one Qt Test executable and registers it with CTest under a label, and under the name of its
+# tests/ folder (state, services, ...), so one area's tests run with ctest -L <folder>.
 function(velkin_add_test)
     cmake_parse_arguments(T "" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
     if(NOT T_LABEL)
@@ -18,8 +19,9 @@ function(velkin_add_test)
         endif()
     endif()
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    get_filename_component(area ${CMAKE_CURRENT_SOURCE_DIR} NAME)
     set_tests_properties(${T_NAME} PROPERTIES
-        LABELS "${T_LABEL}"
+        LABELS "${T_LABEL};${area}"
         TIMEOUT ${T_TIMEOUT}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FORCE_STDERR_LOGGING=1;${T_ENV}")
 endfunction()

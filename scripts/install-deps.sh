@@ -21,6 +21,9 @@ packages=(
   python3-icalendar
   # fuzz targets (libFuzzer + ASan/UBSan runtimes)
   clang libclang-rt-14-dev
+  # the format check (scripts/check-format.sh) and clang-tidy (scripts/run-clang-tidy.sh);
+  # qmllint (the all_qmllint target) comes with qt6-declarative-dev-tools below
+  clang-format clang-tidy
   # Windows host tests (mingw-w64 + Wine)
   g++-mingw-w64-x86-64-win32 wine wine64 xvfb xdotool x11-utils xauth icoutils
   # the whole app for Windows against the Qt kit in ../shared/windows-kit, its installer and zip

@@ -5,6 +5,13 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
+# The QML against the C++ types it uses: any qmllint warning fails the run.
+"$root/scripts/build.sh" --target all_qmllint
+# The C++ files as .clang-format has them. Off until the tree has been formatted once (the one
+# mechanical clang-format commit); that commit turns it on by making the default 1.
+if [ "${VELKIN_CHECK_FORMAT:-0}" != 0 ]; then
+    "$root/scripts/check-format.sh"
+fi
 # velkin.exe for the Wine tests (label windows_app), built once per run; without the Qt kit for
 # Windows those tests report themselves skipped.
 if [ -f "$root/../shared/windows-kit/qt6-mingw-6.4.2-x86_64-w64-mingw32.tar.xz" ]; then
@@ -17,3 +24,10 @@ build="${VELKIN_BUILD_DIR:-$root/build}"
 cd "$build"
 export QT_QPA_PLATFORM=offscreen
 ctest --output-on-failure --parallel "${VELKIN_TEST_JOBS:-$(nproc)}" "$@"
+# The state and services tests once more, built with AddressSanitizer and UndefinedBehaviorSanitizer
+# in build-sanitize/. Off until the leak LeakSanitizer reports in tst_sync_two_devices (coroutine
+# frames of a flush left waiting when a device is killed mid-flush) is resolved; then make the
+# default 1.
+if [ "${VELKIN_SANITIZED_TESTS:-0}" != 0 ]; then
+    "$root/scripts/run-sanitized-tests.sh" state services
+fi

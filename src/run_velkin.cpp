@@ -2,10 +2,10 @@
 
 #include "core/async.h"
 #include "core/shutdown_signals.h"
-#include "qml/app_entry.h"
-#include "qml/controls_style.h"
-#include "qml/renderer_choice.h"
-#include "qml/ui_font.h"
+#include "qml/app/app_entry.h"
+#include "qml/app/controls_style.h"
+#include "qml/app/renderer_choice.h"
+#include "qml/app/ui_font.h"
 #include "services/appwrite/appwrite_config.h"
 #include "services/single_instance_guard.h"
 
@@ -108,7 +108,7 @@ int runVelkin(int argc, char *argv[], const PlatformHooks &hooks)
     } else {
         entry.start(app);
     }
-    engine.load(QUrl(u"qrc:/Velkin/Main.qml"_s));
+    engine.load(QUrl(u"qrc:/Velkin/app/Main.qml"_s));
     return app.exec();
 }
 

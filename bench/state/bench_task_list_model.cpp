@@ -1,8 +1,8 @@
 // Applying one controller change to the task list pane's row model over 10,000 and 100,000 tasks:
 // ticking one task (one move), a search keystroke (many removes) and a notification that changes
 // nothing, against the controller's own work.
-#include "qml/task_list_model.h"
-#include "qml/task_view_clock.h"
+#include "qml/tasks/task_list_model.h"
+#include "qml/tasks/task_view_clock.h"
 #include "state/todo_controller.h"
 #include "state/todo_controller_test_access.h"
 

@@ -5,9 +5,9 @@
 // swap and the time since the previous swap, and prints p50/p95/max per scenario. It also counts
 // the frames drawn while the pane is at rest.
 //   ui_frame_bench [tasks=10000]
-#include "qml/controls_style.h"
-#include "qml/qml_types.h"
-#include "qml/renderer_choice.h"
+#include "qml/app/controls_style.h"
+#include "qml/app/qml_types.h"
+#include "qml/app/renderer_choice.h"
 #include "services/local_cache_store.h"
 #include "state/todo_controller.h"
 #include "theme/app_theme.h"
@@ -227,7 +227,7 @@ int main(int argc, char *argv[])
     QQmlEngine engine;
     // Qt 6.4 does not look for modules in the resources; "import Velkin" needs qrc:/Velkin/qmldir.
     engine.addImportPath(u"qrc:/"_s);
-    QQmlComponent paneFile(&engine, QUrl(u"qrc:/Velkin/widgets/TaskListPane.qml"_s));
+    QQmlComponent paneFile(&engine, QUrl(u"qrc:/Velkin/tasks/TaskListPane.qml"_s));
     QQmlComponent component(&engine);
     component.setData("import QtQuick\nimport Velkin\nTaskListPane {}", QUrl(u"qrc:/ui_frame_bench.qml"_s));
     auto *pane = qobject_cast<QQuickItem *>(component.create());

@@ -7,7 +7,7 @@
 //   VELKIN_APPWRITE_ENDPOINT=http://127.0.0.1:9/v1 XDG_DATA_HOME=... ui_input_bench
 // Actions: search (the first key, a key every task matches, deleting it), a click on a custom list,
 // Planned and My Day, ticking the first task, a quick add submitted with Return, opening a task.
-#include "qml/qml_types.h"
+#include "qml/app/qml_types.h"
 #include "run_velkin.h"
 
 #include "models/smart_lists.h"

@@ -2,7 +2,7 @@
 // VELKIN_BENCH_EXPECT=signin waits for the sign-in screen, =home for the home shell (restored from
 // the offline cache); see first_frame_probe.h for what is printed.
 #include "first_frame_probe.h"
-#include "qml/qml_types.h"
+#include "qml/app/qml_types.h"
 #include "run_velkin.h"
 
 #include <QQuickItem>

@@ -87,7 +87,9 @@ QCoro::Task<> IoLocalCacheStore::save(CachedWorkspaceState state)
             return false;
         }
     });
-    _writeFailing = !co_await done;
+    // Nothing of this store is touched after the wait: the store may be gone by then.
+    const std::shared_ptr<bool> failing = _writeFailing;
+    *failing = !co_await done;
 }
 
 QCoro::Task<> IoLocalCacheStore::clear()

@@ -34,7 +34,7 @@ public:
     QCoro::Task<> save(CachedWorkspaceState state) override;
     QCoro::Task<> clear() override;
     bool waitForPendingWrites(std::chrono::milliseconds bound) override;
-    bool isWriteFailing() const override { return _writeFailing; }
+    bool isWriteFailing() const override { return *_writeFailing; }
     std::optional<QString> takeSetAsideFile() override { return std::exchange(_setAsideFile, std::nullopt); }
 
     // "velkin_offline_cache_v1.unreadable-<UTC time>.json": the name an unreadable file is kept under.
@@ -50,8 +50,9 @@ private:
     QString _filePath;
     std::shared_ptr<const LocalCacheFile::Replacer> _replacer;
     const Clock &_clock;
-    // Both touched on the GUI thread only, where the operations complete.
-    bool _writeFailing = false;
+    // Both touched on the GUI thread only, where the operations complete. The flag is shared with
+    // the save in flight: that save may finish after the store is gone, and must not touch it.
+    std::shared_ptr<bool> _writeFailing = std::make_shared<bool>(false);
     std::optional<QString> _setAsideFile;
     // Last member: destroyed first, so queued work finishes while the rest is still alive.
     LocalCacheWriteChain _writeChain;

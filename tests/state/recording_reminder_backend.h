@@ -22,6 +22,10 @@ public:
     bool holdInitialize = false;
     bool holdShows = false;
 
+    // A call still held when the test ends goes on, so its coroutines finish and are freed; the
+    // controller is gone by then (the fixture destroys it first) and its waits end at once.
+    ~RecordingReminderBackend() override { release(); }
+
     // What canShowNotifications() answers; a change is reported like a real backend's.
     void setAvailable(bool available)
     {

@@ -1,7 +1,7 @@
 #include "app_test_driver.h"
 
 #include "core/async.h"
-#include "qml/app_entry.h"
+#include "qml/app/app_entry.h"
 #include "services/appwrite/appwrite_client.h"
 #include "services/appwrite_client_service.h"
 

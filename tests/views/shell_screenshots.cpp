@@ -2,7 +2,7 @@
 // demo workspace in the home shell at desktop, tablet and phone widths, light and dark, and every
 // dialog, menu, picker, sheet and drawer of both screens opened in turn. Run it under Xvfb through
 // scripts/screenshots.sh (once per renderer); the images go to the folder given as the argument.
-#include "qml/renderer_choice.h"
+#include "qml/app/renderer_choice.h"
 #include "view_fixture.h"
 
 #include <QCoreApplication>

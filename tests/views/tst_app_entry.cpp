@@ -2,8 +2,8 @@
 // application's lifecycle mapped onto the controller (resume refreshes the day; the first
 // activation at start-up is no resume; quitting ends the controller's notifications).
 #include "core/manual_clock.h"
-#include "qml/app_entry.h"
-#include "qml/qml_types.h"
+#include "qml/app/app_entry.h"
+#include "qml/app/qml_types.h"
 #include "recording_reminder_backend.h"
 
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 // (not another account's, nothing in demo mode) and restores one after a confirmation that says
 // how many tasks come back; a burst of realtime deletions raises the "removed by the server"
 // notice, whose Restore brings the tasks back.
-#include "qml/qml_types.h"
+#include "qml/app/qml_types.h"
 #include "services/backup_store.h"
 #include "sidebar_view_helpers.h"
 #include "support/await.h"

@@ -1,5 +1,5 @@
 // The home shell's breakpoints and where a task opened from a notification goes.
-#include "qml/home_layout.h"
+#include "qml/shell/home_layout.h"
 
 #include <QTest>
 

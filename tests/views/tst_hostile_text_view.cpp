@@ -4,7 +4,7 @@
 // character word (about what the backend's payload limit lets through) opens its detail pane, and
 // the note field stops at that limit with a message.
 #include "models/json.h"
-#include "qml/shown_text.h"
+#include "qml/components/shown_text.h"
 #include "services/todo_repository.h"
 #include "state/todo_controller_test_access.h"
 #include "view_fixture.h"

@@ -4,7 +4,7 @@
 // QSG_RHI_BACKEND=opengl gives there (Mesa). From the grabbed pixels: the popup's body shows its
 // own surface colour, not the screen behind, and the keyboard-focus highlight of a control in it
 // is drawn inside that control (and is drawn at all).
-#include "qml/renderer_choice.h"
+#include "qml/app/renderer_choice.h"
 #include "view_fixture.h"
 
 #include <QCoreApplication>

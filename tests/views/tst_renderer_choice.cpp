@@ -1,8 +1,8 @@
 // The renderer choice: the rule as a table, and on a real Xvfb display (no direct rendering) the
 // probe's answer and the renderer every window then gets. The test runs its own Xvfb and connects
 // to it as an ordinary X client, so main() starts the server before the application.
-#include "qml/renderer_choice.h"
-#include "qml/x11/x11_direct_rendering.h"
+#include "qml/app/renderer_choice.h"
+#include "qml/app/x11/x11_direct_rendering.h"
 
 #include <QGuiApplication>
 #include <QProcess>

@@ -1,8 +1,8 @@
 // The settings drawer and its delete-account dialog in a real offscreen window: the status line
 // and entries in demo mode and signed in, the log-out warning, the feedback fall-back to the
 // clipboard, and the e-mail check and offline note of the delete dialog.
-#include "qml/qml_types.h"
-#include "qml/sidebar_settings_view_model.h"
+#include "qml/app/qml_types.h"
+#include "qml/settings/sidebar_settings_view_model.h"
 #include "recording_reminder_backend.h"
 #include "sidebar_view_helpers.h"
 #include "todo_controller_test_access.h"

@@ -4,7 +4,7 @@
 #include "view_fixture.h"
 
 #include "core/async.h"
-#include "qml/qml_types.h"
+#include "qml/app/qml_types.h"
 #include "services/appwrite/account.h"
 #include "services/appwrite/appwrite_client.h"
 #include "services/appwrite/in_memory_session_store.h"

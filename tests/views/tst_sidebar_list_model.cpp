@@ -1,11 +1,11 @@
 // The sidebar's row models apply a new set of rows by id: moves, insertions, removals and changed
 // rows, never a reset, and end up in the new order.
 #include "core/manual_clock.h"
-#include "qml/sidebar_folder_model.h"
-#include "qml/sidebar_list_model.h"
-#include "qml/sidebar_view_model.h"
+#include "qml/sidebar/sidebar_folder_model.h"
+#include "qml/sidebar/sidebar_list_model.h"
+#include "qml/sidebar/sidebar_view_model.h"
 #include "models/smart_lists.h"
-#include "qml/task_view_clock.h"
+#include "qml/tasks/task_view_clock.h"
 #include "state/todo_controller.h"
 #include "state/todo_controller_test_access.h"
 

@@ -1,7 +1,7 @@
 // The sidebar in a real offscreen window, driven by the mouse and keyboard: rows, counts,
 // selection, search, the create dialogs, folders (expand, rename, auto-expand), drag and drop of
 // tasks and lists, the delete confirmations and the status banners.
-#include "qml/sidebar_folder_auto_expand.h"
+#include "qml/sidebar/sidebar_folder_auto_expand.h"
 #include "sidebar_view_helpers.h"
 #include "todo_controller_test_access.h"
 #include "view_fixture.h"

@@ -1,6 +1,6 @@
 // The sidebar's and the drawer's tables: sync status button, banner, drawer status line, plural
 // rules of the delete confirmations and the log-out warning, drop notices and the e-mail check.
-#include "qml/sidebar_texts.h"
+#include "qml/sidebar/sidebar_texts.h"
 #include "theme/palette.h"
 
 #include <QTest>
@@ -18,38 +18,38 @@ private Q_SLOTS:
     {
         QTest::addColumn<SyncInputs>("in");
         QTest::addColumn<QString>("tooltip");
-        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("action");
         QTest::addColumn<bool>("dot");
         QTest::addColumn<quint32>("color"); // 0: default colour
 
         QTest::newRow("synced") << SyncInputs{} << u"Synced with Appwrite — click to refresh"_s
-                                << u"requestRefresh"_s << false << 0u;
+                                << int(SidebarCommand::refresh) << false << 0u;
         QTest::newRow("one pending") << SyncInputs{.pendingCount = 1}
                                      << u"1 unsaved change — click to sync now (auto-syncs every 1 min)"_s
-                                     << u"requestFlush"_s << true << 0u;
+                                     << int(SidebarCommand::flush) << true << 0u;
         QTest::newRow("two pending") << SyncInputs{.pendingCount = 2}
                                      << u"2 unsaved changes — click to sync now (auto-syncs every 1 min)"_s
-                                     << u"requestFlush"_s << true << 0u;
+                                     << int(SidebarCommand::flush) << true << 0u;
         QTest::newRow("offline, nothing pending") << SyncInputs{.isOffline = true}
-                                                  << u"Offline — click to retry sync"_s << u"requestReconnect"_s
+                                                  << u"Offline — click to retry sync"_s << int(SidebarCommand::reconnect)
                                                   << false << quint32(palette::status::offline);
         QTest::newRow("offline, three pending") << SyncInputs{.isOffline = true, .pendingCount = 3}
                                                 << u"Offline (3 pending) — click to retry sync"_s
-                                                << u"requestReconnect"_s << true << quint32(palette::status::offline);
+                                                << int(SidebarCommand::reconnect) << true << quint32(palette::status::offline);
         QTest::newRow("reauth wins over offline")
             << SyncInputs{.requiresReauth = true, .isOffline = true, .pendingCount = 2}
-            << u"Session expired — click to sign in and sync"_s << u"requestSignInWithGoogle"_s << true
+            << u"Session expired — click to sign in and sync"_s << int(SidebarCommand::signIn) << true
             << quint32(palette::danger);
     }
     void syncButtonFollowsTheFirstMatchingRow()
     {
         QFETCH(bool, dot);
-        QFETCH(QString, action);
+        QFETCH(int, action);
         QFETCH(QString, tooltip);
         QFETCH(SyncInputs, in);
         const SyncButtonLook look = syncButtonLook(in);
         QCOMPARE(look.tooltip, tooltip);
-        QCOMPARE(look.action, action);
+        QCOMPARE(int(look.action), action);
         QCOMPARE(look.showsPendingDot, dot);
         QFETCH(quint32, color);
         QCOMPARE(look.iconColor.value_or(0u), color);
@@ -72,7 +72,7 @@ private Q_SLOTS:
         QCOMPARE(look.state, SyncButtonState::syncing);
         QCOMPARE(look.tooltip, u"Syncing with Appwrite..."_s);
         QVERIFY(!look.enabled);
-        QVERIFY(look.action.isEmpty());
+        QCOMPARE(look.action, SidebarCommand::none);
         QVERIFY(!look.showsPendingDot);
         QVERIFY(look.icon.isEmpty());
     }

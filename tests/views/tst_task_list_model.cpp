@@ -1,8 +1,8 @@
 // The task rows applied by id: ticking, selecting and searching emit only the row signals the
 // change needs (never a reset), and any reshuffle of ids replays to the new sequence.
 #include "core/manual_clock.h"
-#include "qml/task_list_model.h"
-#include "qml/task_view_clock.h"
+#include "qml/tasks/task_list_model.h"
+#include "qml/tasks/task_view_clock.h"
 #include "state/todo_controller.h"
 #include "state/todo_controller_test_access.h"
 

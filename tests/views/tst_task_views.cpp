@@ -1,6 +1,6 @@
 // The task list pane and the detail pane in a real offscreen window, driven by mouse and keys.
-#include "qml/task_detail_state.h"
-#include "qml/task_view_clock.h"
+#include "qml/tasks/task_detail_state.h"
+#include "qml/tasks/task_view_clock.h"
 #include "state/todo_controller_test_access.h"
 #include "view_fixture.h"
 
@@ -92,16 +92,16 @@ class TstTaskViews : public QObject
         f->controller->selectList(listId);
         // Compiling the files first lets the inline wrapper resolve them as module types.
         for (const char *file : {"TaskListPane", "TaskDetailPane"})
-            QQmlComponent(f->engine.get(), QUrl(u"qrc:/Velkin/widgets/%1.qml"_s.arg(QLatin1String(file))));
+            QQmlComponent(f->engine.get(), QUrl(u"qrc:/Velkin/tasks/%1.qml"_s.arg(QLatin1String(file))));
         QByteArray body(qml);
         body.insert(body.indexOf('{') + 1, " anchors.fill: parent; "); // the pane fills the window
         QObject *root = f->load("import QtQuick\nimport Velkin\nItem {\n"
-                                "Loader { source: \"qrc:/Velkin/widgets/TaskCard.qml\"; active: false }\n"
+                                "Loader { source: \"qrc:/Velkin/tasks/TaskCard.qml\"; active: false }\n"
                                 + body + "\n}");
         if (!root) {
             // The wrapper only says "not a type"; the file's own errors say why.
             for (const char *file : {"TaskListPane", "TaskDetailPane"}) {
-                QQmlComponent c(f->engine.get(), QUrl(u"qrc:/Velkin/widgets/%1.qml"_s.arg(QLatin1String(file))));
+                QQmlComponent c(f->engine.get(), QUrl(u"qrc:/Velkin/tasks/%1.qml"_s.arg(QLatin1String(file))));
                 if (c.isError())
                     qWarning().noquote() << c.errorString();
             }
@@ -510,7 +510,7 @@ private Q_SLOTS:
             f->controller->selectList(listId);
             f->controller->selectTask(u"task_1"_s);
             for (const char *file : {"TaskListPane", "TaskDetailPane"})
-                QQmlComponent(f->engine.get(), QUrl(u"qrc:/Velkin/widgets/%1.qml"_s.arg(QLatin1String(file))));
+                QQmlComponent(f->engine.get(), QUrl(u"qrc:/Velkin/tasks/%1.qml"_s.arg(QLatin1String(file))));
             QVERIFY(f->load("import QtQuick\nimport Velkin\nItem {\n" + qml + "\n}", size));
             QTest::qWait(50);
             QVERIFY(f->window()->grabWindow().save(u"%1/tasks-%2%3.png"_s.arg(dir, name, suffix)));

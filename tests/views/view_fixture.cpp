@@ -1,8 +1,8 @@
 #include "view_fixture.h"
 
-#include "qml/controls_style.h"
-#include "qml/qml_types.h"
-#include "qml/task_view_clock.h"
+#include "qml/app/controls_style.h"
+#include "qml/app/qml_types.h"
+#include "qml/tasks/task_view_clock.h"
 
 #include <QCoreApplication>
 #include <QQmlComponent>
@@ -67,7 +67,7 @@ QObject *ViewFixture::load(const QByteArray &qml, QSize windowSize)
 
 QQuickWindow *ViewFixture::loadMain()
 {
-    engine->load(QUrl(u"qrc:/Velkin/Main.qml"_s));
+    engine->load(QUrl(u"qrc:/Velkin/app/Main.qml"_s));
     if (engine->rootObjects().isEmpty())
         return nullptr;
     _window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());

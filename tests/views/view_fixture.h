@@ -30,7 +30,7 @@ public:
     // placed in an offscreen window of the given size. Returns the root object or nullptr (and
     // fails the test through the warnings it prints).
     QObject *load(const QByteArray &qml, QSize windowSize = QSize(1280, 720));
-    // Loads qrc:/Velkin/Main.qml, the app's root window.
+    // Loads qrc:/Velkin/app/Main.qml, the app's root window.
     QQuickWindow *loadMain();
 
     QQuickWindow *window() const { return _window; }

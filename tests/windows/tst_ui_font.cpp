@@ -1,6 +1,6 @@
 // The UI face: the platform's font by name when the system has it, else the embedded Inter, so no
 // platform falls back to a serif face.
-#include "qml/ui_font.h"
+#include "qml/app/ui_font.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -15,7 +15,8 @@ T.DialogButtonBox {
     padding: 8
     verticalPadding: 2
     alignment: Qt.AlignRight
-    buttonLayout: T.DialogButtonBox.AndroidLayout
+    // The layout enum lives in Qt's platform dialog helper, which Qt 6.4's linter does not know.
+    buttonLayout: T.DialogButtonBox.AndroidLayout // qmllint disable type
 
     M.Material.foreground: M.Material.accent
 

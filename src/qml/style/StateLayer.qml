@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import QtQuick.Controls.Material as M
 
 /** The hover, press and keyboard-focus look of a control, drawn inside the item it fills: a tint
@@ -8,9 +9,11 @@ Rectangle {
     id: layer
 
     // The control whose state is shown.
-    required property Item control
+    required property T.Control control
     property bool hovered: layer.control.hovered
-    property bool pressed: layer.control.down
+    // Buttons and delegates are AbstractButtons; the combo box has its own "down".
+    property bool pressed: layer.control instanceof T.AbstractButton ? (layer.control as T.AbstractButton).down
+                                                                     : (layer.control as T.ComboBox).down
     property bool focused: layer.control.visualFocus
     property color tint: layer.control.M.Material.rippleColor
 

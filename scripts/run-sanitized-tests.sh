@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the tests of some areas with AddressSanitizer and UndefinedBehaviorSanitizer
+# (VELKIN_SANITIZE) in a build folder of their own and runs them. Only the targets those tests
+# need are built, which keeps the second build short. Arguments: the areas (ctest labels);
+# default: state services.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${VELKIN_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
+labels=("$@")
+[ ${#labels[@]} -gt 0 ] || labels=(state services)
+regex="^($(IFS='|'; echo "${labels[*]}"))\$"
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKIN_SANITIZE=ON \
+    -DVELKIN_BUILD_BENCHMARKS=OFF ${VELKIN_CMAKE_ARGS:-} >/dev/null
+# The test executables of those labels, plus the dev server the integration tests start.
+mapfile -t tests < <(cd "$build" && ctest -N -L "$regex" | sed -n 's/^ *Test *#[0-9]*: //p')
+[ ${#tests[@]} -gt 0 ] || { echo "run-sanitized-tests: no tests labelled ${labels[*]}" >&2; exit 1; }
+cmake --build "$build" --parallel "${VELKIN_JOBS:-$(nproc)}" --target "${tests[@]}" appwrite-dev-server
+
+cd "$build"
+export QT_QPA_PLATFORM=offscreen
+# Leaks are reported too; a report fails the test like any other sanitizer finding.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+ctest --output-on-failure --parallel "${VELKIN_TEST_JOBS:-$(nproc)}" -L "$regex"

@@ -1,0 +1,20 @@
+#include "qml/app/icon_font.h"
+
+#include <QDebug>
+#include <QFontDatabase>
+
+using namespace Qt::StringLiterals;
+
+QString Icons::family()
+{
+    static const QString loaded = [] {
+        const int id = QFontDatabase::addApplicationFont(u":/Velkin/fonts/MaterialIcons-Regular.ttf"_s);
+        const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+        if (families.isEmpty()) {
+            qWarning() << "Material Icons font could not be loaded; icons show as their names";
+            return QString();
+        }
+        return families.constFirst();
+    }();
+    return loaded;
+}
