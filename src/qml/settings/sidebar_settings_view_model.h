@@ -3,7 +3,7 @@
 // feedback action with its fall-back to the clipboard when no mail program opens.
 #pragma once
 
-#include "qml/controller_binding.h"
+#include "qml/app/controller_binding.h"
 #include <QColor>
 #include <QObject>
 #include <QPointer>

@@ -32,9 +32,9 @@ Item {
     // The item with keyboard focus, and whether the user is typing into it: then the single
     // keys (Delete, Escape) are the field's own.
     readonly property Item _focusItem: root.Window.activeFocusItem
-    readonly property bool _typing: root._focusItem !== null && root._focusItem["cursorPosition"] !== undefined
+    readonly property bool _typing: root._focusItem !== null && root._focusItem["cursorPosition"] !== undefined // qmllint disable type
     // The task the keys act on: the task row with the focus, else the selected task.
-    readonly property string _keyTaskId: root._focusItem !== null && root._focusItem["keyboardTaskId"] !== undefined
+    readonly property string _keyTaskId: root._focusItem !== null && root._focusItem["keyboardTaskId"] !== undefined // qmllint disable type
                                          ? root._focusItem["keyboardTaskId"] : TodoController.selectedTaskId
 
     function _showSidebar(): void {
@@ -213,7 +213,8 @@ Item {
     // --- Keyboard shortcuts (the sheet on F1 lists them all) -----------------------------------
     Shortcut {
         objectName: "shortcut_new_task"
-        sequence: StandardKey.New
+        // Qt 6.4's linter does not know the StandardKey enumeration.
+        sequence: StandardKey.New // qmllint disable unqualified
         onActivated: root._focusQuickAdd()
     }
     Shortcut {
@@ -227,7 +228,7 @@ Item {
     }
     Shortcut {
         objectName: "shortcut_search"
-        sequence: StandardKey.Find
+        sequence: StandardKey.Find // qmllint disable unqualified
         onActivated: root._focusSearch()
     }
     Repeater {
@@ -240,7 +241,7 @@ Item {
 
             Shortcut {
                 sequence: "Ctrl+" + (smartShortcut.index + 1)
-                onActivated: root._selectListFromKeys(commands.smartListId(smartShortcut.index + 1))
+                onActivated: root._selectListFromKeys(commands.smartListId(smartShortcut.index + 1)) // qmllint disable unqualified
             }
         }
     }
@@ -287,10 +288,10 @@ Item {
     }
     Shortcut {
         objectName: "shortcut_delete_task"
-        sequences: [StandardKey.Delete]
+        sequences: [StandardKey.Delete] // qmllint disable unqualified
         // A focused list or folder row takes Delete for itself.
         enabled: !root._typing && root._keyTaskId !== ""
-                 && (root._focusItem === null || root._focusItem["sidebarRow"] === undefined)
+                 && (root._focusItem === null || root._focusItem["sidebarRow"] === undefined) // qmllint disable type
         onActivated: root._deleteTaskFromKeys(root._keyTaskId)
     }
     Shortcut {

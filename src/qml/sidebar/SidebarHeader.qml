@@ -112,8 +112,6 @@ RowLayout {
 
         contentItem: Item {
             BusyIndicator {
-                id: syncSpinner
-
                 objectName: "sidebar_sync_spinner"
                 anchors.centerIn: parent
                 width: 20
@@ -129,9 +127,10 @@ RowLayout {
                     color: AppTheme.onSurfaceVariant
 
                     Timer {
-                        interval: Math.max(16, Math.round(1000 / Math.max(1, Screen.refreshRate)))
+                        // Qt 6.4's linter reads Screen as the screen type, not its attached one.
+                        interval: Math.max(16, Math.round(1000 / Math.max(1, Screen.refreshRate))) // qmllint disable type
                         repeat: true
-                        running: syncSpinner.running && syncSpinner.visible
+                        running: root.viewModel.syncBusy
                         onTriggered: parent.rotation = (parent.rotation + 0.36 * interval) % 360
                     }
                 }

@@ -287,7 +287,7 @@ Pane {
             Layout.preferredHeight: 38
             viewModel: sidebarModel
             onListOpened: listId => root.listSelected(listId)
-            onLeft: root.searchLeft()
+            onSearchLeft: root.searchLeft()
         }
 
         // --- Lists and folders --------------------------------------------------------------

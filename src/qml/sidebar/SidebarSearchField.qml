@@ -11,7 +11,7 @@ TextField {
 
     signal listOpened(string listId)
     // Escape left the field: the keyboard user goes on in the task list.
-    signal left()
+    signal searchLeft()
 
     function _syncWithQuery(): void {
         if (root.text !== TodoController.searchQuery)
@@ -43,7 +43,7 @@ TextField {
         event.accepted = true;
         root.text = "";
         TodoController.setSearchQuery("");
-        root.left();
+        root.searchLeft();
     }
     onAccepted: {
         if (root.viewModel.searchSubmitOpensList())

@@ -3,7 +3,7 @@
 #include "qml/app/controller_binding.h"
 
 #include "models/smart_lists.h"
-#include "qml/task_view_clock.h"
+#include "qml/tasks/task_view_clock.h"
 #include "state/todo_controller.h"
 #include "theme/palette.h"
 

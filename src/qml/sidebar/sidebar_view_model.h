@@ -4,7 +4,7 @@
 // It follows the controller's change signals; the panel binds to it and only lays out.
 #pragma once
 
-#include "qml/controller_binding.h"
+#include "qml/app/controller_binding.h"
 #include "sidebar_folder_model.h"
 #include "sidebar_list_model.h"
 #include "sidebar_texts.h"

@@ -20,7 +20,7 @@ Item {
     function _wants(item: Item): bool {
         if (!item.visible || !item.enabled || item.width <= 0 || item.height <= 0)
             return false;
-        if (item["visualFocus"] !== undefined)
+        if (item["visualFocus"] !== undefined) // qmllint disable type
             return item["visualFocus"];
         const reason = item["focusReason"];
         if (reason !== undefined)

@@ -45,7 +45,7 @@ Rectangle {
             return
         const row = stepsRepeater.itemAt(Math.max(0, Math.min(count - 1, index)))
         if (row)
-            row.focusToggle()
+            row.focusToggle() // qmllint disable type
     }
 
     // The fields take the task's texts only when another task is shown.

@@ -140,6 +140,8 @@ Item {
 
     // A property rather than a child: qmllint does not see that the model, whose base is a
     // template, is a QObject.
+    // The task rows, for the menus that hand the focus back to them.
+    readonly property Item _taskListView: taskList
     readonly property TaskListModel _taskModel: TaskListModel {
         id: taskModel
         controller: TodoController
@@ -647,7 +649,7 @@ Item {
         KeyboardActionMenu {
             property string taskId
             objectName: "task_actions_menu"
-            fallbackFocus: taskList
+            fallbackFocus: root._taskListView // qmllint disable unqualified
             onChosen: key => root._taskMenuChosen(taskId, key)
         }
     }
@@ -657,7 +659,7 @@ Item {
         KeyboardActionMenu {
             property string taskId
             objectName: "move_to_list_menu"
-            fallbackFocus: taskList
+            fallbackFocus: root._taskListView // qmllint disable unqualified
             onChosen: listId => root._moveTask(taskId, listId)
         }
     }

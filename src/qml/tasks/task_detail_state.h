@@ -3,7 +3,7 @@
 // and the pickers' ranges), worked out from the view clock when a sheet opens.
 #pragma once
 
-#include "qml/controller_binding.h"
+#include "qml/app/controller_binding.h"
 #include "models/todo_task.h"
 #include "qml/tasks/task_step_list_model.h"
 

@@ -7,7 +7,7 @@
 
 #include "models/enums.h"
 #include "models/todo_list.h"
-#include "qml/controller_binding.h"
+#include "qml/app/controller_binding.h"
 #include "models/todo_task.h"
 #include "qml/tasks/task_keyed_rows.h"
 

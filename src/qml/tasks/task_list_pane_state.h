@@ -3,7 +3,7 @@
 // two small decisions, quick add and the inline rename. QML binds to it and lays out.
 #pragma once
 
-#include "qml/controller_binding.h"
+#include "qml/app/controller_binding.h"
 #include <QColor>
 #include <QObject>
 #include <QPointer>
