@@ -85,34 +85,6 @@ PY
     done
     return 1
 }
-# Closes the window as its close button would (WM_CLOSE from another process) and checks exit code 0.
-# Now and then Wine 8 does not finish ending a process that used OpenGL: every thread but the main
-# one has gone, the main thread waits in Wine's process exit and the process cannot be attached to.
-# That is told apart from a hang of the app (which keeps its threads and can be attached to), noted
-# and ended; it is not counted as the app's failure.
-close_app() {
-    wine_quiet taskkill /im velkin.exe || fail "taskkill failed"
-    local code=0 threads window
-    for _ in $(seq 300); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if kill -0 "$app_pid" 2>/dev/null; then
-        threads="$(timeout 30 winedbg --command "info process" 2>/dev/null | awk "/'velkin.exe'/ {print \$2}" | head -1)"
-        window="$(xdotool search --onlyvisible --name '^Velkin$' 2>/dev/null | head -1 || true)"
-        if [ "$threads" == 1 ] && [ -z "$window" ]; then
-            echo "NOTE [$scenario]: velkin.exe closed its window and ended its threads; Wine did not finish the process exit"
-            kill "$app_pid" 2>/dev/null || true
-            wait "$app_pid" 2>/dev/null || true
-            app_pid=
-            return
-        fi
-        fail "velkin.exe still running 30 s after close (threads: '$threads', window: '$window')"
-    fi
-    wait "$app_pid" 2>/dev/null || code=$?
-    app_pid=
-    [ "$code" == 0 ] || fail "exit code after close is $code"
-}
 # Waits (bounded) until no velkin.exe of this test runs (one started by another Windows process, not
 # by this script, so found by its command line). Wine's unfinished process exit (see close_app) is
 # noted and ended; a velkin.exe that keeps its threads fails the check.

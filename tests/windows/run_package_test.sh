@@ -26,20 +26,19 @@ activator="$(sed -n 's/^inline constexpr wchar_t kToastActivatorClsid\[\] = L"\(
 activator_key="HKCU\\Software\\Classes\\CLSID\\$activator"
 
 # Starts a velkin.exe, waits (bounded) for its visible window, closes it and checks exit code 0.
+app_pid=
 run_and_close() {
-    local exe=$1 code=0 window=
-    timeout 120 wine "$exe" >/dev/null 2>&1 &
-    local pid=$!
+    local exe=$1 window=
+    timeout 180 wine "$exe" >/dev/null 2>&1 &
+    app_pid=$!
     for _ in $(seq 600); do
         window="$(xdotool search --onlyvisible --name '^Velkin$' 2>/dev/null | head -1 || true)"
         [ -n "$window" ] && break
-        kill -0 "$pid" 2>/dev/null || break
+        kill -0 "$app_pid" 2>/dev/null || break
         sleep 0.1
     done
     [ -n "$window" ] || fail "no window 'Velkin' from $exe"
-    wine_quiet taskkill /im velkin.exe || true
-    wait "$pid" || code=$?
-    [ "$code" == 0 ] || fail "exit code after close is $code"
+    close_app
 }
 
 wine_session_start 1600x1000x24
