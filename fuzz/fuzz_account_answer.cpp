@@ -4,7 +4,6 @@
 // surrogate escape and some out-of-range numbers without complaint and cannot write them back,
 // and the client never writes an answer back.)
 #include "fuzz_support.h"
-
 #include "services/appwrite/appwrite_client.h"
 #include "services/appwrite/appwrite_exception.h"
 

@@ -4,7 +4,6 @@
 // never writes there) may move by a unit in the last place: RapidJSON's fast number reading is
 // not exact, and its exact one has undefined behaviour in 1.1.
 #include "fuzz_support.h"
-
 #include "services/cached_workspace_state.h"
 
 #include <cmath>
@@ -62,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     fuzz::check(!fuzz::nestsTooDeeply(data, size), "text nested too deeply is refused");
     const QByteArray encoded = document->toEncodedJson();
-    fuzz::check(encoded == Json::toCompactText(document->toJson()), "the file text is the text of toJson()", encoded,
-                Json::toCompactText(document->toJson()));
+    fuzz::check(encoded == Json::toCompactText(document->toJson()), "the file text is the text of toJson()",
+                encoded, Json::toCompactText(document->toJson()));
     const auto reread = CachedWorkspaceState::fromEncodedJson(encoded, fuzz::fixedClock());
     fuzz::check(reread.has_value(), "a written cache file reads back", encoded);
     const QByteArray again = reread->toEncodedJson();

@@ -3,7 +3,6 @@
 // that is no JSON object gives its trimmed text as the message, and the exception's text names
 // the message.
 #include "fuzz_support.h"
-
 #include "services/appwrite/appwrite_exception.h"
 #include "services/appwrite/json_object.h"
 
@@ -25,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     const appwrite::AppwriteException exception(message, type, 502, body);
     const QString text = exception.toString();
-    fuzz::check(message.isEmpty() || text.contains(message), "the exception's text names the message", text.toUtf8());
-    fuzz::check(exception.code() == 502 && exception.response() == body, "the exception keeps status and body");
+    fuzz::check(message.isEmpty() || text.contains(message), "the exception's text names the message",
+                text.toUtf8());
+    fuzz::check(exception.code() == 502 && exception.response() == body,
+                "the exception keeps status and body");
     return 0;
 }

@@ -9,7 +9,8 @@ using namespace Qt::StringLiterals;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    return fuzz::fuzzPayloadDecoder(data, size, u"list_1"_s, [](const QString &id, const rapidjson::Value &payload) {
-        return TodoList::fromPayloadJson(id, payload);
-    });
+    return fuzz::fuzzPayloadDecoder(data, size, u"list_1"_s,
+                                    [](const QString &id, const rapidjson::Value &payload) {
+                                        return TodoList::fromPayloadJson(id, payload);
+                                    });
 }

@@ -3,7 +3,6 @@
 // redirect, and what it hands on never carries the state. (The state is fixed here; the listener
 // draws a fresh random one per sign-in.)
 #include "fuzz_support.h"
-
 #include "services/appwrite/oauth_loopback.h"
 
 #include <cstddef>
@@ -21,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const auto &[key, value] : *query)
         fuzz::check(key != QStringLiteral("state"), "the state is never handed on");
     // The same head with any other state is refused.
-    fuzz::check(!appwrite::OAuthLoopback::acceptedRedirect(head, QStringLiteral("ffffffffffffffffffffffffffffffff")),
-                "a head is accepted for one state only");
+    fuzz::check(
+        !appwrite::OAuthLoopback::acceptedRedirect(head, QStringLiteral("ffffffffffffffffffffffffffffffff")),
+        "a head is accepted for one state only");
     return 0;
 }

@@ -2,7 +2,6 @@
 // message becomes an accepted row event, none, or a RowPayloadError; the record of an accepted
 // upsert keeps its value through encoding and decoding.
 #include "fuzz_support.h"
-
 #include "services/appwrite/realtime_event.h"
 #include "services/todo_repository.h"
 
@@ -13,8 +12,8 @@ using namespace Qt::StringLiterals;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const auto message =
-        appwrite::RealtimeMessage::parse(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const auto message = appwrite::RealtimeMessage::parse(
+        QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
     fuzz::check(!message || !fuzz::nestsTooDeeply(data, size), "text nested too deeply is refused");
     if (!message || message->type != appwrite::RealtimeMessage::Type::Event)
         return 0;
@@ -34,19 +33,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     switch (event->table) {
     case RealtimeTable::tasks:
         fuzz::check(event->task && event->task->id() == event->rowId, "a task upsert carries its task");
-        fuzz::checkPayloadRoundTrip(event->rowId, toPayloadText(*event->task), [](const QString &id, const rapidjson::Value &p) {
-            return TodoTask::fromPayloadJson(id, p, std::nullopt, fuzz::fixedClock());
-        });
+        fuzz::checkPayloadRoundTrip(
+            event->rowId, toPayloadText(*event->task), [](const QString &id, const rapidjson::Value &p) {
+                return TodoTask::fromPayloadJson(id, p, std::nullopt, fuzz::fixedClock());
+            });
         break;
     case RealtimeTable::lists:
         fuzz::check(event->list && event->list->id() == event->rowId, "a list upsert carries its list");
-        fuzz::checkPayloadRoundTrip(event->rowId, toPayloadText(*event->list),
-                                    [](const QString &id, const rapidjson::Value &p) { return TodoList::fromPayloadJson(id, p); });
+        fuzz::checkPayloadRoundTrip(
+            event->rowId, toPayloadText(*event->list),
+            [](const QString &id, const rapidjson::Value &p) { return TodoList::fromPayloadJson(id, p); });
         break;
     case RealtimeTable::folders:
-        fuzz::check(event->folder && event->folder->id() == event->rowId, "a folder upsert carries its folder");
-        fuzz::checkPayloadRoundTrip(event->rowId, toPayloadText(*event->folder),
-                                    [](const QString &id, const rapidjson::Value &p) { return TodoFolder::fromPayloadJson(id, p); });
+        fuzz::check(event->folder && event->folder->id() == event->rowId,
+                    "a folder upsert carries its folder");
+        fuzz::checkPayloadRoundTrip(
+            event->rowId, toPayloadText(*event->folder),
+            [](const QString &id, const rapidjson::Value &p) { return TodoFolder::fromPayloadJson(id, p); });
         break;
     case RealtimeTable::userPrefs:
         fuzz::check(event->key && event->value, "a preference upsert carries key and value");

@@ -56,7 +56,7 @@ inline void check(bool holds, const char *rule, const QByteArray &first = {}, co
 // The documented rule of the payload decoders: a decoded record re-encodes to a payload that
 // decodes to the same record, so encoding it again gives the same text. decode(id, payload)
 // returns the record or throws PayloadTypeError; a payload this system wrote never throws.
-template <typename Decode>
+template<typename Decode>
 void checkPayloadRoundTrip(const QString &id, const QByteArray &encoded, Decode decode)
 {
     const Json::ParseResult reread = Json::parse(encoded);
@@ -72,10 +72,11 @@ void checkPayloadRoundTrip(const QString &id, const QByteArray &encoded, Decode 
 
 // One run of a payload decoder target: outside text either fails to parse, is refused with
 // PayloadTypeError, or decodes to a record that passes checkPayloadRoundTrip.
-template <typename Decode>
+template<typename Decode>
 int fuzzPayloadDecoder(const uint8_t *data, size_t size, const QString &id, Decode decode)
 {
-    const Json::ParseResult parsed = Json::parse(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const Json::ParseResult parsed =
+        Json::parse(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     if (!parsed.ok())
         return 0;
     check(!nestsTooDeeply(data, size), "text nested too deeply is refused");

@@ -55,12 +55,14 @@ int runVelkin(int argc, char *argv[], const PlatformHooks &hooks)
     QQmlApplicationEngine engine;
     // Qt 6.4 does not look for modules in the resources; "import Velkin" needs qrc:/Velkin/qmldir.
     engine.addImportPath(u"qrc:/"_s);
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app, [&hooks](QObject *object, const QUrl &) {
-        if (auto *window = qobject_cast<QWindow *>(object); window && hooks.windowCreated)
-            hooks.windowCreated(window);
-    });
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
+        Qt::QueuedConnection);
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app,
+                     [&hooks](QObject *object, const QUrl &) {
+                         if (auto *window = qobject_cast<QWindow *>(object); window && hooks.windowCreated)
+                             hooks.windowCreated(window);
+                     });
     const auto showWindow = [&engine] {
         for (QObject *object : engine.rootObjects()) {
             if (auto *window = qobject_cast<QWindow *>(object)) {

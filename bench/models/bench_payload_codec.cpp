@@ -1,10 +1,10 @@
 // Encoding and decoding task payloads, searching and filtering a large workspace.
 #include "models/payload_codec.h"
 #include "models/text_matcher.h"
-
 #include "support/synthetic_task.h"
 
 #include <QRandomGenerator>
+
 #include <benchmark/benchmark.h>
 
 using namespace Qt::StringLiterals;
@@ -19,8 +19,8 @@ QList<TodoTask> makeTasks(int count)
     QList<TodoTask> tasks;
     tasks.reserve(count);
     for (int i = 0; i < count; ++i) {
-        tasks.append(
-            velkin::bench::syntheticTask(i, random, kNow, u"t_%1_abcde"_s.arg(i, 0, 36), u"l_%1"_s.arg(i % 25)));
+        tasks.append(velkin::bench::syntheticTask(i, random, kNow, u"t_%1_abcde"_s.arg(i, 0, 36),
+                                                  u"l_%1"_s.arg(i % 25)));
     }
     return tasks;
 }
@@ -112,7 +112,8 @@ void BM_TouchLowerCasedText(benchmark::State &state)
     for (auto _ : state) {
         qsizetype sum = 0;
         for (const TodoTask &task : tasks)
-            sum += task.titleLower().at(0).unicode() + (task.noteLower().isEmpty() ? 0 : task.noteLower().at(0).unicode());
+            sum += task.titleLower().at(0).unicode()
+                + (task.noteLower().isEmpty() ? 0 : task.noteLower().at(0).unicode());
         benchmark::DoNotOptimize(sum);
     }
 }

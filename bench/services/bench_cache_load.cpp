@@ -8,7 +8,6 @@
 // document is kept, read buffer and parse tree already freed; glibc only), file_bytes_per_task.
 #include "models/smart_lists.h"
 #include "services/local_cache_store_io.h"
-
 #include "support/synthetic_task.h"
 
 #include <QCoreApplication>
@@ -42,7 +41,7 @@ void __libc_free(void *pointer);
 namespace {
 std::atomic<long long> &heapCounter()
 {
-    static constinit std::atomic<long long> bytes{0};
+    static constinit std::atomic<long long> bytes {0};
     return bytes;
 }
 // A chunk's usable size plus its size field: what it takes from the heap.
@@ -108,15 +107,17 @@ QByteArray cacheFileText(int taskCount)
     for (int i = 0; i < 10; ++i)
         f.folders.append(TodoFolder(u"fld_%1"_s.arg(i), u"Folder %1"_s.arg(i), i % 2 == 0));
     for (int l = 0; l < 50; ++l) {
-        f.customLists.append(TodoList({.id = u"list_%1"_s.arg(l),
-                                       .title = u"List number %1"_s.arg(l),
-                                       .themeId = kAllScenicThemes[l % kAllScenicThemes.size()],
-                                       .folderId = l % 3 ? std::optional(u"fld_%1"_s.arg(l % 10)) : std::nullopt}));
+        f.customLists.append(
+            TodoList({.id = u"list_%1"_s.arg(l),
+                      .title = u"List number %1"_s.arg(l),
+                      .themeId = kAllScenicThemes[l % kAllScenicThemes.size()],
+                      .folderId = l % 3 ? std::optional(u"fld_%1"_s.arg(l % 10)) : std::nullopt}));
     }
     f.tasks.reserve(taskCount);
     for (int i = 0; i < taskCount; ++i) {
         QString id = u"task_%1_%2"_s.arg(i, 0, 36).arg(random.generate(), 0, 36);
-        f.tasks.append(velkin::bench::syntheticTask(i, random, kNow, std::move(id), u"list_%1"_s.arg(i % 50)));
+        f.tasks.append(
+            velkin::bench::syntheticTask(i, random, kNow, std::move(id), u"list_%1"_s.arg(i % 50)));
     }
     f.prefs = {{u"dark_mode"_s, u"false"_s}, {u"smart_themes"_s, uR"({"smart_my_day":"savanna"})"_s}};
     f.pendingQueue = CachedWorkspaceState::shareJson([](Json::Allocator &a) {
@@ -189,7 +190,7 @@ void BM_CacheLoadCold(benchmark::State &state)
         std::optional<CachedWorkspaceState> loaded = loadOnce(state, *store);
         benchmark::DoNotOptimize(loaded);
         state.PauseTiming();
-        loaded.reset();  // freeing the workspace is no part of loading it
+        loaded.reset(); // freeing the workspace is no part of loading it
         store.reset();
         settle();
         state.ResumeTiming();
@@ -244,7 +245,7 @@ BENCHMARK(BM_CacheDecode)->Apply(sizes);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);  // the event loop that delivers the store's completions
+    QCoreApplication app(argc, argv); // the event loop that delivers the store's completions
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -5,10 +5,9 @@
 // on the same disk as $TMPDIR.
 #include "models/smart_lists.h"
 #include "services/local_cache_store_io.h"
-
-#include <QCoreApplication>
 #include "support/synthetic_task.h"
 
+#include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -23,9 +22,9 @@ const DateTime kNow = DateTime::fromLocal(2025, 3, 20, 12, 0);
 // The controller's side of the workspace: what a save takes its document from.
 struct Workspace
 {
-    AppUser user{u"6612a1b2c3d4e5f60718"_s, u"Ada Lovelace"_s, u"ada@example.com"_s};
+    AppUser user {u"6612a1b2c3d4e5f60718"_s, u"Ada Lovelace"_s, u"ada@example.com"_s};
     QList<TodoFolder> folders;
-    QList<TodoList> lists;  // smart lists first, then custom ones
+    QList<TodoList> lists; // smart lists first, then custom ones
     QList<TodoTask> tasks;
     QStringList dirtyTaskIds;
 };
@@ -46,7 +45,8 @@ Workspace makeWorkspace(int taskCount)
     w.tasks.reserve(taskCount);
     for (int i = 0; i < taskCount; ++i) {
         QString id = u"task_%1_%2"_s.arg(i, 0, 36).arg(random.generate(), 0, 36);
-        w.tasks.append(velkin::bench::syntheticTask(i, random, kNow, std::move(id), u"list_%1"_s.arg(i % 50)));
+        w.tasks.append(
+            velkin::bench::syntheticTask(i, random, kNow, std::move(id), u"list_%1"_s.arg(i % 50)));
     }
     for (int i = 0; i < qMin(taskCount, 50); ++i)
         w.dirtyTaskIds.append(w.tasks.at(i * 7 % taskCount).id());
@@ -170,7 +170,7 @@ void BM_BuildRecords(benchmark::State &state)
         std::optional<CachedWorkspaceState> read = CachedWorkspaceState::fromJson(parsed.document);
         benchmark::DoNotOptimize(read);
         state.PauseTiming();
-        read.reset();  // freeing the workspace is no part of loading it
+        read.reset(); // freeing the workspace is no part of loading it
         state.ResumeTiming();
     }
     setBytes(state, fixture);
@@ -244,7 +244,7 @@ BENCHMARK(BM_WholeLoad)->Apply(sizes);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);  // the event loop that delivers the store's completions
+    QCoreApplication app(argc, argv); // the event loop that delivers the store's completions
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,9 +4,9 @@
 #include "services/appwrite/tables_db.h"
 #include "services/todo_repository.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
 
 using namespace Qt::StringLiterals;
 
@@ -24,10 +24,13 @@ QByteArray listingBody(int count)
     const QString role = u"\"user:"_s + owner + u'"';
     for (int i = 0; i < count; ++i) {
         const QString id = u"t%1"_s.arg(i);
-        const TodoTask task(TodoTask::Fields{.id = id, .title = u"Task number %1 with a title"_s.arg(i), .listId = u"l1"_s,
-                                             .createdAt = base.addSecs(qint64((i * 7919) % count) * 60),
-                                             .isImportant = i % 3 == 0, .note = u"A short note"_s,
-                                             .steps = {TaskStep{u"s1"_s, u"First step"_s, false}}});
+        const TodoTask task(TodoTask::Fields {.id = id,
+                                              .title = u"Task number %1 with a title"_s.arg(i),
+                                              .listId = u"l1"_s,
+                                              .createdAt = base.addSecs(qint64((i * 7919) % count) * 60),
+                                              .isImportant = i % 3 == 0,
+                                              .note = u"A short note"_s,
+                                              .steps = {TaskStep {u"s1"_s, u"First step"_s, false}}});
         rapidjson::Value row(rapidjson::kObjectType);
         row.AddMember("$id", Json::string(id, a), a);
         row.AddMember("$tableId", "tasks", a);
@@ -38,7 +41,8 @@ QByteArray listingBody(int count)
         row.AddMember("ownerId", Json::string(owner, a), a);
         row.AddMember("listId", "l1", a);
         const QByteArray payload = toPayloadText(task);
-        row.AddMember("payload", rapidjson::Value(payload.constData(), rapidjson::SizeType(payload.size()), a), a);
+        row.AddMember("payload",
+                      rapidjson::Value(payload.constData(), rapidjson::SizeType(payload.size()), a), a);
         rows.PushBack(row, a);
     }
     document.AddMember("total", count, a);

@@ -2,9 +2,8 @@
 // workspace of N tasks, every fifth with a reminder ahead, with the watcher running (1) or not (0).
 // Each event then compares the workspace's reminders with what the notification backend was last
 // told.
-#include "state/todo_controller_test_access.h"
-
 #include "core/manual_clock.h"
+#include "state/todo_controller_test_access.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,7 +33,8 @@ void BM_RealtimeTaskEventWhileWatching(benchmark::State &state)
     TodoController controller(ControllerServices {&clock, &clock, &backend});
     QList<TodoList> lists;
     for (int l = 0; l < 50; ++l)
-        lists << TodoList({.id = u"l_%1"_s.arg(l), .title = u"List %1"_s.arg(l), .themeId = ScenicThemeId::oceanDusk});
+        lists << TodoList(
+            {.id = u"l_%1"_s.arg(l), .title = u"List %1"_s.arg(l), .themeId = ScenicThemeId::oceanDusk});
     QList<TodoTask> tasks;
     for (int i = 0; i < taskCount; ++i) {
         TodoTask::Fields f;

@@ -6,9 +6,8 @@
 
 #include <QCoreApplication>
 
-#include <deque>
-
 #include <benchmark/benchmark.h>
+#include <deque>
 
 using namespace Qt::StringLiterals;
 
@@ -32,7 +31,8 @@ void BM_FlushDirtyTasks(benchmark::State &state)
     }
     QList<TodoTask> tasks;
     for (int i = 0; i < taskCount; ++i)
-        tasks << fixture::task(u"t_%1"_s.arg(i), u"Task %1"_s.arg(i), u"smart_tasks"_s, clock.now().addSecs(-i));
+        tasks << fixture::task(u"t_%1"_s.arg(i), u"Task %1"_s.arg(i), u"smart_tasks"_s,
+                               clock.now().addSecs(-i));
     TodoControllerTestAccess::setWorkspace(c, {}, {}, tasks);
     if (delayMs > 0)
         server.delay(u"PUT"_s, u"/v1/tablesdb/todo_db/tables/tasks/rows/*"_s, delayMs, 0);
@@ -75,7 +75,8 @@ void BM_PlainClientUpserts(benchmark::State &state)
     }
     QList<TodoTask> tasks;
     for (int i = 0; i < taskCount; ++i)
-        tasks << fixture::task(u"t_%1"_s.arg(i), u"Task %1"_s.arg(i), u"smart_tasks"_s, clock.now().addSecs(-i));
+        tasks << fixture::task(u"t_%1"_s.arg(i), u"Task %1"_s.arg(i), u"smart_tasks"_s,
+                               clock.now().addSecs(-i));
     const QString owner = server.testUserId();
     TodoRepository &repo = *device.repository;
 

@@ -2,10 +2,9 @@
 // backend merged into a local workspace of 10,000 tasks of which 1,000 have pending changes (edits,
 // deletions and tasks created offline), then sorted newest first. Half the remote tasks are
 // newer versions of local ones; a few local ones are gone remotely.
+#include "core/manual_clock.h"
 #include "services/todo_repository.h"
 #include "state/todo_controller_test_access.h"
-
-#include "core/manual_clock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,7 +43,9 @@ const Setup &setup(int taskCount, int pendingCount)
     for (int f = 0; f < 5; ++f)
         s.folders << TodoFolder(u"f_%1"_s.arg(f), u"Folder %1"_s.arg(f));
     for (int l = 0; l < 50; ++l)
-        s.lists << TodoList({.id = u"l_%1"_s.arg(l), .title = u"List %1"_s.arg(l), .themeId = ScenicThemeId::oceanDusk,
+        s.lists << TodoList({.id = u"l_%1"_s.arg(l),
+                             .title = u"List %1"_s.arg(l),
+                             .themeId = ScenicThemeId::oceanDusk,
                              .folderId = u"f_%1"_s.arg(l % 5)});
     for (int i = 0; i < taskCount; ++i)
         s.localTasks << makeTask(i, u"Local %1"_s.arg(i), base);
@@ -55,7 +56,8 @@ const Setup &setup(int taskCount, int pendingCount)
         s.snapshot.tasks << makeTask(i, u"New remote %1"_s.arg(i), base);
     s.snapshot.folders = s.folders;
     s.snapshot.lists = s.lists;
-    s.snapshot.prefs = {{u"dark_mode"_s, u"true"_s}, {u"smart_themes"_s, uR"({"smart_my_day":"auroraNight"})"_s}};
+    s.snapshot.prefs = {{u"dark_mode"_s, u"true"_s},
+                        {u"smart_themes"_s, uR"({"smart_my_day":"auroraNight"})"_s}};
     // Pending: edits spread over the list, some deletions, some tasks created offline.
     for (int p = 0; p < pendingCount; ++p) {
         const int i = (p * 7919) % taskCount;
@@ -98,7 +100,10 @@ void BM_MergeRemoteSnapshot(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_MergeRemoteSnapshot)->Args({10000, 1000})->Args({1000, 100})->Args({100000, 10000})
+BENCHMARK(BM_MergeRemoteSnapshot)
+    ->Args({10000, 1000})
+    ->Args({1000, 100})
+    ->Args({100000, 10000})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -29,8 +29,8 @@ std::unique_ptr<TodoController> workspace(int count)
             f.dueDate = now.startOfLocalDay().addFixedDays(i % 9 - 4);
         tasks << TodoTask(std::move(f));
     }
-    TodoControllerTestAccess::setWorkspace(*controller, {}, {TodoList({.id = u"l_work"_s, .title = u"Work"_s})},
-                                           std::move(tasks));
+    TodoControllerTestAccess::setWorkspace(
+        *controller, {}, {TodoList({.id = u"l_work"_s, .title = u"Work"_s})}, std::move(tasks));
     controller->selectList(u"l_work"_s);
     return controller;
 }

@@ -12,7 +12,7 @@ namespace velkin::bench {
 inline TodoTask syntheticTask(int i, QRandomGenerator &random, DateTime now, QString id, QString listId)
 {
     using namespace Qt::StringLiterals;
-    TodoTask::Fields f{
+    TodoTask::Fields f {
         .id = std::move(id),
         .title = u"Task number %1 with a moderately long title"_s.arg(i),
         .listId = std::move(listId),

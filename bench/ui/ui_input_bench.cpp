@@ -7,10 +7,9 @@
 //   VELKIN_APPWRITE_ENDPOINT=http://127.0.0.1:9/v1 XDG_DATA_HOME=... ui_input_bench
 // Actions: search (the first key, a key every task matches, deleting it), a click on a custom list,
 // Planned and My Day, ticking the first task, a quick add submitted with Return, opening a task.
+#include "models/smart_lists.h"
 #include "qml/app/qml_types.h"
 #include "run_velkin.h"
-
-#include "models/smart_lists.h"
 #include "state/todo_controller.h"
 
 #include <QCoreApplication>
@@ -21,12 +20,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -96,7 +94,7 @@ public:
     struct Sample
     {
         double toFrameMs; // from input() to the frame; negative when none came within 10 s
-        double inputMs;   // input() itself: the event's handling, with what QTest processed meanwhile
+        double inputMs; // input() itself: the event's handling, with what QTest processed meanwhile
     };
 
     Sample measure(const std::function<void()> &input, std::function<bool()> shown)
@@ -232,11 +230,13 @@ void drive(QQuickWindow *window)
         };
         firstKey.push_back(timer.measure([&] { QTest::keyClick(window, Qt::Key_7); }, query(u"7"_s)));
         settle();
-        deleting.push_back(timer.measure([&] { QTest::keyClick(window, Qt::Key_Backspace); }, query(QString())));
+        deleting.push_back(
+            timer.measure([&] { QTest::keyClick(window, Qt::Key_Backspace); }, query(QString())));
         settle();
         everyMatch.push_back(timer.measure([&] { QTest::keyClick(window, Qt::Key_R); }, query(u"r"_s)));
         settle();
-        deleting.push_back(timer.measure([&] { QTest::keyClick(window, Qt::Key_Backspace); }, query(QString())));
+        deleting.push_back(
+            timer.measure([&] { QTest::keyClick(window, Qt::Key_Backspace); }, query(QString())));
         settle();
     }
     report("search_first_key", firstKey);
@@ -295,8 +295,9 @@ void drive(QQuickWindow *window)
             QTest::keyClick(window, c);
         settle(150);
         const qsizetype before = controller->allTasks().size();
-        adds.push_back(timer.measure([&] { QTest::keyClick(window, Qt::Key_Return); },
-                                     [controller, before] { return controller->allTasks().size() > before; }));
+        adds.push_back(
+            timer.measure([&] { QTest::keyClick(window, Qt::Key_Return); },
+                          [controller, before] { return controller->allTasks().size() > before; }));
         settle();
     }
     report("quick_add_submit", adds);

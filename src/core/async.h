@@ -15,8 +15,7 @@ namespace detail {
 void logDetachedFailure(const char *what);
 }
 
-template<typename T>
-void startDetached(QCoro::Task<T> task)
+template<typename T> void startDetached(QCoro::Task<T> task)
 {
     [](QCoro::Task<T> inner) -> QCoro::Task<> {
         try {

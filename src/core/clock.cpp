@@ -16,7 +16,10 @@ public:
         _timer.setTimerType(Qt::PreciseTimer);
         connect(&_timer, &QTimer::timeout, this, &OneShotTimer::timeout);
     }
-    void start(std::chrono::milliseconds interval) override { _timer.start(std::max(interval, std::chrono::milliseconds(0))); }
+    void start(std::chrono::milliseconds interval) override
+    {
+        _timer.start(std::max(interval, std::chrono::milliseconds(0)));
+    }
     void stop() override { _timer.stop(); }
     bool isActive() const override { return _timer.isActive(); }
     std::chrono::milliseconds remaining() const override

@@ -5,6 +5,7 @@
 #include "core/date_time.h"
 
 #include <QObject>
+
 #include <chrono>
 
 class Clock

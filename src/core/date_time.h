@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QTime>
 #include <QtGlobal>
+
 #include <compare>
 #include <cstdint>
 
@@ -55,7 +56,7 @@ public:
     constexpr auto operator<=>(const DateTime &) const = default;
 
 private:
-    constexpr explicit DateTime(qint64 micros) : _micros(micros) {}
+    constexpr explicit DateTime(qint64 micros) : _micros(micros) { }
     qint64 _micros = 0;
 };
 

@@ -2,7 +2,8 @@
 
 #include <QCoreApplication>
 
-ManualClock::ManualClock(DateTime start) : _now(start) {}
+ManualClock::ManualClock(DateTime start) : _now(start)
+{ }
 
 ManualClock::~ManualClock()
 {
@@ -79,7 +80,8 @@ std::optional<DateTime> ManualClock::nextDeadline() const
     return best;
 }
 
-ManualTimer::ManualTimer(ManualClock *clock, QObject *parent) : OneShotTimer(parent), _clock(clock) {}
+ManualTimer::ManualTimer(ManualClock *clock, QObject *parent) : OneShotTimer(parent), _clock(clock)
+{ }
 
 ManualTimer::~ManualTimer() = default;
 

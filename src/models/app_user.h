@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+
 #include <optional>
 #include <rapidjson/fwd.h>
 
@@ -11,8 +12,7 @@ public:
     AppUser() = default;
     AppUser(QString id, QString name, QString email)
         : _id(std::move(id)), _name(std::move(name)), _email(std::move(email))
-    {
-    }
+    { }
 
     const QString &id() const { return _id; }
     const QString &name() const { return _name; }

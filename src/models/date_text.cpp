@@ -75,12 +75,14 @@ int daysInMonth(qint64 year, int month)
 
 // ASCII text as code units: UTF-16 (QStringView) or UTF-8 bytes straight from JSON. Every
 // character the formats use is ASCII, so other units simply fail to match.
-template <typename Unit>
-struct Units
+template<typename Unit> struct Units
 {
     const Unit *data;
     qsizetype size;
-    char16_t operator[](qsizetype i) const { return char16_t(static_cast<std::make_unsigned_t<Unit>>(data[i])); }
+    char16_t operator[](qsizetype i) const
+    {
+        return char16_t(static_cast<std::make_unsigned_t<Unit>>(data[i]));
+    }
 };
 
 Units<char16_t> unitsOf(QStringView text)
@@ -99,8 +101,7 @@ bool isDigit(char16_t c)
 }
 
 // Reads exactly count ASCII digits at pos.
-template <typename Text>
-bool readDigits(const Text &text, qsizetype &pos, int count, int &value)
+template<typename Text> bool readDigits(const Text &text, qsizetype &pos, int count, int &value)
 {
     if (pos + count > text.size)
         return false;
@@ -116,14 +117,12 @@ bool readDigits(const Text &text, qsizetype &pos, int count, int &value)
     return true;
 }
 
-template <typename Text>
-bool at(const Text &text, qsizetype pos, char16_t c)
+template<typename Text> bool at(const Text &text, qsizetype pos, char16_t c)
 {
     return pos < text.size && text[pos] == c;
 }
 
-template <typename Text>
-bool skip(const Text &text, qsizetype &pos, char16_t c)
+template<typename Text> bool skip(const Text &text, qsizetype &pos, char16_t c)
 {
     if (!at(text, pos, c))
         return false;
@@ -148,8 +147,7 @@ DateTime localMidnight(qint64 daysSinceEpoch)
     return DateTime::fromLocal(QDate::fromJulianDay(daysSinceEpoch + kUnixEpochJulianDay));
 }
 
-template <typename Text>
-std::optional<DateTime> parseDateTimeUnits(const Text &text)
+template<typename Text> std::optional<DateTime> parseDateTimeUnits(const Text &text)
 {
     qsizetype pos = 0;
     int year = 0, month = 0, day = 0;
@@ -222,16 +220,15 @@ std::optional<DateTime> parseDateTimeUnits(const Text &text)
         return std::nullopt;
     if (!hasZone) {
         if (year == 0)
-            return std::nullopt;  // QDate has no year 0
+            return std::nullopt; // QDate has no year 0
         return ifWritable(DateTime::fromLocal(year, month, day, hour, minute, second, micro));
     }
-    const qint64 seconds = daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second
-        - offsetSeconds;
+    const qint64 seconds =
+        daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second - offsetSeconds;
     return ifWritable(DateTime::fromMicrosSinceEpoch(seconds * DateTime::kMicrosPerSecond + micro));
 }
 
-template <typename Text>
-std::optional<DateTime> parseCalendarDateUnits(const Text &text)
+template<typename Text> std::optional<DateTime> parseCalendarDateUnits(const Text &text)
 {
     if (text.size == 0)
         return std::nullopt;
@@ -242,7 +239,8 @@ std::optional<DateTime> parseCalendarDateUnits(const Text &text)
         // Out-of-range fields roll over: month 13 is January of the next year, day 0 the last
         // day of the month before.
         const qint64 monthIndex = qint64(year) * 12 + (month - 1);
-        const qint64 days = daysFromCivil(floorDiv(monthIndex, 12), int(monthIndex - floorDiv(monthIndex, 12) * 12) + 1, 1)
+        const qint64 days =
+            daysFromCivil(floorDiv(monthIndex, 12), int(monthIndex - floorDiv(monthIndex, 12) * 12) + 1, 1)
             + (day - 1);
         return ifWritable(localMidnight(days));
     }

@@ -3,7 +3,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-template <typename E, std::size_t N>
+template<typename E, std::size_t N>
 std::optional<E> lookUp(const std::array<E, N> &members, QString (*nameOf)(E), QStringView name)
 {
     if (name.isNull())
@@ -19,11 +19,16 @@ std::optional<E> lookUp(const std::array<E, N> &members, QString (*nameOf)(E), Q
 QString repeatRuleName(RepeatRule rule)
 {
     switch (rule) {
-    case RepeatRule::none: return u"none"_s;
-    case RepeatRule::daily: return u"daily"_s;
-    case RepeatRule::weekdays: return u"weekdays"_s;
-    case RepeatRule::weekly: return u"weekly"_s;
-    case RepeatRule::monthly: return u"monthly"_s;
+    case RepeatRule::none:
+        return u"none"_s;
+    case RepeatRule::daily:
+        return u"daily"_s;
+    case RepeatRule::weekdays:
+        return u"weekdays"_s;
+    case RepeatRule::weekly:
+        return u"weekly"_s;
+    case RepeatRule::monthly:
+        return u"monthly"_s;
     }
     return u"none"_s;
 }
@@ -31,10 +36,14 @@ QString repeatRuleName(RepeatRule rule)
 QString smartListTypeName(SmartListType type)
 {
     switch (type) {
-    case SmartListType::myDay: return u"myDay"_s;
-    case SmartListType::important: return u"important"_s;
-    case SmartListType::planned: return u"planned"_s;
-    case SmartListType::tasks: return u"tasks"_s;
+    case SmartListType::myDay:
+        return u"myDay"_s;
+    case SmartListType::important:
+        return u"important"_s;
+    case SmartListType::planned:
+        return u"planned"_s;
+    case SmartListType::tasks:
+        return u"tasks"_s;
     }
     return u"tasks"_s;
 }
@@ -42,11 +51,16 @@ QString smartListTypeName(SmartListType type)
 QString taskSortOptionName(TaskSortOption option)
 {
     switch (option) {
-    case TaskSortOption::manual: return u"manual"_s;
-    case TaskSortOption::importance: return u"importance"_s;
-    case TaskSortOption::dueDate: return u"dueDate"_s;
-    case TaskSortOption::alphabetical: return u"alphabetical"_s;
-    case TaskSortOption::creationDate: return u"creationDate"_s;
+    case TaskSortOption::manual:
+        return u"manual"_s;
+    case TaskSortOption::importance:
+        return u"importance"_s;
+    case TaskSortOption::dueDate:
+        return u"dueDate"_s;
+    case TaskSortOption::alphabetical:
+        return u"alphabetical"_s;
+    case TaskSortOption::creationDate:
+        return u"creationDate"_s;
     }
     return u"manual"_s;
 }
@@ -54,14 +68,22 @@ QString taskSortOptionName(TaskSortOption option)
 QString scenicThemeName(ScenicThemeId theme)
 {
     switch (theme) {
-    case ScenicThemeId::savanna: return u"savanna"_s;
-    case ScenicThemeId::alpineDawn: return u"alpineDawn"_s;
-    case ScenicThemeId::oceanDusk: return u"oceanDusk"_s;
-    case ScenicThemeId::auroraNight: return u"auroraNight"_s;
-    case ScenicThemeId::forestMist: return u"forestMist"_s;
-    case ScenicThemeId::warmSand: return u"warmSand"_s;
-    case ScenicThemeId::royalIndigo: return u"royalIndigo"_s;
-    case ScenicThemeId::minimalSlate: return u"minimalSlate"_s;
+    case ScenicThemeId::savanna:
+        return u"savanna"_s;
+    case ScenicThemeId::alpineDawn:
+        return u"alpineDawn"_s;
+    case ScenicThemeId::oceanDusk:
+        return u"oceanDusk"_s;
+    case ScenicThemeId::auroraNight:
+        return u"auroraNight"_s;
+    case ScenicThemeId::forestMist:
+        return u"forestMist"_s;
+    case ScenicThemeId::warmSand:
+        return u"warmSand"_s;
+    case ScenicThemeId::royalIndigo:
+        return u"royalIndigo"_s;
+    case ScenicThemeId::minimalSlate:
+        return u"minimalSlate"_s;
     }
     return u"savanna"_s;
 }
@@ -69,7 +91,8 @@ QString scenicThemeName(ScenicThemeId theme)
 QString previewDeviceModeName(PreviewDeviceMode mode)
 {
     switch (mode) {
-    case PreviewDeviceMode::automatic: return u"auto"_s;
+    case PreviewDeviceMode::automatic:
+        return u"auto"_s;
     }
     return u"auto"_s;
 }

@@ -19,8 +19,10 @@ ParseResult parse(const QByteArray &utf8)
     }
     result.document.Parse(utf8.constData(), size_t(utf8.size()));
     if (result.document.HasParseError()) {
-        result.error = u"%1 at offset %2"_s.arg(QString::fromUtf8(rapidjson::GetParseError_En(result.document.GetParseError())))
-                           .arg(result.document.GetErrorOffset());
+        result.error =
+            u"%1 at offset %2"_s
+                .arg(QString::fromUtf8(rapidjson::GetParseError_En(result.document.GetParseError())))
+                .arg(result.document.GetErrorOffset());
     }
     return result;
 }
@@ -49,7 +51,7 @@ rapidjson::Value string(QStringView text, Allocator &allocator)
             length += 4;
             ++i;
         } else {
-            length += 3;  // a lone surrogate becomes U+FFFD, also three bytes
+            length += 3; // a lone surrogate becomes U+FFFD, also three bytes
         }
     }
     char *out = static_cast<char *>(allocator.Malloc(length + 1));

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+
 #include <optional>
 #include <rapidjson/document.h>
 
@@ -15,7 +16,7 @@ using Allocator = rapidjson::Document::AllocatorType;
 struct ParseResult
 {
     rapidjson::Document document;
-    QString error;  // empty on success
+    QString error; // empty on success
     bool ok() const { return error.isEmpty(); }
 };
 

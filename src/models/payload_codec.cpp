@@ -11,18 +11,17 @@ namespace K = PayloadKeys;
 using rapidjson::Value;
 
 PayloadTypeError::PayloadTypeError(const QString &key, const char *expected)
-    : std::runtime_error(key.isEmpty() ? std::string("payload is not a JSON ") + expected
-                                       : "payload key \"" + key.toStdString() + "\" is not a JSON " + expected),
+    : std::runtime_error(key.isEmpty()
+                             ? std::string("payload is not a JSON ") + expected
+                             : "payload key \"" + key.toStdString() + "\" is not a JSON " + expected),
       _key(key), _expected(expected)
-{
-}
+{ }
 
 namespace {
 
 // Member lookup. Payloads written by this system keep a fixed key order, so the member at the
 // expected position is tried first; any other order falls back to a search.
-template <std::size_t N>
-const Value *lookup(const Value &object, const char (&key)[N], int hint)
+template<std::size_t N> const Value *lookup(const Value &object, const char (&key)[N], int hint)
 {
     constexpr rapidjson::SizeType length = N - 1;
     if (hint >= 0 && rapidjson::SizeType(hint) < object.MemberCount()) {
@@ -35,14 +34,13 @@ const Value *lookup(const Value &object, const char (&key)[N], int hint)
 }
 
 // A member that is present and not null.
-template <std::size_t N>
-const Value *present(const Value &object, const char (&key)[N], int hint)
+template<std::size_t N> const Value *present(const Value &object, const char (&key)[N], int hint)
 {
     const Value *v = lookup(object, key, hint);
     return v && !v->IsNull() ? v : nullptr;
 }
 
-template <std::size_t N>
+template<std::size_t N>
 std::optional<QString> readOptionalText(const Value &object, const char (&key)[N], int hint = -1)
 {
     const Value *v = present(object, key, hint);
@@ -53,14 +51,13 @@ std::optional<QString> readOptionalText(const Value &object, const char (&key)[N
     return Json::toQString(*v);
 }
 
-template <std::size_t N>
+template<std::size_t N>
 QString readText(const Value &object, const char (&key)[N], const QString &fallback, int hint = -1)
 {
     return readOptionalText(object, key, hint).value_or(fallback);
 }
 
-template <std::size_t N>
-bool readBool(const Value &object, const char (&key)[N], bool fallback, int hint = -1)
+template<std::size_t N> bool readBool(const Value &object, const char (&key)[N], bool fallback, int hint = -1)
 {
     const Value *v = present(object, key, hint);
     if (!v)
@@ -299,7 +296,8 @@ Value TodoFolder::toPayloadJson(Json::Allocator &a) const
 TodoFolder TodoFolder::fromPayloadJson(const QString &id, const Value &payload)
 {
     requireObject(payload);
-    return TodoFolder(id, readText(payload, K::title, kDefaultTitle, 0), readBool(payload, K::isExpanded, true, 1));
+    return TodoFolder(id, readText(payload, K::title, kDefaultTitle, 0),
+                      readBool(payload, K::isExpanded, true, 1));
 }
 
 // --- user ------------------------------------------------------------------------------------
@@ -329,8 +327,7 @@ std::optional<AppUser> AppUser::fromJson(const Value &value)
 // --- text ------------------------------------------------------------------------------------
 
 namespace {
-template <typename Record>
-QByteArray payloadText(const Record &record)
+template<typename Record> QByteArray payloadText(const Record &record)
 {
     rapidjson::Document document;
     const Value payload = record.toPayloadJson(document.GetAllocator());

@@ -16,6 +16,7 @@
 #include "models/todo_task.h"
 
 #include <QByteArray>
+
 #include <stdexcept>
 
 class PayloadTypeError : public std::runtime_error
@@ -52,7 +53,7 @@ inline constexpr char steps[] = "steps";
 inline constexpr char id[] = "id";
 // List (also "title")
 inline constexpr char folderId[] = "folderId";
-inline constexpr char groupId[] = "groupId";  // older name of folderId, read only
+inline constexpr char groupId[] = "groupId"; // older name of folderId, read only
 inline constexpr char themeId[] = "themeId";
 inline constexpr char accentColorValue[] = "accentColorValue";
 // Folder (also "title")

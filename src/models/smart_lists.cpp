@@ -6,8 +6,13 @@ QList<TodoList> defaultSmartLists()
 {
     const auto smart = [](const QString &id, const QString &title, SmartListType type, ScenicThemeId theme,
                           ListIcon icon, quint32 accent) {
-        return TodoList({.id = id, .title = title, .themeId = theme, .folderId = std::nullopt,
-                         .smartType = type, .icon = icon, .accentColor = accent});
+        return TodoList({.id = id,
+                         .title = title,
+                         .themeId = theme,
+                         .folderId = std::nullopt,
+                         .smartType = type,
+                         .icon = icon,
+                         .accentColor = accent});
     };
     return {
         smart(SmartListIds::myDay, u"My Day"_s, SmartListType::myDay, ScenicThemeId::savanna,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+
 #include <rapidjson/fwd.h>
 
 class TaskStep
@@ -10,8 +11,7 @@ public:
     TaskStep() = default;
     TaskStep(QString id, QString title, bool isCompleted = false)
         : _id(std::move(id)), _title(std::move(title)), _isCompleted(isCompleted)
-    {
-    }
+    { }
 
     const QString &id() const { return _id; }
     const QString &title() const { return _title; }

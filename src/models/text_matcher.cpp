@@ -7,13 +7,15 @@ TextSignature TextSignature::of(QStringView text)
     TextSignature signature;
     for (qsizetype i = 1; i < text.size(); ++i) {
         const quint64 pair = (quint64(text[i - 1].unicode()) << 16) | text[i].unicode();
-        const unsigned bit = unsigned((pair * 0x9E3779B97F4A7C15ull) >> 57);  // 0..127
+        const unsigned bit = unsigned((pair * 0x9E3779B97F4A7C15ull) >> 57); // 0..127
         signature.bits[bit >> 6] |= quint64(1) << (bit & 63);
     }
     return signature;
 }
 
-TextMatcher::TextMatcher(QString queryLower) : _query(std::move(queryLower)), _signature(TextSignature::of(_query)) {}
+TextMatcher::TextMatcher(QString queryLower)
+    : _query(std::move(queryLower)), _signature(TextSignature::of(_query))
+{ }
 
 bool TextMatcher::matches(QStringView textLower) const
 {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+
 #include <optional>
 #include <rapidjson/fwd.h>
 
@@ -19,8 +20,7 @@ public:
     TodoFolder() = default;
     TodoFolder(QString id, QString title, bool isExpanded = true)
         : _id(std::move(id)), _title(std::move(title)), _isExpanded(isExpanded)
-    {
-    }
+    { }
 
     const QString &id() const { return _id; }
     const QString &title() const { return _title; }

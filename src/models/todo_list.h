@@ -3,8 +3,9 @@
 
 #include "models/enums.h"
 
-#include <QtGlobal>
 #include <QString>
+#include <QtGlobal>
+
 #include <optional>
 #include <rapidjson/fwd.h>
 
@@ -20,10 +21,10 @@ public:
         QString id;
         QString title;
         ScenicThemeId themeId = ScenicThemeId::savanna;
-        std::optional<QString> folderId;  // none: top level; always none for smart lists
-        std::optional<SmartListType> smartType;  // none: a custom list
+        std::optional<QString> folderId; // none: top level; always none for smart lists
+        std::optional<SmartListType> smartType; // none: a custom list
         ListIcon icon = ListIcon::bulletedList;
-        quint32 accentColor = kDefaultAccentColor;  // 32-bit ARGB
+        quint32 accentColor = kDefaultAccentColor; // 32-bit ARGB
     };
 
     struct Changes
@@ -31,11 +32,11 @@ public:
         std::optional<QString> title;
         std::optional<ScenicThemeId> themeId;
         std::optional<QString> folderId;
-        bool clearFolderId = false;  // wins over folderId
+        bool clearFolderId = false; // wins over folderId
     };
 
     TodoList() = default;
-    explicit TodoList(Fields fields) : _f(std::move(fields)) {}
+    explicit TodoList(Fields fields) : _f(std::move(fields)) { }
 
     const QString &id() const { return _f.id; }
     const QString &title() const { return _f.title; }

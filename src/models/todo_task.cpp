@@ -19,7 +19,8 @@ TodoTask::TodoTask()
     _d = empty;
 }
 
-TodoTask::TodoTask(Fields fields) : _d(makeData(std::move(fields))) {}
+TodoTask::TodoTask(Fields fields) : _d(makeData(std::move(fields)))
+{ }
 
 TodoTask TodoTask::copyWith(const Changes &c) const
 {
@@ -30,7 +31,7 @@ TodoTask TodoTask::copyWith(const Changes &c) const
             return std::nullopt;
         return given ? given : current;
     };
-    Fields next{
+    Fields next {
         .id = f.id,
         .title = c.title.value_or(f.title),
         .listId = c.listId.value_or(f.listId),
@@ -111,7 +112,7 @@ bool TodoTask::isAutoIncludedInMyDayOn(const LocalDay &day) const
     if (day.contains(*f.dueDate))
         return true;
     if (!day.isAfter(*f.dueDate))
-        return false;  // due on a later day
+        return false; // due on a later day
     if (!f.isCompleted)
         return true;
     return f.completedAt && day.contains(*f.completedAt);

@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QString>
+
 #include <memory>
 #include <optional>
 #include <rapidjson/fwd.h>
@@ -28,8 +29,8 @@ public:
         bool isCompleted = false;
         bool isImportant = false;
         bool inMyDay = false;
-        std::optional<DateTime> dueDate;           // local midnight
-        std::optional<DateTime> myDayDismissedOn;  // local midnight
+        std::optional<DateTime> dueDate; // local midnight
+        std::optional<DateTime> myDayDismissedOn; // local midnight
         std::optional<DateTime> completedAt;
         std::optional<DateTime> reminderAt;
         std::optional<DateTime> reminderNotifiedAt;
@@ -57,7 +58,7 @@ public:
         bool clearDueDate = false;
         bool clearMyDayDismissedOn = false;
         bool clearCompletedAt = false;
-        bool clearReminder = false;  // clears reminderAt
+        bool clearReminder = false; // clears reminderAt
         bool clearReminderNotifiedAt = false;
     };
 
@@ -135,7 +136,7 @@ private:
         TextSignature titleSignature;
         TextSignature noteSignature;
     };
-    explicit TodoTask(std::shared_ptr<const Data> d) : _d(std::move(d)) {}
+    explicit TodoTask(std::shared_ptr<const Data> d) : _d(std::move(d)) { }
     static std::shared_ptr<const Data> makeData(Fields fields);
 
     std::shared_ptr<const Data> _d;

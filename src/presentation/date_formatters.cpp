@@ -9,29 +9,29 @@ namespace DateFormatters {
 
 const QStringList &shortWeekdays()
 {
-    static const QStringList names{u"Mon"_s, u"Tue"_s, u"Wed"_s, u"Thu"_s, u"Fri"_s, u"Sat"_s, u"Sun"_s};
+    static const QStringList names {u"Mon"_s, u"Tue"_s, u"Wed"_s, u"Thu"_s, u"Fri"_s, u"Sat"_s, u"Sun"_s};
     return names;
 }
 
 const QStringList &fullWeekdays()
 {
-    static const QStringList names{u"Monday"_s, u"Tuesday"_s,  u"Wednesday"_s, u"Thursday"_s,
-                                   u"Friday"_s, u"Saturday"_s, u"Sunday"_s};
+    static const QStringList names {u"Monday"_s, u"Tuesday"_s,  u"Wednesday"_s, u"Thursday"_s,
+                                    u"Friday"_s, u"Saturday"_s, u"Sunday"_s};
     return names;
 }
 
 const QStringList &shortMonths()
 {
-    static const QStringList names{u"Jan"_s, u"Feb"_s, u"Mar"_s, u"Apr"_s, u"May"_s, u"Jun"_s,
-                                   u"Jul"_s, u"Aug"_s, u"Sep"_s, u"Oct"_s, u"Nov"_s, u"Dec"_s};
+    static const QStringList names {u"Jan"_s, u"Feb"_s, u"Mar"_s, u"Apr"_s, u"May"_s, u"Jun"_s,
+                                    u"Jul"_s, u"Aug"_s, u"Sep"_s, u"Oct"_s, u"Nov"_s, u"Dec"_s};
     return names;
 }
 
 const QStringList &fullMonths()
 {
-    static const QStringList names{u"January"_s, u"February"_s, u"March"_s,     u"April"_s,
-                                   u"May"_s,     u"June"_s,     u"July"_s,      u"August"_s,
-                                   u"September"_s, u"October"_s, u"November"_s, u"December"_s};
+    static const QStringList names {u"January"_s,   u"February"_s, u"March"_s,    u"April"_s,
+                                    u"May"_s,       u"June"_s,     u"July"_s,     u"August"_s,
+                                    u"September"_s, u"October"_s,  u"November"_s, u"December"_s};
     return names;
 }
 

@@ -11,23 +11,26 @@ using appwrite::AppwriteException;
 
 Q_LOGGING_CATEGORY(velkinAuth, "velkin.auth")
 
-AuthService::AuthService(appwrite::Account &account) : _account(account) {}
+AuthService::AuthService(appwrite::Account &account) : _account(account)
+{ }
 
-AuthService::AuthService(AppwriteClientService &service) : AuthService(service.account()) {}
+AuthService::AuthService(AppwriteClientService &service) : AuthService(service.account())
+{ }
 
 QCoro::Task<AuthSessionResult> AuthService::checkSession()
 {
     try {
         const appwrite::AccountInfo info = co_await _account.get();
-        co_return AuthSessionResult{AuthSessionStatus::authenticated, AppUser(info.id, info.name, info.email)};
+        co_return AuthSessionResult {AuthSessionStatus::authenticated,
+                                     AppUser(info.id, info.name, info.email)};
     } catch (const AppwriteException &e) {
         if (e.code() == 401 || e.code() == 403)
-            co_return AuthSessionResult{AuthSessionStatus::unauthenticated, std::nullopt};
+            co_return AuthSessionResult {AuthSessionStatus::unauthenticated, std::nullopt};
         qCInfo(velkinAuth) << "session check failed:" << e.toString();
     } catch (const std::exception &e) {
         qCInfo(velkinAuth) << "session check failed:" << e.what();
     }
-    co_return AuthSessionResult{AuthSessionStatus::offline, std::nullopt};
+    co_return AuthSessionResult {AuthSessionStatus::offline, std::nullopt};
 }
 
 QCoro::Task<AppUser> AuthService::signInWithGoogle()
@@ -45,8 +48,7 @@ QCoro::Task<> AuthService::signOut()
         qCInfo(velkinAuth) << "remote sign-out failed:" << e.toString();
     } catch (const std::exception &e) {
         qCInfo(velkinAuth) << "remote sign-out failed:" << e.what();
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 QCoro::Task<> AuthService::deleteAllSessions()

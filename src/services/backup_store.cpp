@@ -84,8 +84,8 @@ void prune(const QString &directory, const BackupStore::Limits &limits)
 
 QStringList taskIdsOf(const CachedWorkspaceState &state);
 
-std::optional<BackupInfo> writeCopy(const QString &directory, const CachedWorkspaceState &state, DateTime takenAt,
-                                    BackupReason reason, const BackupStore::Limits &limits)
+std::optional<BackupInfo> writeCopy(const QString &directory, const CachedWorkspaceState &state,
+                                    DateTime takenAt, BackupReason reason, const BackupStore::Limits &limits)
 {
     QString name = BackupStore::fileNameFor(takenAt, reason);
     QString path = QDir(directory).filePath(name);
@@ -102,7 +102,8 @@ std::optional<BackupInfo> writeCopy(const QString &directory, const CachedWorksp
         path = QDir(directory).filePath(name);
     }
     try {
-        if (LocalCacheFile::write(path, state.toEncodedJsonPieces()) == LocalCacheFile::WriteOutcome::failed) {
+        if (LocalCacheFile::write(path, state.toEncodedJsonPieces())
+            == LocalCacheFile::WriteOutcome::failed) {
             qCWarning(velkinBackups) << "cannot write the backup" << path;
             return std::nullopt;
         }
@@ -174,14 +175,14 @@ QString backupReasonText(BackupReason reason)
 
 BackupStore::BackupStore(QString directory, const Clock &clock, Limits limits)
     : _directory(std::move(directory)), _clock(clock), _limits(limits)
-{
-}
+{ }
 
 QString BackupStore::fileNameFor(const DateTime &takenAt, BackupReason reason)
 {
     const qint64 micros = takenAt.microsSinceEpoch();
-    const qint64 seconds = micros >= 0 ? micros / DateTime::kMicrosPerSecond
-                                       : (micros - DateTime::kMicrosPerSecond + 1) / DateTime::kMicrosPerSecond;
+    const qint64 seconds = micros >= 0
+        ? micros / DateTime::kMicrosPerSecond
+        : (micros - DateTime::kMicrosPerSecond + 1) / DateTime::kMicrosPerSecond;
     const qint64 fraction = micros - seconds * DateTime::kMicrosPerSecond;
     const QString stamp = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(u"yyyyMMdd'T'HHmmss"_s);
     return kFilePrefix + stamp + u'.' + QString::number(fraction).rightJustified(6, u'0') + u'Z' + u'_'
@@ -190,7 +191,8 @@ QString BackupStore::fileNameFor(const DateTime &takenAt, BackupReason reason)
 
 std::optional<std::pair<DateTime, BackupReason>> BackupStore::parseFileName(const QString &fileName)
 {
-    static const QRegularExpression pattern(u"^velkin_backup_(\\d{8}T\\d{6})\\.(\\d{6})Z_([A-Za-z]+)\\.json$"_s);
+    static const QRegularExpression pattern(
+        u"^velkin_backup_(\\d{8}T\\d{6})\\.(\\d{6})Z_([A-Za-z]+)\\.json$"_s);
     const QRegularExpressionMatch match = pattern.match(fileName);
     if (!match.hasMatch())
         return std::nullopt;
@@ -199,16 +201,16 @@ std::optional<std::pair<DateTime, BackupReason>> BackupStore::parseFileName(cons
     if (!reason || !stamp.isValid())
         return std::nullopt;
     stamp.setTimeSpec(Qt::UTC);
-    const qint64 micros = stamp.toSecsSinceEpoch() * DateTime::kMicrosPerSecond + match.captured(2).toLongLong();
+    const qint64 micros =
+        stamp.toSecsSinceEpoch() * DateTime::kMicrosPerSecond + match.captured(2).toLongLong();
     return std::pair {DateTime::fromMicrosSinceEpoch(micros), *reason};
 }
 
 QCoro::Task<std::optional<BackupInfo>> BackupStore::save(CachedWorkspaceState state, BackupReason reason)
 {
-    QFuture<std::optional<BackupInfo>> done = _chain.append(
-        [state = std::move(state), reason, takenAt = _clock.now(), directory = _directory, limits = _limits] {
-            return writeCopy(directory, state, takenAt, reason, limits);
-        });
+    QFuture<std::optional<BackupInfo>> done =
+        _chain.append([state = std::move(state), reason, takenAt = _clock.now(), directory = _directory,
+                       limits = _limits] { return writeCopy(directory, state, takenAt, reason, limits); });
     co_return co_await done;
 }
 
@@ -235,11 +237,13 @@ QCoro::Task<QList<BackupInfo>> BackupStore::list()
     QFuture<QList<BackupInfo>> done = _chain.append([directory = _directory] {
         QList<BackupInfo> out;
         for (const Entry &entry : entries(directory)) {
-            const std::optional<CachedWorkspaceState> state = readCopy(QDir(directory).filePath(entry.fileName));
+            const std::optional<CachedWorkspaceState> state =
+                readCopy(QDir(directory).filePath(entry.fileName));
             if (!state)
                 continue;
-            out.append({entry.fileName, entry.takenAt, entry.reason, state->user().id(), int(state->tasks().size()),
-                        int(state->customLists().size()), entry.size, taskIdsOf(*state)});
+            out.append({entry.fileName, entry.takenAt, entry.reason, state->user().id(),
+                        int(state->tasks().size()), int(state->customLists().size()), entry.size,
+                        taskIdsOf(*state)});
         }
         return out;
     });

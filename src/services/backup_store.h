@@ -21,12 +21,12 @@
 
 // Why a copy was taken.
 enum class BackupReason {
-    daily,            // the first save of a local day
-    load,             // a load from the backend was about to remove many records
-    realtime,         // a burst of deletions from the backend was removing many records
-    sessionEnded,     // the backend refused the session at start and the offline copy was cleared
-    signOut,          // signing out cleared the offline copy
-    accountDeletion,  // deleting the account was about to clear the offline copy
+    daily, // the first save of a local day
+    load, // a load from the backend was about to remove many records
+    realtime, // a burst of deletions from the backend was removing many records
+    sessionEnded, // the backend refused the session at start and the offline copy was cleared
+    signOut, // signing out cleared the offline copy
+    accountDeletion, // deleting the account was about to clear the offline copy
 };
 
 QString backupReasonName(BackupReason reason);
@@ -36,14 +36,14 @@ QString backupReasonText(BackupReason reason);
 
 struct BackupInfo
 {
-    QString fileName;  // names the backup for read(); no directory part
+    QString fileName; // names the backup for read(); no directory part
     DateTime takenAt;
     BackupReason reason = BackupReason::daily;
     QString userId;
     int taskCount = 0;
     int listCount = 0;
     qint64 sizeBytes = 0;
-    QStringList taskIds;  // to tell how many tasks a restore would bring back
+    QStringList taskIds; // to tell how many tasks a restore would bring back
 };
 
 class BackupStore
@@ -51,16 +51,17 @@ class BackupStore
 public:
     struct Limits
     {
-        int dailyCopies = 7;         // one per local day, the newest days kept
-        int removalCopies = 10;      // copies taken before a removal, the newest kept
-        qint64 maxTotalBytes = 64LL * 1024 * 1024;  // all copies together; the newest always stays
+        int dailyCopies = 7; // one per local day, the newest days kept
+        int removalCopies = 10; // copies taken before a removal, the newest kept
+        qint64 maxTotalBytes = 64LL * 1024 * 1024; // all copies together; the newest always stays
     };
 
     static inline const QString kFilePrefix = QStringLiteral("velkin_backup_");
 
     // directory: where the copies live (created 0700 when first needed).
     BackupStore(QString directory, const Clock &clock, Limits limits);
-    BackupStore(QString directory, const Clock &clock) : BackupStore(std::move(directory), clock, Limits()) {}
+    BackupStore(QString directory, const Clock &clock)
+        : BackupStore(std::move(directory), clock, Limits()) { }
     ~BackupStore() = default;
 
     // Writes state as a copy taken now for reason, then prunes. The copy's description, or none
@@ -89,7 +90,7 @@ private:
     QString _directory;
     const Clock &_clock;
     Limits _limits;
-    std::optional<QDate> _dailyTakenOn;  // GUI thread only
+    std::optional<QDate> _dailyTakenOn; // GUI thread only
     // Last member: destroyed first, so queued work finishes while the rest is still alive.
     LocalCacheWriteChain _chain;
 };

@@ -58,17 +58,17 @@ CacheTextLayout scanCacheText(const char *text, std::size_t length, int nestingL
     CacheTextLayout layout;
     int depth = 0;
     bool rootIsObject = false;
-    bool expectKey = false;       // in the root object, where a member's key comes next
-    bool tasksValueNext = false;  // the last root key was "tasks"; its value comes next
+    bool expectKey = false; // in the root object, where a member's key comes next
+    bool tasksValueNext = false; // the last root key was "tasks"; its value comes next
     for (std::size_t i = 0; i < length; ++i) {
         const char c = text[i];
         if (c == '"') {
             const std::size_t start = i + 1;
             const std::size_t end = stringEnd(text, start, length);
             if (end == length)
-                return layout;  // not closed: broken text
+                return layout; // not closed: broken text
             if (depth == 1 && rootIsObject && !expectKey && tasksValueNext)
-                return layout;  // "tasks" is a text, not an array
+                return layout; // "tasks" is a text, not an array
             if (depth == 1 && rootIsObject && expectKey) {
                 expectKey = false;
                 // A key with escapes might read as "tasks" once unescaped: such files are left
@@ -96,7 +96,7 @@ CacheTextLayout scanCacheText(const char *text, std::size_t length, int nestingL
                 expectKey = true;
             } else if (depth == 2 && tasksValueNext) {
                 if (c != '[')
-                    return layout;  // "tasks" is not an array
+                    return layout; // "tasks" is not an array
                 layout.tasksOpen = i;
                 layout.outcome = CacheTextLayout::Outcome::planned;
                 return layout;
@@ -105,7 +105,7 @@ CacheTextLayout scanCacheText(const char *text, std::size_t length, int nestingL
         case '}':
         case ']':
             if (--depth <= 0)
-                return layout;  // the root closed before a task array, or broken text
+                return layout; // the root closed before a task array, or broken text
             break;
         case ',':
             if (depth == 1)

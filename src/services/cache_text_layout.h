@@ -10,14 +10,15 @@
 struct CacheTextLayout
 {
     enum class Outcome {
-        tooDeep,  // arrays and objects nest deeper than the limit before the task array: refuse
-        unusual,  // no plan (not an object, no "tasks" array, escaped root keys, broken text)
-        planned,  // tasksOpen is set
+        tooDeep, // arrays and objects nest deeper than the limit before the task array: refuse
+        unusual, // no plan (not an object, no "tasks" array, escaped root keys, broken text)
+        planned, // tasksOpen is set
     };
     Outcome outcome = Outcome::unusual;
-    std::size_t tasksOpen = 0;  // offset of the '[' of the root object's first "tasks" member
+    std::size_t tasksOpen = 0; // offset of the '[' of the root object's first "tasks" member
 };
 
 // Reads text up to the task array. Brackets inside strings do not count; the nesting test gives
 // the same answer as velkin::jsonNestsDeeperThan over that much of the text.
-CacheTextLayout scanCacheText(const char *text, std::size_t length, int nestingLimit = velkin::kMaxJsonNesting);
+CacheTextLayout scanCacheText(const char *text, std::size_t length,
+                              int nestingLimit = velkin::kMaxJsonNesting);

@@ -5,11 +5,10 @@
 #include "models/payload_codec.h"
 #include "services/cache_text_layout.h"
 
-#include <rapidjson/writer.h>
-
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <rapidjson/writer.h>
 #include <thread>
 #include <vector>
 
@@ -50,8 +49,7 @@ int partsFor(qsizetype count)
 
 // Runs work(part, begin, end) over count items split into parts, part 0 on the calling thread.
 // An exception thrown by any part is rethrown here after all parts have finished.
-template <typename Work>
-void runInParts(qsizetype count, int parts, Work work)
+template<typename Work> void runInParts(qsizetype count, int parts, Work work)
 {
     std::vector<std::exception_ptr> errors(parts);
     const auto runPart = [&](int part) {
@@ -100,7 +98,7 @@ public:
         std::memcpy(_cursor, data, count);
         _cursor += count;
     }
-    void Flush() {}
+    void Flush() { }
 
     // The text written so far; the stream starts over empty.
     QByteArray take(qsizetype nextCapacity = 4096)
@@ -115,7 +113,7 @@ private:
     void arm(qsizetype capacity)
     {
         _bytes = QByteArray();
-        _bytes.resize(capacity);  // new bytes stay uninitialised: untouched pages cost nothing
+        _bytes.resize(capacity); // new bytes stay uninitialised: untouched pages cost nothing
         _cursor = _bytes.data();
         _end = _cursor + capacity;
     }
@@ -146,7 +144,7 @@ void PutUnsafe(ByteArrayStream &stream, char c)
 } // namespace
 
 // Copies each run of characters that need no escaping in one go, instead of one by one.
-template <>
+template<>
 inline bool rapidjson::Writer<ByteArrayStream>::ScanWriteUnescapedString(StringStream &is, size_t length)
 {
     const char *p = is.src_;
@@ -168,8 +166,7 @@ namespace {
 using TextWriter = rapidjson::Writer<ByteArrayStream>;
 constexpr qsizetype kBytesPerRecordEstimate = 512;
 
-template <typename Record>
-Value entryJson(const Record &record, Json::Allocator &a)
+template<typename Record> Value entryJson(const Record &record, Json::Allocator &a)
 {
     Value entry(rapidjson::kObjectType);
     entry.AddMember(rapidjson::StringRef(Keys::id), Json::string(record.id(), a), a);
@@ -177,8 +174,7 @@ Value entryJson(const Record &record, Json::Allocator &a)
     return entry;
 }
 
-template <typename Record>
-Value entriesJson(const QList<Record> &records, Json::Allocator &a)
+template<typename Record> Value entriesJson(const QList<Record> &records, Json::Allocator &a)
 {
     Value array(rapidjson::kArrayType);
     array.Reserve(rapidjson::SizeType(records.size()), a);
@@ -189,7 +185,7 @@ Value entriesJson(const QList<Record> &records, Json::Allocator &a)
 
 // Entries [begin, end) as comma-separated JSON text. Each entry is built in a small scratch
 // pool that is reused, so no document of the whole workspace is ever held in memory.
-template <typename Record>
+template<typename Record>
 void writeEntryRange(ByteArrayStream &out, const QList<Record> &records, qsizetype begin, qsizetype end)
 {
     char scratchSpace[16 * 1024];
@@ -209,10 +205,11 @@ void writeEntryRange(ByteArrayStream &out, const QList<Record> &records, qsizety
 
 // Writes the array of entries of records as the value of the key just written. Many records are
 // written in parts side by side; their texts join pieces, after the text written before them.
-template <typename Record>
-void writeEntries(TextWriter &writer, ByteArrayStream &out, QByteArrayList &pieces, const QList<Record> &records)
+template<typename Record>
+void writeEntries(TextWriter &writer, ByteArrayStream &out, QByteArrayList &pieces,
+                  const QList<Record> &records)
 {
-    writer.RawValue("[", 1, rapidjson::kArrayType);  // the writer now counts the array as written
+    writer.RawValue("[", 1, rapidjson::kArrayType); // the writer now counts the array as written
     const int parts = partsFor(records.size());
     if (parts == 1) {
         writeEntryRange(out, records, 0, records.size());
@@ -234,7 +231,7 @@ void writeEntries(TextWriter &writer, ByteArrayStream &out, QByteArrayList &piec
 
 // The record of one entry, or none when the entry is skipped. A non-text id makes the whole
 // document unreadable.
-template <typename Build>
+template<typename Build>
 auto readEntry(const Value &element, const Build &build) -> std::optional<decltype(build(QString(), element))>
 {
     if (!element.IsObject())
@@ -255,7 +252,7 @@ auto readEntry(const Value &element, const Build &build) -> std::optional<declty
 
 // Entries of one array: each object element with a text "id" that is not blank once trimmed and
 // an object "payload" becomes a record, in array order. Any other value gives no records.
-template <typename Build>
+template<typename Build>
 auto readEntries(const Value &map, const char *key, Build build) -> QList<decltype(build(QString(), map))>
 {
     using Record = decltype(build(QString(), map));
@@ -296,7 +293,7 @@ using EntryDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, Json::Alloca
 class DepthLimitedHandler
 {
 public:
-    DepthLimitedHandler(EntryDocument &document, int limit) : _d(document), _limit(limit) {}
+    DepthLimitedHandler(EntryDocument &document, int limit) : _d(document), _limit(limit) { }
     bool Null() { return _d.Null(); }
     bool Bool(bool b) { return _d.Bool(b); }
     bool Int(int i) { return _d.Int(i); }
@@ -304,13 +301,27 @@ public:
     bool Int64(int64_t i) { return _d.Int64(i); }
     bool Uint64(uint64_t i) { return _d.Uint64(i); }
     bool Double(double d) { return _d.Double(d); }
-    bool RawNumber(const char *text, rapidjson::SizeType length, bool copy) { return _d.RawNumber(text, length, copy); }
-    bool String(const char *text, rapidjson::SizeType length, bool copy) { return _d.String(text, length, copy); }
+    bool RawNumber(const char *text, rapidjson::SizeType length, bool copy)
+    {
+        return _d.RawNumber(text, length, copy);
+    }
+    bool String(const char *text, rapidjson::SizeType length, bool copy)
+    {
+        return _d.String(text, length, copy);
+    }
     bool Key(const char *text, rapidjson::SizeType length, bool copy) { return _d.Key(text, length, copy); }
     bool StartObject() { return ++_depth <= _limit && _d.StartObject(); }
-    bool EndObject(rapidjson::SizeType members) { --_depth; return _d.EndObject(members); }
+    bool EndObject(rapidjson::SizeType members)
+    {
+        --_depth;
+        return _d.EndObject(members);
+    }
     bool StartArray() { return ++_depth <= _limit && _d.StartArray(); }
-    bool EndArray(rapidjson::SizeType elements) { --_depth; return _d.EndArray(elements); }
+    bool EndArray(rapidjson::SizeType elements)
+    {
+        --_depth;
+        return _d.EndArray(elements);
+    }
 
 private:
     EntryDocument &_d;
@@ -319,22 +330,21 @@ private:
 };
 
 // What one part of the task array read.
-template <typename Record>
-struct EntriesPart
+template<typename Record> struct EntriesPart
 {
     QList<Record> records;
-    std::size_t end = 0;  // offset of the ',' or ']' after its last entry
-    bool closed = false;  // end is the array's ']'
-    bool failed = false;  // an entry that is no JSON value, or a record that cannot be read
+    std::size_t end = 0; // offset of the ',' or ']' after its last entry
+    bool closed = false; // end is the array's ']'
+    bool failed = false; // an entry that is no JSON value, or a record that cannot be read
 };
 
 // Reads the entries that follow the '[' or ',' at offset start, one at a time, until the comma at
 // stop (npos: none) or the array's end. The part parses a copy of its own stretch of the text in
 // place: parts run side by side, and a part's guessed start may turn out to be wrong, so text
 // itself is never written.
-template <typename Build, typename Record>
-void readEntriesPart(const char *text, std::size_t length, std::size_t start, std::size_t stop, const Build &build,
-                     EntriesPart<Record> &part)
+template<typename Build, typename Record>
+void readEntriesPart(const char *text, std::size_t length, std::size_t start, std::size_t stop,
+                     const Build &build, EntriesPart<Record> &part)
 {
     constexpr std::size_t npos = std::size_t(-1);
     // Entries sit two levels deep (the root object, the task array).
@@ -374,8 +384,10 @@ void readEntriesPart(const char *text, std::size_t length, std::size_t start, st
             EntryDocument entry(&values, sizeof stackSpace, &stack);
             auto parse = [&](EntryDocument &document) {
                 DepthLimitedHandler handler(document, kEntryNestingLimit);
-                rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, Json::Allocator> reader(&stack);
-                parsed = reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseStopWhenDoneFlag>(stream, handler);
+                rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, Json::Allocator> reader(
+                    &stack);
+                parsed = reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseStopWhenDoneFlag>(
+                    stream, handler);
                 return !parsed.IsError();
             };
             entry.Populate(parse);
@@ -405,7 +417,7 @@ void readEntriesPart(const char *text, std::size_t length, std::size_t start, st
             return;
         }
         if (local[next] != ',' && local[next] != ']') {
-            part.failed = true;  // not exactly one value between two commas
+            part.failed = true; // not exactly one value between two commas
             return;
         }
         part.end = start + next;
@@ -414,7 +426,7 @@ void readEntriesPart(const char *text, std::size_t length, std::size_t start, st
             return;
         }
         if (part.end >= stop)
-            return;  // at the next part's start, or past it
+            return; // at the next part's start, or past it
         at = next;
     }
 }
@@ -425,9 +437,10 @@ void readEntriesPart(const char *text, std::size_t length, std::size_t start, st
 // comma that looks like one between two entries ("},{"id":"), and counts only once the part
 // before it has ended exactly there; otherwise the whole array is read again in one part.
 // Throws UnreadableDocument when an entry is not one JSON value or a record cannot be read.
-template <typename Build>
+template<typename Build>
 auto readEntriesFromText(const char *text, std::size_t length, std::size_t open, const Build &build,
-                         std::size_t &close) -> QList<decltype(build(QString(), std::declval<const Value &>()))>
+                         std::size_t &close)
+    -> QList<decltype(build(QString(), std::declval<const Value &>()))>
 {
     using Record = decltype(build(QString(), std::declval<const Value &>()));
     constexpr std::size_t npos = std::size_t(-1);
@@ -446,7 +459,7 @@ auto readEntriesFromText(const char *text, std::size_t length, std::size_t open,
         }
         return npos;
     };
-    std::vector<std::size_t> starts{open};
+    std::vector<std::size_t> starts {open};
     const int wanted = partsFor(qsizetype(length - open) / kBytesPerRecordEstimate);
     for (int part = 1; part < wanted; ++part) {
         const std::size_t at = open + (length - open) * std::size_t(part) / std::size_t(wanted);
@@ -517,7 +530,8 @@ CachedWorkspaceState::Prefs readPrefs(const Value &map)
         QString key = Json::toQString(member.name);
         QString value = Json::toQString(member.value);
         // A repeated key keeps its first place and its last value, as a map would.
-        auto existing = std::find_if(prefs.begin(), prefs.end(), [&key](const auto &p) { return p.first == key; });
+        auto existing =
+            std::find_if(prefs.begin(), prefs.end(), [&key](const auto &p) { return p.first == key; });
         if (existing != prefs.end())
             existing->second = std::move(value);
         else
@@ -546,7 +560,8 @@ std::optional<DateTime> readLastSyncedAt(const Value &map)
 
 } // namespace
 
-CachedWorkspaceState::CachedWorkspaceState(Fields fields) : _f(std::move(fields)) {}
+CachedWorkspaceState::CachedWorkspaceState(Fields fields) : _f(std::move(fields))
+{ }
 
 const rapidjson::Value &CachedWorkspaceState::pendingQueue() const
 {
@@ -649,7 +664,9 @@ QByteArrayList CachedWorkspaceState::toEncodedJsonPieces() const
 
 std::optional<CachedWorkspaceState> CachedWorkspaceState::fromEncodedJson(QByteArray utf8, const Clock &clock)
 {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+    const auto isSpace = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    };
     if (std::all_of(utf8.cbegin(), utf8.cend(), isSpace))
         return std::nullopt;
     // Parsed in place (no copies of the texts); a NUL byte would end that parse early.
@@ -676,7 +693,7 @@ std::optional<CachedWorkspaceState> CachedWorkspaceState::fromEncodedJson(QByteA
     QList<TodoTask> tasks;
     std::size_t close = 0;
     try {
-        tasks = readEntriesFromText(text, length, layout.tasksOpen, TaskBuilder{clock}, close);
+        tasks = readEntriesFromText(text, length, layout.tasksOpen, TaskBuilder {clock}, close);
     } catch (const UnreadableDocument &) {
         return std::nullopt;
     }
@@ -694,13 +711,14 @@ std::optional<CachedWorkspaceState> CachedWorkspaceState::fromEncodedJson(QByteA
     return readDocument(document, clock, &tasks);
 }
 
-std::optional<CachedWorkspaceState> CachedWorkspaceState::fromJson(const rapidjson::Value &map, const Clock &clock)
+std::optional<CachedWorkspaceState> CachedWorkspaceState::fromJson(const rapidjson::Value &map,
+                                                                   const Clock &clock)
 {
     return readDocument(map, clock, nullptr);
 }
 
-std::optional<CachedWorkspaceState> CachedWorkspaceState::readDocument(const rapidjson::Value &map, const Clock &clock,
-                                                                       QList<TodoTask> *tasks)
+std::optional<CachedWorkspaceState>
+CachedWorkspaceState::readDocument(const rapidjson::Value &map, const Clock &clock, QList<TodoTask> *tasks)
 {
     if (!map.IsObject())
         return std::nullopt;
@@ -722,7 +740,7 @@ std::optional<CachedWorkspaceState> CachedWorkspaceState::readDocument(const rap
         if (tasks)
             f.tasks = std::move(*tasks);
         else
-            f.tasks = readEntries(map, Keys::tasks, TaskBuilder{clock});
+            f.tasks = readEntries(map, Keys::tasks, TaskBuilder {clock});
         f.prefs = readPrefs(map);
         if (const Value *queue = Json::member(map, Keys::pendingQueue); queue && queue->IsObject()) {
             // Through text: CopyFrom would keep pointing at the strings of a document parsed in

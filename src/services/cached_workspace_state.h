@@ -18,6 +18,7 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,10 +40,10 @@ public:
         qint64 schemaVersion = kSchemaVersion;
         AppUser user;
         QList<TodoFolder> folders;
-        QList<TodoList> customLists;  // lists without smartType only
+        QList<TodoList> customLists; // lists without smartType only
         QList<TodoTask> tasks;
         Prefs prefs;
-        SharedJson pendingQueue;  // a JSON object; none counts as {}
+        SharedJson pendingQueue; // a JSON object; none counts as {}
         std::optional<DateTime> lastSyncedAt;
     };
 
@@ -77,7 +78,8 @@ public:
 
     // None for blank text, text that is not one JSON object, or a document fromJson refuses.
     // Large documents are decoded in a few parts on helper threads.
-    static std::optional<CachedWorkspaceState> fromEncodedJson(QByteArray utf8, const Clock &clock = systemClock());
+    static std::optional<CachedWorkspaceState> fromEncodedJson(QByteArray utf8,
+                                                               const Clock &clock = systemClock());
     // None when the user is unusable, when an entry's "id" is not text, when "schemaVersion" is
     // neither an integer nor missing/null, when a record payload has a value of a wrong type, or
     // when the pending queue holds a value that cannot be written back (an infinite number).

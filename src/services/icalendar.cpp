@@ -42,7 +42,7 @@ std::optional<DateTime> parseDateTime(const QString &value)
 
 struct Property
 {
-    QString name;  // upper case
+    QString name; // upper case
     QString params;
     QString value;
 };
@@ -142,7 +142,7 @@ QByteArray foldLine(const QByteArray &line)
 {
     QByteArray out;
     qsizetype start = 0;
-    qsizetype limit = 75;  // the first line; continuation lines carry a leading space
+    qsizetype limit = 75; // the first line; continuation lines carry a leading space
     while (line.size() - start > limit) {
         qsizetype cut = start + limit;
         // Back off to the start of a UTF-8 sequence.
@@ -223,7 +223,7 @@ std::optional<Calendar> read(const QByteArray &text)
     Calendar calendar;
     bool inCalendar = false;
     bool sawCalendar = false;
-    int depth = 0;  // components nested inside the VTODO (VALARM)
+    int depth = 0; // components nested inside the VTODO (VALARM)
     std::optional<Todo> todo;
     for (const QByteArray &raw : unfolded.split('\n')) {
         const QString line = QString::fromUtf8(raw).trimmed().isEmpty() ? QString() : QString::fromUtf8(raw);
@@ -344,7 +344,8 @@ TodoTask taskFromTodo(const Todo &todo, const QString &taskId, const QString &li
     QString note = todo.description;
     // The steps block written by todoFromTask: "Steps:" and then only "[ ] " / "[x] " lines.
     static const QRegularExpression stepLine(u"^\\[( |x|X)\\] (.*)$"_s);
-    const qsizetype at = note.startsWith(kStepsHeading + u'\n') ? 0 : note.lastIndexOf(u"\n\n"_s + kStepsHeading + u'\n');
+    const qsizetype at =
+        note.startsWith(kStepsHeading + u'\n') ? 0 : note.lastIndexOf(u"\n\n"_s + kStepsHeading + u'\n');
     if (at >= 0) {
         const qsizetype blockStart = at == 0 ? kStepsHeading.size() + 1 : at + 2 + kStepsHeading.size() + 1;
         const QStringList lines = note.mid(blockStart).split(u'\n');

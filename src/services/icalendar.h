@@ -26,7 +26,7 @@ struct Todo
     bool completed = false;
     std::optional<DateTime> completedAt;
     std::optional<DateTime> createdAt;
-    int priority = 0;  // 0 undefined, 1 highest ... 9 lowest
+    int priority = 0; // 0 undefined, 1 highest ... 9 lowest
     QStringList categories;
     bool inMyDay = false;
     std::optional<QDate> myDayDismissedOn;
@@ -34,7 +34,7 @@ struct Todo
 
 struct Calendar
 {
-    QString name;  // X-WR-CALNAME, "" when absent
+    QString name; // X-WR-CALNAME, "" when absent
     QList<Todo> todos;
 };
 

@@ -5,6 +5,7 @@
 #include "services/cached_workspace_state.h"
 
 #include <QCoroTask>
+
 #include <chrono>
 #include <memory>
 #include <optional>

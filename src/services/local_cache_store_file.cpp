@@ -70,7 +70,9 @@ void restrictToOwner(QFileDevice &file)
 void narrowMode(const QString &path, mode_t allowed)
 {
     const QByteArray name = QFile::encodeName(path);
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::lstat(name.constData(), &status) != 0 || S_ISLNK(status.st_mode))
         return;
     if ((status.st_mode & 07777 & ~allowed) != 0 && ::chmod(name.constData(), status.st_mode & allowed) != 0)
@@ -84,7 +86,8 @@ void adviseLargePages(char *data, std::size_t size)
 {
 #if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
     constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
-    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t begin =
+        (reinterpret_cast<std::uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
     const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kLargePage - 1);
     if (end > begin)
         ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QString>
+
 #include <optional>
 
 class QSaveFile;
@@ -27,18 +28,20 @@ public:
 const Replacer &defaultReplacer();
 
 enum class WriteOutcome {
-    replaced,       // the new content took the old file's place in one rename
-    wroteDirectly,  // the rename was refused; the content was written into the cache file itself
-    failed,         // nothing changed on disk (apart from a leftover temporary file)
+    replaced, // the new content took the old file's place in one rename
+    wroteDirectly, // the rename was refused; the content was written into the cache file itself
+    failed, // nothing changed on disk (apart from a leftover temporary file)
 };
 
 // Writes content (the pieces one after another) to a temporary file beside path, flushes it to
 // disk, renames it over path and syncs the directory. When the rename is refused, writes path
 // directly (flushed to disk) and removes path + ".tmp". The directory must exist.
-WriteOutcome write(const QString &path, const QByteArrayList &content, const Replacer &replacer = defaultReplacer());
-inline WriteOutcome write(const QString &path, const QByteArray &content, const Replacer &replacer = defaultReplacer())
+WriteOutcome write(const QString &path, const QByteArrayList &content,
+                   const Replacer &replacer = defaultReplacer());
+inline WriteOutcome write(const QString &path, const QByteArray &content,
+                          const Replacer &replacer = defaultReplacer())
 {
-    return write(path, QByteArrayList{content}, replacer);
+    return write(path, QByteArrayList {content}, replacer);
 }
 
 // The whole content of path; none when it is missing or unreadable.

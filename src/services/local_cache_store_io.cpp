@@ -7,22 +7,22 @@
 #include <QLoggingCategory>
 #include <QStandardPaths>
 
-#include <rapidjson/document.h>
-
 #include <exception>
+#include <rapidjson/document.h>
 
 using namespace Qt::StringLiterals;
 
 Q_LOGGING_CATEGORY(velkinCacheStore, "velkin.cache.store")
 
-IoLocalCacheStore::IoLocalCacheStore(QString directory, std::shared_ptr<const LocalCacheFile::Replacer> replacer,
+IoLocalCacheStore::IoLocalCacheStore(QString directory,
+                                     std::shared_ptr<const LocalCacheFile::Replacer> replacer,
                                      const Clock &clock)
     : _filePath(QDir(directory).filePath(kFileName)), _replacer(std::move(replacer)), _clock(clock)
 {
     if (!_replacer) {
         // The default replacer is a static object: share it without ownership.
         _replacer = std::shared_ptr<const LocalCacheFile::Replacer>(std::shared_ptr<void>(),
-                                                                     &LocalCacheFile::defaultReplacer());
+                                                                    &LocalCacheFile::defaultReplacer());
     }
 }
 
@@ -69,7 +69,8 @@ std::optional<QString> setAside(const QString &filePath, const QString &name, co
                                     << ") and could not be kept aside either; it will be replaced";
         return std::nullopt;
     }
-    qCWarning(velkinCacheStore).noquote() << "the cache file could not be read:" << reason << "- kept as" << name;
+    qCWarning(velkinCacheStore).noquote()
+        << "the cache file could not be read:" << reason << "- kept as" << name;
     return name;
 }
 
@@ -78,15 +79,16 @@ std::optional<QString> setAside(const QString &filePath, const QString &name, co
 QCoro::Task<> IoLocalCacheStore::save(CachedWorkspaceState state)
 {
     // The document is taken now; it is encoded and written on the worker thread.
-    QFuture<bool> done = _writeChain.append([state = std::move(state), filePath = _filePath, replacer = _replacer] {
-        try {
-            return LocalCacheFile::write(_resolveFile(filePath), state.toEncodedJsonPieces(), *replacer)
-                != LocalCacheFile::WriteOutcome::failed;
-        } catch (const std::exception &) {
-            // A failed cache write leaves the previous file; the next save tries again.
-            return false;
-        }
-    });
+    QFuture<bool> done =
+        _writeChain.append([state = std::move(state), filePath = _filePath, replacer = _replacer] {
+            try {
+                return LocalCacheFile::write(_resolveFile(filePath), state.toEncodedJsonPieces(), *replacer)
+                    != LocalCacheFile::WriteOutcome::failed;
+            } catch (const std::exception &) {
+                // A failed cache write leaves the previous file; the next save tries again.
+                return false;
+            }
+        });
     // Nothing of this store is touched after the wait: the store may be gone by then.
     const std::shared_ptr<bool> failing = _writeFailing;
     *failing = !co_await done;
@@ -94,7 +96,8 @@ QCoro::Task<> IoLocalCacheStore::save(CachedWorkspaceState state)
 
 QCoro::Task<> IoLocalCacheStore::clear()
 {
-    QFuture<void> done = _writeChain.append([filePath = _filePath] { LocalCacheFile::remove(_resolveFile(filePath)); });
+    QFuture<void> done =
+        _writeChain.append([filePath = _filePath] { LocalCacheFile::remove(_resolveFile(filePath)); });
     co_await done;
 }
 
@@ -115,12 +118,13 @@ QCoro::Task<std::optional<CachedWorkspaceState>> IoLocalCacheStore::load()
             return {};
         try {
             // Decoding parses in place: the content is handed over, not copied.
-            if (std::optional<CachedWorkspaceState> state = CachedWorkspaceState::fromEncodedJson(std::move(*content)))
+            if (std::optional<CachedWorkspaceState> state =
+                    CachedWorkspaceState::fromEncodedJson(std::move(*content)))
                 return {std::move(state), std::nullopt};
-        } catch (const std::exception &) {
-        }
+        } catch (const std::exception &) { }
         const std::optional<QByteArray> again = LocalCacheFile::read(path);
-        return {std::nullopt, setAside(path, aside, again ? unreadableReason(*again) : u"it cannot be read"_s)};
+        return {std::nullopt,
+                setAside(path, aside, again ? unreadableReason(*again) : u"it cannot be read"_s)};
     });
     LoadResult result = co_await loaded;
     if (result.setAsideFile)
@@ -135,5 +139,6 @@ bool IoLocalCacheStore::waitForPendingWrites(std::chrono::milliseconds bound)
 
 std::unique_ptr<LocalCacheStore> createLocalCacheStoreImpl()
 {
-    return std::make_unique<IoLocalCacheStore>(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    return std::make_unique<IoLocalCacheStore>(
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }

@@ -6,13 +6,13 @@
 // folder's access rules apply). A file that cannot be read is set aside beside it, not replaced.
 #pragma once
 
+#include "core/clock.h"
 #include "services/local_cache_store.h"
 #include "services/local_cache_store_file.h"
 #include "services/local_cache_store_write_chain.h"
 
-#include "core/clock.h"
-
 #include <QString>
+
 #include <memory>
 #include <utility>
 

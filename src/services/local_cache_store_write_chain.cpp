@@ -42,13 +42,13 @@ void LocalCacheWriteChain::run()
     for (;;) {
         _wake.wait(lock, [this] { return _stopping || !_jobs.empty(); });
         if (_jobs.empty())
-            return;  // stopping, and nothing left to do
+            return; // stopping, and nothing left to do
         std::function<void()> job = std::move(_jobs.front());
         _jobs.pop_front();
         _running = true;
         lock.unlock();
         job();
-        job = nullptr;  // release what the job holds before the queue may report idle
+        job = nullptr; // release what the job holds before the queue may report idle
         lock.lock();
         _running = false;
         if (_jobs.empty())

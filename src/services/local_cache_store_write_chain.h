@@ -28,7 +28,7 @@ public:
 
     // Queues operation (a copyable callable) behind every earlier one. An exception it throws is
     // kept in the future.
-    template <typename Operation>
+    template<typename Operation>
     auto append(Operation operation) -> QFuture<std::invoke_result_t<Operation &>>
     {
         using Result = std::invoke_result_t<Operation &>;
@@ -58,10 +58,10 @@ private:
     void run();
 
     std::mutex _mutex;
-    std::condition_variable _wake;  // a job arrived, or stop
-    std::condition_variable _idle;  // the queue ran empty
+    std::condition_variable _wake; // a job arrived, or stop
+    std::condition_variable _idle; // the queue ran empty
     std::deque<std::function<void()>> _jobs;
-    bool _running = false;  // a job is being run right now
+    bool _running = false; // a job is being run right now
     bool _stopping = false;
     std::unique_ptr<QThread> _thread;
 };

@@ -10,7 +10,6 @@
 #include <QStringList>
 #include <QVariantMap>
 
-
 using namespace Qt::StringLiterals;
 
 Q_LOGGING_CATEGORY(velkinNotifications, "velkin.notifications")
@@ -54,8 +53,7 @@ LocalReminderNotificationBackend::LocalReminderNotificationBackend(QDBusConnecti
           _timetable.markFired(id, due.when);
           velkin::startDetached(fireScheduled(std::move(due), id));
       })
-{
-}
+{ }
 
 LocalReminderNotificationBackend::~LocalReminderNotificationBackend()
 {
@@ -129,7 +127,8 @@ QCoro::Task<> LocalReminderNotificationBackend::schedule(QString title, QString 
     _timetable.add(id, {std::move(title), std::move(body), std::move(payload), when});
 }
 
-QCoro::Task<> LocalReminderNotificationBackend::showImmediate(QString title, QString body, int id, QString payload)
+QCoro::Task<> LocalReminderNotificationBackend::showImmediate(QString title, QString body, int id,
+                                                              QString payload)
 {
     if (!_initialized) {
         QPointer<LocalReminderNotificationBackend> self(this);
@@ -191,14 +190,9 @@ QCoro::Task<bool> LocalReminderNotificationBackend::notify(QString title, QStrin
     const uint replacesId = _serverIdById.value(id, 0);
     QVariantMap hints;
     hints.insert(u"urgency"_s, QVariant::fromValue(kUrgencyNormal));
-    const QVariantList arguments{kAppName,
-                                 QVariant::fromValue(replacesId),
-                                 QString(),
-                                 title,
-                                 body,
-                                 QStringList{kDefaultAction, kOpenLabel},
-                                 hints,
-                                 kServerDefaultTimeout};
+    const QVariantList arguments {
+        kAppName, QVariant::fromValue(replacesId),          QString(), title,
+        body,     QStringList {kDefaultAction, kOpenLabel}, hints,     kServerDefaultTimeout};
 
     QPointer<LocalReminderNotificationBackend> self(this);
     const QDBusPendingCall call = _bus.asyncCall(callOf(u"Notify"_s, arguments), kCallTimeoutMs);

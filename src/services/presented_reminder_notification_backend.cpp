@@ -8,7 +8,8 @@ PresentedReminderNotificationBackend::PresentedReminderNotificationBackend(
     std::vector<NotificationPresenter::Factory> candidates, Clock &clock, TimerSource &timers,
     QObject *parent)
     : QObject(parent), _candidates(std::move(candidates)), _clock(clock),
-      _timetable(clock, timers, [this](int id, ReminderTimetable::Entry due) { onScheduledDue(id, std::move(due)); })
+      _timetable(clock, timers,
+                 [this](int id, ReminderTimetable::Entry due) { onScheduledDue(id, std::move(due)); })
 { }
 
 PresentedReminderNotificationBackend::~PresentedReminderNotificationBackend() = default;
@@ -75,8 +76,8 @@ QCoro::Task<> PresentedReminderNotificationBackend::showImmediate(QString title,
     co_return;
 }
 
-QCoro::Task<> PresentedReminderNotificationBackend::showDue(QString title, QString body, int id, DateTime when,
-                                                           QString payload)
+QCoro::Task<> PresentedReminderNotificationBackend::showDue(QString title, QString body, int id,
+                                                            DateTime when, QString payload)
 {
     // Its timer and the in-app check both ran at the minute: the scheduled copy is shown already.
     if (_timetable.hasFiredAt(id, when))

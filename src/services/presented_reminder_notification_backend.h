@@ -32,7 +32,10 @@ public:
     QCoro::Task<> cancelAll() override;
     QCoro::Task<> showDue(QString title, QString body, int id, DateTime when, QString payload) override;
     bool canShowNotifications() const override { return _canShow; }
-    void setAvailabilityCallback(AvailabilityCallback callback) override { _onAvailability = std::move(callback); }
+    void setAvailabilityCallback(AvailabilityCallback callback) override
+    {
+        _onAvailability = std::move(callback);
+    }
 
     bool isInitialized() const { return _presenter != nullptr; }
     // Which candidate opened (its index), -1 before that.

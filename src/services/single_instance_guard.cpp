@@ -33,7 +33,8 @@ bool isTaskIdForRequest(const QByteArray &id)
 {
     if (id.isEmpty() || id.size() > kMaxTaskIdBytes || QString::fromUtf8(id).toUtf8() != id)
         return false;
-    return std::none_of(id.cbegin(), id.cend(), [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7f; });
+    return std::none_of(id.cbegin(), id.cend(),
+                        [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7f; });
 }
 
 QByteArray requestFor(const QString &taskToOpen)
@@ -46,8 +47,7 @@ QByteArray requestFor(const QString &taskToOpen)
 
 SingleInstanceGuard::SingleInstanceGuard(QString dataDirectory, QObject *parent)
     : QObject(parent), _dataDirectory(std::move(dataDirectory))
-{
-}
+{ }
 
 SingleInstanceGuard::~SingleInstanceGuard()
 {
@@ -69,17 +69,19 @@ QString SingleInstanceGuard::serverName(const QString &dataDirectory)
     if (inside.toUtf8().size() < kMaxSocketPathBytes)
         return inside;
 #endif
-    // A named pipe on Windows (case-insensitive paths), a socket in the temporary directory
-    // elsewhere; only this user may connect either way.
+        // A named pipe on Windows (case-insensitive paths), a socket in the temporary directory
+        // elsewhere; only this user may connect either way.
 #ifdef Q_OS_WIN
     const QByteArray key = canonical.toLower().toUtf8();
 #else
     const QByteArray key = canonical.toUtf8();
 #endif
-    return u"velkin-"_s + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32));
+    return u"velkin-"_s
+        + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32));
 }
 
-SingleInstanceGuard::Outcome SingleInstanceGuard::acquire(std::chrono::milliseconds bound, const QString &taskToOpen)
+SingleInstanceGuard::Outcome SingleInstanceGuard::acquire(std::chrono::milliseconds bound,
+                                                          const QString &taskToOpen)
 {
     if (_primary)
         return Outcome::primary;
@@ -95,7 +97,8 @@ SingleInstanceGuard::Outcome SingleInstanceGuard::acquire(std::chrono::milliseco
             return Outcome::primary;
         }
         if (_lock->error() != QLockFile::LockFailedError) {
-            qCWarning(velkinInstance) << "cannot lock" << lockFilePath() << "- running without the single-instance guard";
+            qCWarning(velkinInstance)
+                << "cannot lock" << lockFilePath() << "- running without the single-instance guard";
             _lock.reset();
             _primary = true;
             return Outcome::primary;
@@ -143,7 +146,8 @@ void SingleInstanceGuard::onNewConnection()
             socket->setProperty("request", request);
             if (!understood)
                 return;
-            qCInfo(velkinInstance) << "another start asked for the window" << (taskId.isEmpty() ? "" : "and a task");
+            qCInfo(velkinInstance) << "another start asked for the window"
+                                   << (taskId.isEmpty() ? "" : "and a task");
             socket->write(kAcknowledged);
             socket->flush();
             socket->disconnectFromServer();
@@ -166,7 +170,8 @@ bool SingleInstanceGuard::handOver(std::chrono::milliseconds bound, const QByteA
         return false;
     QByteArray answer;
     while (answer.size() < kAcknowledged.size() && !deadline.hasExpired()) {
-        if (!socket.bytesAvailable() && !socket.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1))))
+        if (!socket.bytesAvailable()
+            && !socket.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1))))
             break;
         answer += socket.read(kAcknowledged.size() - answer.size());
     }

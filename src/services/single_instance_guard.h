@@ -1,8 +1,9 @@
 // One running app per data directory. Two processes on the same offline cache would overwrite
 // each other's file, so the first start holds a lock file in the data directory and listens on a
 // local socket; a later start finds the lock held, asks the running one to bring its window to
-// the front (and to open a task, when it was started to open one), and ends. A lock left by a process that was killed is recognised as stale and taken
-// over. Works the same on Windows (named pipe) and elsewhere (socket file beside the lock).
+// the front (and to open a task, when it was started to open one), and ends. A lock left by a process that
+// was killed is recognised as stale and taken over. Works the same on Windows (named pipe) and elsewhere
+// (socket file beside the lock).
 #pragma once
 
 #include <QObject>
@@ -34,7 +35,8 @@ public:
     // at most bound for it to answer; taskToOpen, when not empty, goes with the hand-over. When the
     // directory cannot hold a lock at all, this process runs as primary without one (its cache
     // could not be written either).
-    Outcome acquire(std::chrono::milliseconds bound = std::chrono::milliseconds(5000), const QString &taskToOpen = {});
+    Outcome acquire(std::chrono::milliseconds bound = std::chrono::milliseconds(5000),
+                    const QString &taskToOpen = {});
     bool isPrimary() const { return _primary; }
 
     QString lockFilePath() const;

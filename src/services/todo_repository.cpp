@@ -54,16 +54,14 @@ QChar secureBase36Digit()
 
 } // namespace
 
-TodoRepository::TodoRepository(appwrite::TablesDB &tablesDB, appwrite::Realtime &realtime, appwrite::Account &account,
-                               const Clock &clock)
+TodoRepository::TodoRepository(appwrite::TablesDB &tablesDB, appwrite::Realtime &realtime,
+                               appwrite::Account &account, const Clock &clock)
     : _tablesDB(tablesDB), _realtime(realtime), _account(account), _clock(clock)
-{
-}
+{ }
 
 TodoRepository::TodoRepository(AppwriteClientService &service, const Clock &clock)
     : TodoRepository(service.tablesDB(), service.realtime(), service.account(), clock)
-{
-}
+{ }
 
 TodoRepository::~TodoRepository()
 {
@@ -125,8 +123,8 @@ bool TodoRepository::_isTrustedRow(const Row &row, const QString &ownerId)
     return isStrictlyPrivateToUser(ownerId, _permissionTexts(row.data));
 }
 
-rapidjson::Document TodoRepository::_decodePayloadStatic(const rapidjson::Value *value, const QString &tableId,
-                                                         const QString &rowId)
+rapidjson::Document TodoRepository::_decodePayloadStatic(const rapidjson::Value *value,
+                                                         const QString &tableId, const QString &rowId)
 {
     rapidjson::Document payload(rapidjson::kObjectType);
     if (!value || !value->IsString() || value->GetStringLength() == 0)
@@ -153,8 +151,8 @@ QString TodoRepository::_generatePrefRowId() const
 
 // ---- writes ----
 
-QCoro::Task<> TodoRepository::upsertRecord(QString tableId, QString ownerId, QString rowId, QByteArray payload,
-                                           std::optional<QString> listId)
+QCoro::Task<> TodoRepository::upsertRecord(QString tableId, QString ownerId, QString rowId,
+                                           QByteArray payload, std::optional<QString> listId)
 {
     appwrite::JsonObject data;
     data.insert(u"ownerId", ownerId);
@@ -221,7 +219,8 @@ QCoro::Task<> TodoRepository::setPreference(QString ownerId, QString key, QStrin
     }
     appwrite::JsonObject data;
     data.insert(u"ownerId", ownerId).insert(u"key", key).insert(u"value", value);
-    const Row stored = co_await _tablesDB.upsertRow(databaseId, prefsTable, rowId, data, _ownerPermissions(ownerId));
+    const Row stored =
+        co_await _tablesDB.upsertRow(databaseId, prefsTable, rowId, data, _ownerPermissions(ownerId));
     _prefRowIds.insert(key, stored.id);
 }
 
@@ -250,7 +249,8 @@ QCoro::Task<QList<Row>> TodoRepository::listAllRows(QString tableId, QString own
     for (int pageNumber = 1;; ++pageNumber) {
         if (pageNumber > maxFetchPages)
             throw pagingError(tableId, u"more than %1 pages of rows"_s.arg(maxFetchPages));
-        QStringList queries{appwrite::Query::equal(u"ownerId"_s, ownerId), appwrite::Query::limit(fetchPageSize)};
+        QStringList queries {appwrite::Query::equal(u"ownerId"_s, ownerId),
+                             appwrite::Query::limit(fetchPageSize)};
         if (cursor)
             queries.append(appwrite::Query::cursorAfter(*cursor));
         const appwrite::RowList page = co_await _tablesDB.listRows(
@@ -286,7 +286,8 @@ QList<TodoFolder> TodoRepository::foldersFromRows(const QList<Row> &rows, const 
     for (const Row &row : rows) {
         if (!_isKeptRow(row, ownerId))
             continue;
-        const rapidjson::Document payload = _decodePayloadStatic(row.data.find(u"payload"), foldersTable, row.id);
+        const rapidjson::Document payload =
+            _decodePayloadStatic(row.data.find(u"payload"), foldersTable, row.id);
         try {
             folders.append(TodoFolder::fromPayloadJson(row.id, payload));
         } catch (const PayloadTypeError &e) {
@@ -302,7 +303,8 @@ QList<TodoList> TodoRepository::listsFromRows(const QList<Row> &rows, const QStr
     for (const Row &row : rows) {
         if (!_isKeptRow(row, ownerId))
             continue;
-        const rapidjson::Document payload = _decodePayloadStatic(row.data.find(u"payload"), listsTable, row.id);
+        const rapidjson::Document payload =
+            _decodePayloadStatic(row.data.find(u"payload"), listsTable, row.id);
         try {
             lists.append(TodoList::fromPayloadJson(row.id, payload));
         } catch (const PayloadTypeError &e) {
@@ -312,14 +314,16 @@ QList<TodoList> TodoRepository::listsFromRows(const QList<Row> &rows, const QStr
     return lists;
 }
 
-QList<TodoTask> TodoRepository::tasksFromRows(const QList<Row> &rows, const QString &ownerId, const Clock &clock)
+QList<TodoTask> TodoRepository::tasksFromRows(const QList<Row> &rows, const QString &ownerId,
+                                              const Clock &clock)
 {
     QList<TodoTask> tasks;
     tasks.reserve(rows.size());
     for (const Row &row : rows) {
         if (!_isKeptRow(row, ownerId))
             continue;
-        const rapidjson::Document payload = _decodePayloadStatic(row.data.find(u"payload"), tasksTable, row.id);
+        const rapidjson::Document payload =
+            _decodePayloadStatic(row.data.find(u"payload"), tasksTable, row.id);
         try {
             tasks.append(TodoTask::fromPayloadJson(row.id, payload, row.data.string(u"listId"), clock));
         } catch (const PayloadTypeError &e) {
@@ -411,7 +415,8 @@ QCoro::Task<> TodoRepository::purgeTable(QString tableId, QString ownerId)
     for (int pageNumber = 1;; ++pageNumber) {
         if (pageNumber > maxPurgePages)
             throw pagingError(tableId, u"more than %1 pages of rows"_s.arg(maxPurgePages));
-        QStringList queries{appwrite::Query::equal(u"ownerId"_s, ownerId), appwrite::Query::limit(purgePageSize)};
+        QStringList queries {appwrite::Query::equal(u"ownerId"_s, ownerId),
+                             appwrite::Query::limit(purgePageSize)};
         if (cursor)
             queries.append(appwrite::Query::cursorAfter(*cursor));
         const appwrite::RowList page = co_await _tablesDB.listRows(

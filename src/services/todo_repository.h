@@ -36,8 +36,8 @@ class AppwriteClientService;
 struct WorkspaceSnapshot
 {
     QList<TodoFolder> folders;
-    QList<TodoList> lists;      // custom lists only
-    QList<TodoTask> tasks;      // newest createdAt first
+    QList<TodoList> lists; // custom lists only
+    QList<TodoTask> tasks; // newest createdAt first
     QMap<QString, QString> prefs; // preference key to value text
 };
 
@@ -111,8 +111,8 @@ public:
                                                                 const appwrite::RealtimeEvent &message,
                                                                 const Clock &clock = systemClock());
     // By the payload's "$tableId", else by the first event or channel name naming a table.
-    static std::optional<RealtimeTable> _resolveTable(const std::optional<QString> &tableId, const QStringList &events,
-                                                      const QStringList &channels);
+    static std::optional<RealtimeTable> _resolveTable(const std::optional<QString> &tableId,
+                                                      const QStringList &events, const QStringList &channels);
 
     static const QStringList &workspaceChannels();
 
@@ -132,7 +132,8 @@ private:
     QCoro::Task<> deleteRecord(QString tableId, QString rowId);
     QCoro::Task<QList<appwrite::Row>> listAllRows(QString tableId, QString ownerId);
     QCoro::Task<> purgeTable(QString tableId, QString ownerId);
-    void handleRealtimeMessage(const QString &userId, const EventHandler &onEvent, const appwrite::RealtimeEvent &message);
+    void handleRealtimeMessage(const QString &userId, const EventHandler &onEvent,
+                               const appwrite::RealtimeEvent &message);
 
     static QByteArray _encodeCheckedPayload(const rapidjson::Value &payload);
     static QStringList _ownerPermissions(const QString &ownerId);

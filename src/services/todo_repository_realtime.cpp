@@ -1,9 +1,8 @@
 // The realtime side of the repository: the subscription on the four row channels and the checks
 // that turn a message into a RealtimeRowEvent.
-#include "services/todo_repository.h"
-
 #include "core/async.h"
 #include "models/payload_codec.h"
+#include "services/todo_repository.h"
 
 #include <QLoggingCategory>
 
@@ -15,7 +14,7 @@ Q_LOGGING_CATEGORY(velkinRealtimeRows, "velkin.realtime.rows")
 
 const QStringList &TodoRepository::workspaceChannels()
 {
-    static const QStringList channels{
+    static const QStringList channels {
         u"tablesdb.todo_db.tables.groups.rows"_s,
         u"tablesdb.todo_db.tables.lists.rows"_s,
         u"tablesdb.todo_db.tables.tasks.rows"_s,
@@ -25,7 +24,8 @@ const QStringList &TodoRepository::workspaceChannels()
 }
 
 std::optional<RealtimeTable> TodoRepository::_resolveTable(const std::optional<QString> &tableId,
-                                                           const QStringList &events, const QStringList &channels)
+                                                           const QStringList &events,
+                                                           const QStringList &channels)
 {
     if (tableId) {
         if (*tableId == foldersTable)
@@ -62,7 +62,8 @@ std::optional<RealtimeRowEvent> TodoRepository::parseRealtimeMessage(const QStri
     const std::optional<QString> rowId = row.string(u"$id");
     if (!rowId || rowId->isEmpty())
         return std::nullopt;
-    const std::optional<RealtimeTable> table = _resolveTable(row.string(u"$tableId"), message.events, message.channels);
+    const std::optional<RealtimeTable> table =
+        _resolveTable(row.string(u"$tableId"), message.events, message.channels);
     if (!table)
         return std::nullopt;
     const bool isDelete = std::any_of(message.events.cbegin(), message.events.cend(),
@@ -97,15 +98,17 @@ std::optional<RealtimeRowEvent> TodoRepository::parseRealtimeMessage(const QStri
                 return std::nullopt;
             break;
         case RealtimeTable::tasks:
-            event.task = TodoTask::fromPayloadJson(*rowId, _decodePayloadStatic(row.find(u"payload"), tableId, *rowId),
-                                                   row.string(u"listId"), clock);
+            event.task =
+                TodoTask::fromPayloadJson(*rowId, _decodePayloadStatic(row.find(u"payload"), tableId, *rowId),
+                                          row.string(u"listId"), clock);
             break;
         case RealtimeTable::lists:
-            event.list = TodoList::fromPayloadJson(*rowId, _decodePayloadStatic(row.find(u"payload"), tableId, *rowId));
+            event.list = TodoList::fromPayloadJson(
+                *rowId, _decodePayloadStatic(row.find(u"payload"), tableId, *rowId));
             break;
         case RealtimeTable::folders:
-            event.folder =
-                TodoFolder::fromPayloadJson(*rowId, _decodePayloadStatic(row.find(u"payload"), tableId, *rowId));
+            event.folder = TodoFolder::fromPayloadJson(
+                *rowId, _decodePayloadStatic(row.find(u"payload"), tableId, *rowId));
             break;
         }
     } catch (const PayloadTypeError &e) {
@@ -114,7 +117,8 @@ std::optional<RealtimeRowEvent> TodoRepository::parseRealtimeMessage(const QStri
     return event;
 }
 
-void TodoRepository::subscribeToWorkspace(QString userId, EventHandler onEvent, std::function<void()> onResumed)
+void TodoRepository::subscribeToWorkspace(QString userId, EventHandler onEvent,
+                                          std::function<void()> onResumed)
 {
     velkin::startDetached(unsubscribe());
     // Closed on purpose (a new channel set or session) is no outage; lost is.
@@ -129,10 +133,11 @@ void TodoRepository::subscribeToWorkspace(QString userId, EventHandler onEvent, 
                                              onResumed();
                                      });
     try {
-        _subscription = _realtime.subscribe(workspaceChannels(),
-                                            [this, userId, onEvent = std::move(onEvent)](const appwrite::RealtimeEvent &message) {
-                                                handleRealtimeMessage(userId, onEvent, message);
-                                            });
+        _subscription = _realtime.subscribe(
+            workspaceChannels(),
+            [this, userId, onEvent = std::move(onEvent)](const appwrite::RealtimeEvent &message) {
+                handleRealtimeMessage(userId, onEvent, message);
+            });
     } catch (const std::exception &e) {
         qCInfo(velkinRealtimeRows) << "realtime subscription failed:" << e.what();
         _subscription.reset();
@@ -167,8 +172,7 @@ QCoro::Task<> TodoRepository::unsubscribe()
         co_return;
     try {
         co_await subscription->close();
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 QCoro::Task<> TodoRepository::disconnectRealtime()
@@ -176,6 +180,5 @@ QCoro::Task<> TodoRepository::disconnectRealtime()
     co_await unsubscribe();
     try {
         co_await _realtime.disconnectAll();
-    } catch (...) {
-    }
+    } catch (...) { }
 }

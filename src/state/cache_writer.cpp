@@ -16,8 +16,7 @@ CacheWriter::CacheWriter(std::shared_ptr<LocalCacheStore> store, TimerSource &ti
                          BeforeWrite beforeWrite, QObject *parent)
     : QObject(parent), m_store(std::move(store)), m_timers(timers), m_document(std::move(document)),
       m_beforeWrite(std::move(beforeWrite))
-{
-}
+{ }
 
 void CacheWriter::write(bool debounce)
 {

@@ -17,9 +17,10 @@ ControllerServices ControllerServices::appDefaults()
     services.cacheStore = createPlatformLocalCacheStore();
     services.repository = std::make_shared<TodoRepository>(backend);
     services.authService = std::make_shared<AuthService>(backend);
-    services.backupStore = std::make_shared<BackupStore>(
-        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("backups")),
-        systemClock());
+    services.backupStore =
+        std::make_shared<BackupStore>(QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                                          .filePath(QStringLiteral("backups")),
+                                      systemClock());
     services.ping = [] { return AppwriteClientService::instance().ping(); };
     return services;
 }

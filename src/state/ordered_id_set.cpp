@@ -11,7 +11,7 @@ bool OrderedIdSet::insert(const QString &id)
     if (_index.contains(id))
         return false;
     _index.insert(id, _slots.size());
-    _slots.append(Slot{id, true});
+    _slots.append(Slot {id, true});
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+
 #include <initializer_list>
 
 class OrderedIdSet
@@ -37,5 +38,5 @@ private:
 
     // A removed id leaves a dead slot, dropped once dead slots outnumber live ones.
     QList<Slot> _slots;
-    QHash<QString, qsizetype> _index;  // id -> slot position
+    QHash<QString, qsizetype> _index; // id -> slot position
 };

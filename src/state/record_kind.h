@@ -8,7 +8,8 @@
 
 enum class RecordKind { folder, list, task };
 
-inline constexpr std::array<RecordKind, 3> kRecordKinds {RecordKind::folder, RecordKind::list, RecordKind::task};
+inline constexpr std::array<RecordKind, 3> kRecordKinds {RecordKind::folder, RecordKind::list,
+                                                         RecordKind::task};
 
 // The backend table of the kind, which is also the prefix of its self-write keys ("tasks:t1").
 inline QString recordTableName(RecordKind kind)

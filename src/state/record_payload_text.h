@@ -6,8 +6,7 @@
 
 #include <QByteArray>
 
-template<typename Record>
-QByteArray recordPayloadText(const Record &record)
+template<typename Record> QByteArray recordPayloadText(const Record &record)
 {
     rapidjson::Document document;
     return Json::toCompactText(record.toPayloadJson(document.GetAllocator()));

@@ -23,8 +23,7 @@ constexpr qint64 kShortestCheckDelayMicros = DateTime::kMicrosPerSecond;
 ReminderScheduler::ReminderScheduler(Clock &clock, TimerSource &timers, ReminderNotificationBackend *injected,
                                      std::function<void()> checkDue, QObject *parent)
     : QObject(parent), m_clock(clock), m_timers(timers), m_checkDue(std::move(checkDue)), m_backend(injected)
-{
-}
+{ }
 
 ReminderScheduler::~ReminderScheduler() = default;
 
@@ -106,9 +105,9 @@ void ReminderScheduler::syncChanged(const Workspace &workspace)
             continue;
         }
         const auto listName = listNames.constFind(task.listId());
-        const Told current {task.reminderAt(), task.isCompleted(), task.title(),
-                            listName == listNames.constEnd() ? WorkspaceViews::listNameForTask(workspace, task)
-                                                             : *listName};
+        const Told current {
+            task.reminderAt(), task.isCompleted(), task.title(),
+            listName == listNames.constEnd() ? WorkspaceViews::listNameForTask(workspace, task) : *listName};
         if (*told == current)
             continue;
         if (told->reminderAt != current.reminderAt || told->completed != current.completed) {
@@ -191,7 +190,8 @@ void ReminderScheduler::armNextCheck(const Workspace &workspace)
     // Nothing ahead: the next command or workspace change that sets a reminder re-arms the check.
     if (!next)
         return;
-    const qint64 delayMicros = std::clamp(now.microsTo(*next), kShortestCheckDelayMicros, kLongestCheckDelayMicros);
+    const qint64 delayMicros =
+        std::clamp(now.microsTo(*next), kShortestCheckDelayMicros, kLongestCheckDelayMicros);
     // Rounded up: a check that ran before the minute would find nothing due.
     const auto delay =
         std::chrono::milliseconds((delayMicros + DateTime::kMicrosPerMilli - 1) / DateTime::kMicrosPerMilli);

@@ -26,8 +26,7 @@ bool SyncBatch::isEmpty() const
 
 namespace {
 
-template<typename Sets>
-auto &pick(Sets &sets, RecordKind kind, auto folder, auto list, auto task)
+template<typename Sets> auto &pick(Sets &sets, RecordKind kind, auto folder, auto list, auto task)
 {
     switch (kind) {
     case RecordKind::folder:
@@ -49,7 +48,8 @@ const OrderedIdSet &SyncBatch::dirtyIds(RecordKind kind) const
 
 const OrderedIdSet &SyncBatch::deletedIds(RecordKind kind) const
 {
-    return pick(*this, kind, &SyncBatch::deletedFolderIds, &SyncBatch::deletedListIds, &SyncBatch::deletedTaskIds);
+    return pick(*this, kind, &SyncBatch::deletedFolderIds, &SyncBatch::deletedListIds,
+                &SyncBatch::deletedTaskIds);
 }
 
 const OrderedIdSet &SyncBatch::createdLocallyIds(RecordKind kind) const
@@ -184,7 +184,7 @@ qsizetype PendingSyncQueue::pendingCount() const
 
 SyncBatch PendingSyncQueue::takeBatch()
 {
-    SyncBatch batch{
+    SyncBatch batch {
         .dirtyFolderIds = std::exchange(_dirtyFolderIds, {}),
         .deletedFolderIds = std::exchange(_deletedFolderIds, {}),
         .createdLocallyFolderIds = std::exchange(_createdLocallyFolderIds, {}),

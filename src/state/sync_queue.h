@@ -7,6 +7,7 @@
 #include "state/record_kind.h"
 
 #include <QStringList>
+
 #include <rapidjson/document.h>
 
 // A snapshot of the queue taken for one flush; every set is an independent copy.
@@ -47,7 +48,10 @@ struct FailedSyncParts
     Kind tasks;
     QStringList failedPrefKeys;
 
-    Kind &of(RecordKind kind) { return kind == RecordKind::folder ? folders : kind == RecordKind::list ? lists : tasks; }
+    Kind &of(RecordKind kind)
+    {
+        return kind == RecordKind::folder ? folders : kind == RecordKind::list ? lists : tasks;
+    }
 };
 
 class PendingSyncQueue
@@ -123,8 +127,10 @@ private:
     KindSets setsOf(RecordKind kind);
 
     static void markDirty(OrderedIdSet &dirty, const OrderedIdSet &deleted, const QString &id);
-    static void markCreated(OrderedIdSet &dirty, OrderedIdSet &deleted, OrderedIdSet &created, const QString &id);
-    static void markDeleted(OrderedIdSet &dirty, OrderedIdSet &deleted, OrderedIdSet &created, const QString &id);
+    static void markCreated(OrderedIdSet &dirty, OrderedIdSet &deleted, OrderedIdSet &created,
+                            const QString &id);
+    static void markDeleted(OrderedIdSet &dirty, OrderedIdSet &deleted, OrderedIdSet &created,
+                            const QString &id);
     static void restoreKind(OrderedIdSet &dirty, OrderedIdSet &deleted, OrderedIdSet &created,
                             const FailedSyncParts::Kind &failed);
     static OrderedIdSet _readStringSet(const rapidjson::Value &map, const char *key);

@@ -9,11 +9,10 @@ using namespace Qt::StringLiterals;
 
 TodoController::TodoController(ControllerServices services, QObject *parent)
     : QObject(parent), _clock(services.clock), _timers(services.timers),
-      _idRandom(QRandomGenerator::system()),
-      _repository(std::move(services.repository)),
+      _idRandom(QRandomGenerator::system()), _repository(std::move(services.repository)),
       _authService(std::move(services.authService)), _ping(std::move(services.ping)),
-      _backupStore(std::move(services.backupStore)),
-      _hasRepository(_repository != nullptr), _selectedListId(SmartListIds::myDay)
+      _backupStore(std::move(services.backupStore)), _hasRepository(_repository != nullptr),
+      _selectedListId(SmartListIds::myDay)
 {
     Q_ASSERT(_clock && _timers);
     _cacheWriter = std::make_unique<CacheWriter>(
@@ -36,17 +35,30 @@ TodoController::NotifiedState TodoController::_notifiedStateNow() const
     state.workspace = _workspace;
     state.isDarkMode = _isDarkMode;
     state.day = _lastKnownDay;
-    state.selection = {_selectedListId,       _selectedTaskId,          _searchQuery,          _showCompleted,
-                       _sortOption,           activeListId(),           reminderAlertTaskId(), _reminderAlertToken,
-                       _showListRequestToken, _pendingOpenRequestToken, _quickAddRequestToken};
-    state.session = {hasCurrentUser(),        _isDemoMode,     _isAuthLoading,
-                     _isSigningInWithBrowser, _isRestoringCache, authErrorMessageText(),
-                     _isDeletingAccount,      accountDeletionErrorText(), canUseBackups(),
-                     profileName(),           profileEmail(),  profileInitials()};
-    state.syncStatus = {_isSyncing,         _isOffline,          _requiresReauth,          _isReconnecting,
-                        _isPinging,         _lastPingSucceeded,  pingMessageText(),        syncStatusMessageText(),
-                        cacheProblemMessage(), _syncQueue.pendingCount(), _backupMessage, _serverRemovalNoticeToken,
-                        serverRemovalNoticeText(), canShowReminderNotifications()};
+    state.selection = {_selectedListId,          _selectedTaskId,      _searchQuery,
+                       _showCompleted,           _sortOption,          activeListId(),
+                       reminderAlertTaskId(),    _reminderAlertToken,  _showListRequestToken,
+                       _pendingOpenRequestToken, _quickAddRequestToken};
+    state.session = {hasCurrentUser(),   _isDemoMode,
+                     _isAuthLoading,     _isSigningInWithBrowser,
+                     _isRestoringCache,  authErrorMessageText(),
+                     _isDeletingAccount, accountDeletionErrorText(),
+                     canUseBackups(),    profileName(),
+                     profileEmail(),     profileInitials()};
+    state.syncStatus = {_isSyncing,
+                        _isOffline,
+                        _requiresReauth,
+                        _isReconnecting,
+                        _isPinging,
+                        _lastPingSucceeded,
+                        pingMessageText(),
+                        syncStatusMessageText(),
+                        cacheProblemMessage(),
+                        _syncQueue.pendingCount(),
+                        _backupMessage,
+                        _serverRemovalNoticeToken,
+                        serverRemovalNoticeText(),
+                        canShowReminderNotifications()};
     return state;
 }
 

@@ -132,7 +132,10 @@ public:
     const std::optional<TodoTask> &reminderAlertTask() const { return _reminderAlertTask; }
     int reminderAlertToken() const { return _reminderAlertToken; }
     QString reminderAlertTaskId() const { return _reminderAlertTask ? _reminderAlertTask->id() : QString(); }
-    QString reminderAlertTaskTitle() const { return _reminderAlertTask ? _reminderAlertTask->title() : QString(); }
+    QString reminderAlertTaskTitle() const
+    {
+        return _reminderAlertTask ? _reminderAlertTask->title() : QString();
+    }
     int showListRequestToken() const { return _showListRequestToken; }
     int pendingOpenRequestToken() const { return _pendingOpenRequestToken; }
     int quickAddRequestToken() const { return _quickAddRequestToken; }
@@ -582,12 +585,13 @@ private:
         Workspace workspace; // shares the collections, so comparing them is cheap
         bool isDarkMode = false;
         DateTime day;
-        std::tuple<QString, std::optional<QString>, QString, bool, TaskSortOption, QString, QString, int, int, int,
-                   int>
+        std::tuple<QString, std::optional<QString>, QString, bool, TaskSortOption, QString, QString, int, int,
+                   int, int>
             selection;
-        std::tuple<bool, bool, bool, bool, bool, QString, bool, QString, bool, QString, QString, QString> session;
-        std::tuple<bool, bool, bool, bool, bool, bool, QString, QString, QString, qsizetype, QString, int, QString,
-                   bool>
+        std::tuple<bool, bool, bool, bool, bool, QString, bool, QString, bool, QString, QString, QString>
+            session;
+        std::tuple<bool, bool, bool, bool, bool, bool, QString, QString, QString, qsizetype, QString, int,
+                   QString, bool>
             syncStatus;
     };
     NotifiedState _notifiedStateNow() const;

@@ -67,8 +67,8 @@ QCoro::Task<> TodoController::signInWithGoogle()
             _isSigningInWithBrowser = false;
         if (!self)
             co_return;
-        const bool sameUserWithPending =
-            _currentUser && _currentUser->id() == user.id() && (_syncQueue.hasPendingChanges() || _isFlushing);
+        const bool sameUserWithPending = _currentUser && _currentUser->id() == user.id()
+            && (_syncQueue.hasPendingChanges() || _isFlushing);
         // A flush or session check still waiting belongs to the old session; the same user's
         // unwritten records stay queued and go out again with the new one.
         _beginNewSession(sameUserWithPending);
@@ -187,7 +187,8 @@ QCoro::Task<bool> TodoController::deleteAccountAndPurgeData(QString confirmation
         co_return false;
     }
     if (_isOffline) {
-        _accountDeletionError = u"You are offline. Connect to the internet to delete your account and cloud data."_s;
+        _accountDeletionError =
+            u"You are offline. Connect to the internet to delete your account and cloud data."_s;
         notifyListeners();
         co_return false;
     }
@@ -301,7 +302,8 @@ QCoro::Task<> TodoController::pingBackend()
         if (!self)
             co_return;
         _lastPingSucceeded = true;
-        _pingMessage = text.trimmed().isEmpty() ? u"Connected to Velkin (pong)!"_s : u"Connected to Velkin: "_s + text;
+        _pingMessage =
+            text.trimmed().isEmpty() ? u"Connected to Velkin (pong)!"_s : u"Connected to Velkin: "_s + text;
     } catch (...) {
         if (!self)
             co_return;

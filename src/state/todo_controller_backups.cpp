@@ -50,7 +50,8 @@ int TodoController::_missingTaskCount(const QStringList &taskIds) const
     QSet<QString> here;
     for (const TodoTask &task : _workspace.tasks())
         here.insert(task.id());
-    return int(std::count_if(taskIds.cbegin(), taskIds.cend(), [&](const QString &id) { return !here.contains(id); }));
+    return int(std::count_if(taskIds.cbegin(), taskIds.cend(),
+                             [&](const QString &id) { return !here.contains(id); }));
 }
 
 QVariantList TodoController::backupsForView() const
@@ -60,9 +61,10 @@ QVariantList TodoController::backupsForView() const
         out.append(QVariantMap {
             {u"fileName"_s, backup.fileName},
             {u"title"_s, backup.takenAt.toLocalQDateTime().toString(u"ddd d MMM yyyy, HH:mm"_s)},
-            {u"detail"_s, plural(backup.taskCount, u"task"_s, u"tasks"_s) + u" · "_s
-                              + plural(backup.listCount, u"list"_s, u"lists"_s) + u" · "_s
-                              + backupReasonText(backup.reason)},
+            {u"detail"_s,
+             plural(backup.taskCount, u"task"_s, u"tasks"_s) + u" · "_s
+                 + plural(backup.listCount, u"list"_s, u"lists"_s) + u" · "_s
+                 + backupReasonText(backup.reason)},
         });
     }
     return out;
@@ -133,8 +135,8 @@ void TodoController::_backupBeforeRemoval(BackupReason reason, int removedRecord
     if (!store)
         return;
     QPointer<TodoController> self(this);
-    velkin::startDetached([](std::shared_ptr<BackupStore> store, CachedWorkspaceState state, BackupReason reason,
-                             QPointer<TodoController> self) -> QCoro::Task<> {
+    velkin::startDetached([](std::shared_ptr<BackupStore> store, CachedWorkspaceState state,
+                             BackupReason reason, QPointer<TodoController> self) -> QCoro::Task<> {
         co_await store->save(std::move(state), reason);
         if (self && self->_currentUser)
             co_await self->refreshBackups();
@@ -161,10 +163,12 @@ void TodoController::_backupBeforeRemoval(BackupReason reason, const WorkspaceSn
         }
         return count;
     };
-    const int tasks = removed(_workspace.tasks(), snapshot.tasks, u"tasks"_s, [this](const QString &id) { return _syncQueue.isTaskDirty(id); });
-    const int lists = removed(_workspace.lists(), snapshot.lists, u"lists"_s, [this](const QString &id) { return _syncQueue.isListDirty(id); });
-    const int folders =
-        removed(_workspace.folders(), snapshot.folders, u"folders"_s, [this](const QString &id) { return _syncQueue.isFolderDirty(id); });
+    const int tasks = removed(_workspace.tasks(), snapshot.tasks, u"tasks"_s,
+                              [this](const QString &id) { return _syncQueue.isTaskDirty(id); });
+    const int lists = removed(_workspace.lists(), snapshot.lists, u"lists"_s,
+                              [this](const QString &id) { return _syncQueue.isListDirty(id); });
+    const int folders = removed(_workspace.folders(), snapshot.folders, u"folders"_s,
+                                [this](const QString &id) { return _syncQueue.isFolderDirty(id); });
     _backupBeforeRemoval(reason, tasks + lists + folders, tasks);
 }
 
@@ -383,11 +387,13 @@ bool TodoController::exportWorkspaceJson(const QString &path)
 {
     const CachedWorkspaceState document = _exportDocument();
     const bool ok = !path.isEmpty()
-        && LocalCacheFile::write(path, document.toEncodedJsonPieces()) != LocalCacheFile::WriteOutcome::failed;
-    _backupMessage = ok ? u"Exported %1 and %2 to %3."_s.arg(plural(int(document.tasks().size()), u"task"_s, u"tasks"_s),
-                                                           plural(int(document.customLists().size()), u"list"_s, u"lists"_s),
-                                                           QFileInfo(path).fileName())
-                        : u"Could not write %1."_s.arg(QFileInfo(path).fileName());
+        && LocalCacheFile::write(path, document.toEncodedJsonPieces())
+            != LocalCacheFile::WriteOutcome::failed;
+    _backupMessage = ok
+        ? u"Exported %1 and %2 to %3."_s.arg(
+            plural(int(document.tasks().size()), u"task"_s, u"tasks"_s),
+            plural(int(document.customLists().size()), u"list"_s, u"lists"_s), QFileInfo(path).fileName())
+        : u"Could not write %1."_s.arg(QFileInfo(path).fileName());
     notifyListeners();
     return ok;
 }
@@ -400,8 +406,7 @@ bool TodoController::importWorkspaceJson(const QString &path)
     if (content) {
         try {
             document = CachedWorkspaceState::fromEncodedJson(std::move(*content), *_clock);
-        } catch (const std::exception &) {
-        }
+        } catch (const std::exception &) { }
         if (!document)
             error = u"%1 is not a Velkin export."_s.arg(QFileInfo(path).fileName());
     }
@@ -423,9 +428,10 @@ bool TodoController::exportICalendar(const QString &path)
     for (const TodoTask &task : _workspace.tasks())
         todos.append(ICalendar::todoFromTask(task, listNameForTask(task)));
     const QByteArray text = ICalendar::write(todos, _now());
-    const bool ok = !path.isEmpty() && LocalCacheFile::write(path, text) != LocalCacheFile::WriteOutcome::failed;
+    const bool ok =
+        !path.isEmpty() && LocalCacheFile::write(path, text) != LocalCacheFile::WriteOutcome::failed;
     _backupMessage = ok ? u"Exported %1 to %2."_s.arg(plural(int(todos.size()), u"task"_s, u"tasks"_s),
-                                                     QFileInfo(path).fileName())
+                                                      QFileInfo(path).fileName())
                         : u"Could not write %1."_s.arg(QFileInfo(path).fileName());
     notifyListeners();
     return ok;

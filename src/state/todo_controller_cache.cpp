@@ -8,15 +8,15 @@
 
 #include <QPointer>
 
-#include <rapidjson/document.h>
-
 #include <algorithm>
+#include <rapidjson/document.h>
 
 using namespace Qt::StringLiterals;
 
 CachedWorkspaceState::Prefs TodoController::_currentPrefsMap() const
 {
-    return {{kDarkModePrefKey, _isDarkMode ? u"true"_s : u"false"_s}, {kSmartThemesPrefKey, _workspace.smartThemesJson()}};
+    return {{kDarkModePrefKey, _isDarkMode ? u"true"_s : u"false"_s},
+            {kSmartThemesPrefKey, _workspace.smartThemesJson()}};
 }
 
 std::optional<CachedWorkspaceState> TodoController::_buildCachedState() const

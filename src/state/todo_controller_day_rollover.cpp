@@ -44,7 +44,8 @@ void TodoController::_scheduleMidnightRollover()
     const DateTime nextMidnight = DateTime::fromLocal(now.localDate().addDays(1));
     const qint64 delayMicros = now.microsTo(nextMidnight) + DateTime::kMicrosPerSecond;
     // Rounded up: firing early could land before midnight and find the old day.
-    auto delay = std::chrono::milliseconds((delayMicros + DateTime::kMicrosPerMilli - 1) / DateTime::kMicrosPerMilli);
+    auto delay =
+        std::chrono::milliseconds((delayMicros + DateTime::kMicrosPerMilli - 1) / DateTime::kMicrosPerMilli);
     // The last wait before midnight is taken whole, so no look lands between midnight and the
     // second after it.
     if (delay > 2 * kLongestRolloverWait)

@@ -47,7 +47,8 @@ void TodoController::renameList(const QString &listId, const QString &title)
 {
     const QString trimmed = title.trimmed();
     const qsizetype index = _workspace.listIndex(listId);
-    if (trimmed.isEmpty() || index < 0 || _workspace.lists()[index].isSmart() || _workspace.lists()[index].title() == trimmed)
+    if (trimmed.isEmpty() || index < 0 || _workspace.lists()[index].isSmart()
+        || _workspace.lists()[index].title() == trimmed)
         return;
     QList<TodoList> lists = _workspace.lists();
     lists[index] = lists[index].copyWith({.title = trimmed});

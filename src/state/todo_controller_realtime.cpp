@@ -46,8 +46,8 @@ QByteArray eventContent(const RealtimeRowEvent &event)
 // A deletion removes the record; another change replaces it, or adds it (at the end, or at the
 // front when prepend). False when a change carries no record.
 template<typename Record>
-bool applyRemoteChange(QList<Record> &records, qsizetype index, bool isDelete, const std::optional<Record> &record,
-                       bool prepend = false)
+bool applyRemoteChange(QList<Record> &records, qsizetype index, bool isDelete,
+                       const std::optional<Record> &record, bool prepend = false)
 {
     if (isDelete) {
         if (index >= 0)
@@ -82,7 +82,8 @@ bool TodoController::_applyRemoteRecord(RecordKind kind, const QString &id, bool
     case RecordKind::list: {
         QList<TodoList> lists = _workspace.lists();
         // The smart lists are this device's own; only their themes sync.
-        if (!applyRemoteChange(lists, isDelete && i >= 0 && lists[i].isSmart() ? -1 : i, isDelete, event.list))
+        if (!applyRemoteChange(lists, isDelete && i >= 0 && lists[i].isSmart() ? -1 : i, isDelete,
+                               event.list))
             return false;
         if (isDelete && _selectedListId == id)
             _selectedListId = SmartListIds::myDay;

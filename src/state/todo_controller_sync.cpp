@@ -144,8 +144,7 @@ bool TodoController::_isRecordRefusal(const std::exception_ptr &error)
         std::rethrow_exception(error);
     } catch (const RepositoryArgumentError &) {
         return true;
-    } catch (...) {
-    }
+    } catch (...) { }
     const auto e = backendError(error);
     if (!e || !e->code())
         return false;
@@ -292,8 +291,8 @@ QCoro::Task<> TodoController::flushPendingChanges()
     std::exception_ptr lastFailure;
     bool anyRetryableFailure = false; // a failure other than a refused record
     std::exception_ptr unexpected;
-    const auto noteWriteFailure = [&](FailedSyncParts::Kind &kind, const OrderedIdSet &created, const QString &id,
-                                      std::exception_ptr error) {
+    const auto noteWriteFailure = [&](FailedSyncParts::Kind &kind, const OrderedIdSet &created,
+                                      const QString &id, std::exception_ptr error) {
         anyRetryableFailure |= !_isRecordRefusal(error);
         lastFailure = error;
         kind.failedWrites << id;
@@ -424,8 +423,10 @@ QCoro::Task<> TodoController::flushPendingChanges()
         std::rethrow_exception(unexpected);
 }
 
-std::optional<TodoController::RecordWrite> TodoController::_recordWrite(TodoRepository &repo, const QString &userId,
-                                                                      RecordKind kind, const QString &id) const
+std::optional<TodoController::RecordWrite> TodoController::_recordWrite(TodoRepository &repo,
+                                                                        const QString &userId,
+                                                                        RecordKind kind,
+                                                                        const QString &id) const
 {
     const qsizetype i = _workspace.indexOf(kind, id);
     if (i < 0)
@@ -433,19 +434,22 @@ std::optional<TodoController::RecordWrite> TodoController::_recordWrite(TodoRepo
     switch (kind) {
     case RecordKind::folder: {
         const TodoFolder &folder = _workspace.folders()[i];
-        return RecordWrite {recordPayloadText(folder), [&repo, userId, folder] { return repo.upsertFolder(userId, folder); }};
+        return RecordWrite {recordPayloadText(folder),
+                            [&repo, userId, folder] { return repo.upsertFolder(userId, folder); }};
     }
     case RecordKind::list: {
         const TodoList &list = _workspace.lists()[i];
         if (list.isSmart())
             return std::nullopt;
-        return RecordWrite {recordPayloadText(list), [&repo, userId, list] { return repo.upsertList(userId, list); }};
+        return RecordWrite {recordPayloadText(list),
+                            [&repo, userId, list] { return repo.upsertList(userId, list); }};
     }
     case RecordKind::task:
         break;
     }
     const TodoTask &task = _workspace.tasks()[i];
-    return RecordWrite {recordPayloadText(task), [&repo, userId, task] { return repo.upsertTask(userId, task); }};
+    return RecordWrite {recordPayloadText(task),
+                        [&repo, userId, task] { return repo.upsertTask(userId, task); }};
 }
 
 FailedSyncParts TodoController::_inFlightParts() const
@@ -460,8 +464,8 @@ FailedSyncParts TodoController::_inFlightParts() const
             continue;
         }
         const RecordKind recordKind = table == u"folders" ? RecordKind::folder
-            : table == u"lists"                          ? RecordKind::list
-                                                         : RecordKind::task;
+            : table == u"lists"                           ? RecordKind::list
+                                                          : RecordKind::task;
         FailedSyncParts::Kind &kind = parts.of(recordKind);
         (_inFlightDeletes.contains(key) ? kind.failedDeletes : kind.failedWrites) << id;
     }
@@ -535,14 +539,15 @@ void TodoController::_mergeRemoteSnapshot(const WorkspaceSnapshot &snapshot)
         return _syncQueue.isPrefDirty(key) || _inFlightRecords.contains(u"userPrefs:"_s + key);
     };
 
-    const auto [dirtyFolders, deletedFolders] =
-        pendingIds(u"folders"_s, _syncQueue.dirtyFolderIds(), _syncQueue.deletedFolderIds(), RecordKind::folder);
+    const auto [dirtyFolders, deletedFolders] = pendingIds(u"folders"_s, _syncQueue.dirtyFolderIds(),
+                                                           _syncQueue.deletedFolderIds(), RecordKind::folder);
     const auto [dirtyLists, deletedLists] =
         pendingIds(u"lists"_s, _syncQueue.dirtyListIds(), _syncQueue.deletedListIds(), RecordKind::list);
     const auto [dirtyTasks, deletedTasks] =
         pendingIds(u"tasks"_s, _syncQueue.dirtyTaskIds(), _syncQueue.deletedTaskIds(), RecordKind::task);
 
-    _workspace.setFolders(mergeRemoteRecords(snapshot.folders, _workspace.folders(), dirtyFolders, deletedFolders));
+    _workspace.setFolders(
+        mergeRemoteRecords(snapshot.folders, _workspace.folders(), dirtyFolders, deletedFolders));
 
     QList<TodoList> smartLists;
     QList<TodoList> localCustomLists;
@@ -552,19 +557,20 @@ void TodoController::_mergeRemoteSnapshot(const WorkspaceSnapshot &snapshot)
         smartLists = defaultSmartLists();
         Workspace::applySmartThemes(smartLists, snapshot.prefs.value(kSmartThemesPrefKey));
     }
-    _workspace.setLists(smartLists + mergeRemoteRecords(snapshot.lists, localCustomLists, dirtyLists, deletedLists));
+    _workspace.setLists(smartLists
+                        + mergeRemoteRecords(snapshot.lists, localCustomLists, dirtyLists, deletedLists));
     if (_workspace.listIndex(_selectedListId) < 0)
         _selectedListId = SmartListIds::myDay;
 
-    _workspace.setTasksNewestFirst(mergeRemoteRecords(snapshot.tasks, _workspace.tasks(), dirtyTasks, deletedTasks));
+    _workspace.setTasksNewestFirst(
+        mergeRemoteRecords(snapshot.tasks, _workspace.tasks(), dirtyTasks, deletedTasks));
     if (_selectedTaskId && _workspace.taskIndex(*_selectedTaskId) < 0)
         _selectedTaskId.reset();
 
     if (!isPrefPending(kDarkModePrefKey) && snapshot.prefs.contains(kDarkModePrefKey))
         _isDarkMode = snapshot.prefs.value(kDarkModePrefKey) == u"true";
 
-    if (_workspace.isBlank() && !_syncQueue.hasPendingChanges()
-        && !_lastSyncedAt) {
+    if (_workspace.isBlank() && !_syncQueue.hasPendingChanges() && !_lastSyncedAt) {
         const DateTime now = _now();
         TodoTask::Fields fields;
         fields.id = _generateId(u"t"_s);
@@ -680,7 +686,7 @@ QCoro::Task<bool> TodoController::_goOnline(QString userId, std::function<bool()
     }
     const bool online = reachable();
     co_await flushLocalCache();
-    co_return self && online;
+    co_return self &&online;
 }
 
 QCoro::Task<> TodoController::_onSessionRejected(std::function<bool()> sessionGone)

@@ -2,14 +2,12 @@
 
 #include "models/json.h"
 
-#include <rapidjson/document.h>
-
 #include <algorithm>
+#include <rapidjson/document.h>
 
 namespace {
 
-template<typename Record>
-qsizetype indexById(const QList<Record> &records, const QString &id)
+template<typename Record> qsizetype indexById(const QList<Record> &records, const QString &id)
 {
     for (qsizetype i = 0; i < records.size(); ++i) {
         if (records[i].id() == id)
@@ -20,7 +18,8 @@ qsizetype indexById(const QList<Record> &records, const QString &id)
 
 } // namespace
 
-Workspace::Workspace() : m_lists(defaultSmartLists()) {}
+Workspace::Workspace() : m_lists(defaultSmartLists())
+{ }
 
 void Workspace::sortNewestFirst(QList<TodoTask> &tasks)
 {
@@ -84,8 +83,8 @@ QString Workspace::smartThemesJson() const
     auto &allocator = doc.GetAllocator();
     for (const TodoList &list : m_lists) {
         if (list.isSmart())
-            doc.AddMember(Json::string(list.id(), allocator), Json::string(scenicThemeName(list.themeId()), allocator),
-                          allocator);
+            doc.AddMember(Json::string(list.id(), allocator),
+                          Json::string(scenicThemeName(list.themeId()), allocator), allocator);
     }
     return QString::fromUtf8(Json::toCompactText(doc));
 }

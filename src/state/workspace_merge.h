@@ -12,8 +12,8 @@
 #include <QString>
 
 template<typename Record>
-QList<Record> mergeRemoteRecords(const QList<Record> &remote, const QList<Record> &local, const OrderedIdSet &dirty,
-                                 const OrderedIdSet &deleted)
+QList<Record> mergeRemoteRecords(const QList<Record> &remote, const QList<Record> &local,
+                                 const OrderedIdSet &dirty, const OrderedIdSet &deleted)
 {
     QHash<QString, qsizetype> localIndex;
     localIndex.reserve(local.size());

@@ -31,8 +31,7 @@ double cam16detail::unadapt(double adapted)
 }
 
 ViewingConditions ViewingConditions::make(const Vec3 &whitePoint, double adaptingLuminance,
-                                          double backgroundLstar, double surround,
-                                          bool discountingIlluminant)
+                                          double backgroundLstar, double surround, bool discountingIlluminant)
 {
     ViewingConditions vc;
     vc.adaptingLuminance = adaptingLuminance;
@@ -43,8 +42,8 @@ ViewingConditions ViewingConditions::make(const Vec3 &whitePoint, double adaptin
     const Vec3 rgbW = multiply(cam16detail::kConeFromXyz, whitePoint);
     const double f = 0.8 + surround / 10.0;
     vc.c = f >= 0.9 ? lerp(0.59, 0.69, (f - 0.9) * 10.0) : lerp(0.525, 0.59, (f - 0.8) * 10.0);
-    double d = discountingIlluminant ? 1.0
-                                     : f * (1.0 - (1.0 / 3.6) * std::exp((-adaptingLuminance - 42.0) / 92.0));
+    double d =
+        discountingIlluminant ? 1.0 : f * (1.0 - (1.0 / 3.6) * std::exp((-adaptingLuminance - 42.0) / 92.0));
     d = std::clamp(d, 0.0, 1.0);
     vc.nc = f;
     for (int i = 0; i < 3; ++i)
@@ -60,7 +59,7 @@ ViewingConditions ViewingConditions::make(const Vec3 &whitePoint, double adaptin
     vc.nbb = 0.725 / std::pow(vc.backgroundYToWhiteY, 0.2);
     vc.ncb = vc.nbb;
 
-    Vec3 rgbA{};
+    Vec3 rgbA {};
     for (int i = 0; i < 3; ++i) {
         const double factor = std::pow(vc.fl * vc.rgbD[i] * rgbW[i] / 100.0, 0.42);
         rgbA[i] = 400.0 * factor / (factor + 27.13);
@@ -79,13 +78,13 @@ const ViewingConditions &ViewingConditions::standard()
 Cam16 Cam16::fromArgb(QRgb argb, const ViewingConditions &vc)
 {
     const Vec3 cone = multiply(cam16detail::kConeFromXyz, xyzFromArgb(argb));
-    Vec3 adapted{};
+    Vec3 adapted {};
     for (int i = 0; i < 3; ++i)
         adapted[i] = cam16detail::adapt(vc.fl * vc.rgbD[i] * cone[i] / 100.0);
     const double ra = adapted[0], ga = adapted[1], ba = adapted[2];
 
     const double a = (11.0 * ra - 12.0 * ga + ba) / 11.0; // redness-greenness
-    const double b = (ra + ga - 2.0 * ba) / 9.0;          // yellowness-blueness
+    const double b = (ra + ga - 2.0 * ba) / 9.0; // yellowness-blueness
     const double u = (20.0 * ra + 20.0 * ga + 21.0 * ba) / 20.0;
     const double p2 = (40.0 * ra + 20.0 * ga + ba) / 20.0;
 
@@ -121,7 +120,8 @@ Cam16 Cam16::fromJch(double j, double chroma, double hue, const ViewingCondition
 QRgb Cam16::toArgb(const ViewingConditions &vc) const
 {
     const double alpha = (chroma == 0.0 || j == 0.0) ? 0.0 : chroma / std::sqrt(j / 100.0);
-    const double t = std::pow(alpha / std::pow(1.64 - std::pow(0.29, vc.backgroundYToWhiteY), 0.73), 1.0 / 0.9);
+    const double t =
+        std::pow(alpha / std::pow(1.64 - std::pow(0.29, vc.backgroundYToWhiteY), 0.73), 1.0 / 0.9);
     const double hRad = hue * kPi / 180.0;
     const double eHue = 0.25 * (std::cos(hRad + 2.0) + 3.8);
     const double ac = vc.aw * std::pow(j / 100.0, 1.0 / vc.c / vc.z);
@@ -132,14 +132,14 @@ QRgb Cam16::toArgb(const ViewingConditions &vc) const
     const double gamma = 23.0 * (p2 + 0.305) * t / (23.0 * p1 + 11.0 * t * hCos + 108.0 * t * hSin);
     const double a = gamma * hCos;
     const double b = gamma * hSin;
-    const Vec3 adapted{(460.0 * p2 + 451.0 * a + 288.0 * b) / 1403.0,
-                       (460.0 * p2 - 891.0 * a - 261.0 * b) / 1403.0,
-                       (460.0 * p2 - 220.0 * a - 6300.0 * b) / 1403.0};
-    Vec3 cone{};
+    const Vec3 adapted {(460.0 * p2 + 451.0 * a + 288.0 * b) / 1403.0,
+                        (460.0 * p2 - 891.0 * a - 261.0 * b) / 1403.0,
+                        (460.0 * p2 - 220.0 * a - 6300.0 * b) / 1403.0};
+    Vec3 cone {};
     for (int i = 0; i < 3; ++i)
         cone[i] = cam16detail::unadapt(adapted[i]) * 100.0 / vc.fl / vc.rgbD[i];
     static const Mat3 xyzFromCone = inverse(cam16detail::kConeFromXyz);
-    static const Mat3 linearRgbFromXyz{{
+    static const Mat3 linearRgbFromXyz {{
         {3.2406, -1.5372, -0.4986},
         {-0.9689, 1.8758, 0.0415},
         {0.0557, -0.2040, 1.0570},

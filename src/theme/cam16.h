@@ -21,7 +21,7 @@ struct ViewingConditions
     double fl = 0.0;
     double flRoot = 0.0;
     double z = 0.0;
-    colormath::Vec3 rgbD{};
+    colormath::Vec3 rgbD {};
 
     // whitePoint in XYZ (Y = 100); surround 0 (dark) to 2 (average).
     static ViewingConditions make(const colormath::Vec3 &whitePoint, double adaptingLuminance,
@@ -47,7 +47,7 @@ struct Cam16
 
 namespace cam16detail {
 // The CAM16 cone space (M16) from XYZ.
-inline constexpr colormath::Mat3 kConeFromXyz{{
+inline constexpr colormath::Mat3 kConeFromXyz {{
     {0.401288, 0.650173, -0.051461},
     {-0.250268, 1.204414, 0.045854},
     {-0.002079, 0.048952, 0.953127},

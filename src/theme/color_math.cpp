@@ -7,7 +7,7 @@ namespace colormath {
 
 namespace {
 // sRGB (D65) to CIE XYZ.
-constexpr Mat3 kXyzFromLinearRgb{{
+constexpr Mat3 kXyzFromLinearRgb {{
     {0.41233895, 0.35762064, 0.18051042},
     {0.2126, 0.7152, 0.0722},
     {0.01932141, 0.11916382, 0.95034478},
@@ -95,7 +95,7 @@ double sanitizeDegrees(double degrees)
 
 Vec3 multiply(const Mat3 &m, const Vec3 &v)
 {
-    Vec3 out{};
+    Vec3 out {};
     for (int row = 0; row < 3; ++row)
         out[row] = m[row][0] * v[0] + m[row][1] * v[1] + m[row][2] * v[2];
     return out;
@@ -103,7 +103,7 @@ Vec3 multiply(const Mat3 &m, const Vec3 &v)
 
 Mat3 multiply(const Mat3 &a, const Mat3 &b)
 {
-    Mat3 out{};
+    Mat3 out {};
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col)
             out[row][col] = a[row][0] * b[0][col] + a[row][1] * b[1][col] + a[row][2] * b[2][col];
@@ -113,9 +113,9 @@ Mat3 multiply(const Mat3 &a, const Mat3 &b)
 Mat3 inverse(const Mat3 &m)
 {
     const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1])
-                       - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0])
-                       + m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-    Mat3 out{};
+        - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0])
+        + m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    Mat3 out {};
     out[0][0] = (m[1][1] * m[2][2] - m[1][2] * m[2][1]) / det;
     out[0][1] = (m[0][2] * m[2][1] - m[0][1] * m[2][2]) / det;
     out[0][2] = (m[0][1] * m[1][2] - m[0][2] * m[1][1]) / det;

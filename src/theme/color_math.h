@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QRgb>
+
 #include <array>
 
 namespace colormath {
@@ -12,9 +13,9 @@ using Mat3 = std::array<Vec3, 3>;
 
 inline constexpr double kPi = 3.14159265358979323846;
 // D65 reference white, Y normalised to 100.
-inline constexpr Vec3 kWhitePointD65{95.047, 100.0, 108.883};
+inline constexpr Vec3 kWhitePointD65 {95.047, 100.0, 108.883};
 // Relative luminance weights of linear sRGB.
-inline constexpr Vec3 kYFromLinearRgb{0.2126, 0.7152, 0.0722};
+inline constexpr Vec3 kYFromLinearRgb {0.2126, 0.7152, 0.0722};
 
 // 8-bit channel to linear 0..100.
 double linearized(int channel);

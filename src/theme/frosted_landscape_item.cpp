@@ -10,7 +10,7 @@
 
 namespace {
 
-template <typename Value, typename Signal>
+template<typename Value, typename Signal>
 void assign(FrostedLandscapeItem *item, Value &field, const Value &value, Signal changed)
 {
     if (field == value)

@@ -52,9 +52,8 @@ void blurPass(const QImage &from, QImage &to, const QList<float> &kernel, bool h
             const int y = horizontal ? l : i;
             // Premultiplied input gives premultiplied sums; rounding must not lift a colour over alpha.
             const int alpha = channel(0);
-            reinterpret_cast<QRgb *>(to.scanLine(y))[x] = qRgba(std::min(channel(1), alpha),
-                                                                std::min(channel(2), alpha),
-                                                                std::min(channel(3), alpha), alpha);
+            reinterpret_cast<QRgb *>(to.scanLine(y))[x] = qRgba(
+                std::min(channel(1), alpha), std::min(channel(2), alpha), std::min(channel(3), alpha), alpha);
         }
     }
 }

@@ -16,24 +16,25 @@ namespace {
 // viewing conditions; and back.
 struct SolverMatrices
 {
-    Mat3 scaledDiscountFromLinearRgb{};
-    Mat3 linearRgbFromScaledDiscount{};
+    Mat3 scaledDiscountFromLinearRgb {};
+    Mat3 linearRgbFromScaledDiscount {};
 };
 
 const SolverMatrices &solverMatrices()
 {
     static const SolverMatrices matrices = [] {
-        constexpr Mat3 xyzFromLinearRgb{{
+        constexpr Mat3 xyzFromLinearRgb {{
             {0.41233895, 0.35762064, 0.18051042},
             {0.2126, 0.7152, 0.0722},
             {0.01932141, 0.11916382, 0.95034478},
         }};
         const ViewingConditions &vc = ViewingConditions::standard();
-        Mat3 discount{};
+        Mat3 discount {};
         for (int i = 0; i < 3; ++i)
             discount[i][i] = vc.rgbD[i] * vc.fl / 100.0;
         SolverMatrices m;
-        m.scaledDiscountFromLinearRgb = multiply(discount, multiply(cam16detail::kConeFromXyz, xyzFromLinearRgb));
+        m.scaledDiscountFromLinearRgb =
+            multiply(discount, multiply(cam16detail::kConeFromXyz, xyzFromLinearRgb));
         m.linearRgbFromScaledDiscount = inverse(m.scaledDiscountFromLinearRgb);
         return m;
     }();
@@ -45,11 +46,11 @@ const SolverMatrices &solverMatrices()
 const std::array<double, 255> &criticalPlanes()
 {
     static const std::array<double, 255> planes = [] {
-        std::array<double, 255> p{};
+        std::array<double, 255> p {};
         for (int i = 0; i < 255; ++i) {
             const double normalized = (i + 0.5) / 255.0;
             p[i] = normalized <= 0.040449936 ? normalized / 12.92 * 100.0
-                                              : std::pow((normalized + 0.055) / 1.055, 2.4) * 100.0;
+                                             : std::pow((normalized + 0.055) / 1.055, 2.4) * 100.0;
         }
         return p;
     }();
@@ -79,7 +80,8 @@ bool inCyclicOrder(double a, double b, double c)
 
 Vec3 lerp(const Vec3 &from, double t, const Vec3 &to)
 {
-    return {from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t, from[2] + (to[2] - from[2]) * t};
+    return {from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t,
+            from[2] + (to[2] - from[2]) * t};
 }
 
 // The point of segment from-to whose coordinate on axis equals value.
@@ -98,10 +100,11 @@ std::vector<Vec3> sliceVertices(double y)
         const int second = (axis + 2) % 3;
         for (double a : {0.0, 100.0}) {
             for (double b : {0.0, 100.0}) {
-                Vec3 v{};
+                Vec3 v {};
                 v[first] = a;
                 v[second] = b;
-                v[axis] = (y - a * kYFromLinearRgb[first] - b * kYFromLinearRgb[second]) / kYFromLinearRgb[axis];
+                v[axis] =
+                    (y - a * kYFromLinearRgb[first] - b * kYFromLinearRgb[second]) / kYFromLinearRgb[axis];
                 if (v[axis] >= 0.0 && v[axis] <= 100.0)
                     vertices.push_back(v);
             }
@@ -185,9 +188,9 @@ std::optional<QRgb> solveByLightness(double hueRadians, double chroma, double y)
         const double gamma = 23.0 * (p2 + 0.305) * t / (23.0 * p1 + 11.0 * t * hCos + 108.0 * t * hSin);
         const double a = gamma * hCos;
         const double b = gamma * hSin;
-        const Vec3 scaled{cam16detail::unadapt((460.0 * p2 + 451.0 * a + 288.0 * b) / 1403.0),
-                          cam16detail::unadapt((460.0 * p2 - 891.0 * a - 261.0 * b) / 1403.0),
-                          cam16detail::unadapt((460.0 * p2 - 220.0 * a - 6300.0 * b) / 1403.0)};
+        const Vec3 scaled {cam16detail::unadapt((460.0 * p2 + 451.0 * a + 288.0 * b) / 1403.0),
+                           cam16detail::unadapt((460.0 * p2 - 891.0 * a - 261.0 * b) / 1403.0),
+                           cam16detail::unadapt((460.0 * p2 - 220.0 * a - 6300.0 * b) / 1403.0)};
         const Vec3 linear = multiply(solverMatrices().linearRgbFromScaledDiscount, scaled);
         if (linear[0] < 0.0 || linear[1] < 0.0 || linear[2] < 0.0)
             return std::nullopt;

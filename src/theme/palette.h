@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QRgb>
+
 #include <array>
 
 namespace palette {
@@ -13,9 +14,9 @@ inline constexpr QRgb danger = 0xFFD93848;
 
 // Sync and connection states in the sidebar and the settings drawer.
 namespace status {
-inline constexpr QRgb offline = 0xFFD97706;     // amber: offline, saved locally
-inline constexpr QRgb pendingDot = 0xFFF59E0B;  // amber dot: changes waiting to sync
-inline constexpr QRgb synced = 0xFF15803D;      // green: in sync with the backend
+inline constexpr QRgb offline = 0xFFD97706; // amber: offline, saved locally
+inline constexpr QRgb pendingDot = 0xFFF59E0B; // amber dot: changes waiting to sync
+inline constexpr QRgb synced = 0xFF15803D; // green: in sync with the backend
 } // namespace status
 
 inline constexpr QRgb white = 0xFFFFFFFF;
@@ -58,34 +59,34 @@ namespace scene {
 inline constexpr QRgb dimVeil = 0xFF0B1020;
 inline constexpr QRgb acacia = 0xFF5D4C38;
 
-inline constexpr std::array<QRgb, 4> savannaSky{0xFF3F5B97, 0xFF6B85BA, 0xFFCBD6E6, 0xFFE7DFD0};
+inline constexpr std::array<QRgb, 4> savannaSky {0xFF3F5B97, 0xFF6B85BA, 0xFFCBD6E6, 0xFFE7DFD0};
 inline constexpr QRgb savannaDistantHills = 0xFF7E8DA8;
-inline constexpr std::array<QRgb, 4> savannaPlain{0xFFE0C89B, 0xFFCFA86B, 0xFFA97B44, 0xFF7E572C};
+inline constexpr std::array<QRgb, 4> savannaPlain {0xFFE0C89B, 0xFFCFA86B, 0xFFA97B44, 0xFF7E572C};
 inline constexpr QRgb savannaTrail = 0xFF7B542E;
 inline constexpr QRgb savannaSwell = 0xFF8C6233;
 
-inline constexpr std::array<QRgb, 3> alpineSky{0xFF28436A, 0xFF5A7CA5, 0xFFD69F8A};
+inline constexpr std::array<QRgb, 3> alpineSky {0xFF28436A, 0xFF5A7CA5, 0xFFD69F8A};
 inline constexpr QRgb alpineSunGlow = 0xFFFFE5B4;
 inline constexpr QRgb alpineFarRange = 0xFF3E597A;
 inline constexpr QRgb alpineNearRange = 0xFF243A55;
 
-inline constexpr std::array<QRgb, 4> oceanSky{0xFF2B3563, 0xFF7B4C76, 0xFFDD8573, 0xFFF3B88C};
-inline constexpr std::array<QRgb, 3> oceanSea{0xFF563D67, 0xFF292B50, 0xFF1A1E38};
+inline constexpr std::array<QRgb, 4> oceanSky {0xFF2B3563, 0xFF7B4C76, 0xFFDD8573, 0xFFF3B88C};
+inline constexpr std::array<QRgb, 3> oceanSea {0xFF563D67, 0xFF292B50, 0xFF1A1E38};
 inline constexpr QRgb oceanSunReflection = 0xFFFFCFA8;
 
-inline constexpr std::array<QRgb, 3> auroraSky{0xFF0A1026, 0xFF122645, 0xFF102A3A};
-inline constexpr std::array<QRgb, 4> auroraBand{0xFF2DD4BF, 0xFF34D399, 0xFF38BDF8, 0xFF818CF8};
+inline constexpr std::array<QRgb, 3> auroraSky {0xFF0A1026, 0xFF122645, 0xFF102A3A};
+inline constexpr std::array<QRgb, 4> auroraBand {0xFF2DD4BF, 0xFF34D399, 0xFF38BDF8, 0xFF818CF8};
 inline constexpr QRgb auroraStar = 0xFFFFFFFF;
 inline constexpr QRgb auroraRidge = 0xFF0A1424;
 
-inline constexpr std::array<QRgb, 3> forestSky{0xFF1F4E5F, 0xFF477E85, 0xFF9AC0B5};
-inline constexpr std::array<QRgb, 3> forestHills{0xFF2E636B, 0xFF1D4851, 0xFF13333A};
+inline constexpr std::array<QRgb, 3> forestSky {0xFF1F4E5F, 0xFF477E85, 0xFF9AC0B5};
+inline constexpr std::array<QRgb, 3> forestHills {0xFF2E636B, 0xFF1D4851, 0xFF13333A};
 
-inline constexpr std::array<QRgb, 3> sandSky{0xFF8B5742, 0xFFC88A65, 0xFFE7BF98};
-inline constexpr std::array<QRgb, 3> sandDunes{0xFFB57249, 0xFF965633, 0xFF703B20};
+inline constexpr std::array<QRgb, 3> sandSky {0xFF8B5742, 0xFFC88A65, 0xFFE7BF98};
+inline constexpr std::array<QRgb, 3> sandDunes {0xFFB57249, 0xFF965633, 0xFF703B20};
 
-inline constexpr std::array<QRgb, 3> royalIndigo{0xFF312E81, 0xFF4F46E5, 0xFF7C3AED};
-inline constexpr std::array<QRgb, 3> minimalSlate{0xFF1E293B, 0xFF334155, 0xFF475569};
+inline constexpr std::array<QRgb, 3> royalIndigo {0xFF312E81, 0xFF4F46E5, 0xFF7C3AED};
+inline constexpr std::array<QRgb, 3> minimalSlate {0xFF1E293B, 0xFF334155, 0xFF475569};
 inline constexpr QRgb minimalGlow = 0xFFFFFFFF;
 } // namespace scene
 

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QRadialGradient>
+
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -30,8 +31,7 @@ QColor opaque(QRgb color)
 }
 
 // Gradient colours spread evenly from the first stop (0) to the last (1).
-template<typename Gradient>
-void spreadEvenly(Gradient &gradient, std::span<const QRgb> colors)
+template<typename Gradient> void spreadEvenly(Gradient &gradient, std::span<const QRgb> colors)
 {
     const auto last = double(colors.size() - 1);
     for (std::size_t i = 0; i < colors.size(); ++i)
@@ -43,21 +43,36 @@ class Scene
 public:
     Scene(QPainter &painter, QSizeF size)
         : _p(painter), _w(size.width()), _h(size.height()), _m(std::min(size.width(), size.height()))
-    {
-    }
+    { }
 
     void paint(ScenicThemeId id, bool dimmed)
     {
         switch (id) {
-        case ScenicThemeId::alpineDawn: alpineDawn(); break;
-        case ScenicThemeId::oceanDusk: oceanDusk(); break;
-        case ScenicThemeId::auroraNight: auroraNight(); break;
-        case ScenicThemeId::forestMist: forestMist(); break;
-        case ScenicThemeId::warmSand: warmSand(); break;
-        case ScenicThemeId::royalIndigo: minimalGradient(scene::royalIndigo); break;
-        case ScenicThemeId::minimalSlate: minimalGradient(scene::minimalSlate); break;
+        case ScenicThemeId::alpineDawn:
+            alpineDawn();
+            break;
+        case ScenicThemeId::oceanDusk:
+            oceanDusk();
+            break;
+        case ScenicThemeId::auroraNight:
+            auroraNight();
+            break;
+        case ScenicThemeId::forestMist:
+            forestMist();
+            break;
+        case ScenicThemeId::warmSand:
+            warmSand();
+            break;
+        case ScenicThemeId::royalIndigo:
+            minimalGradient(scene::royalIndigo);
+            break;
+        case ScenicThemeId::minimalSlate:
+            minimalGradient(scene::minimalSlate);
+            break;
         case ScenicThemeId::savanna:
-        default: savanna(); break;
+        default:
+            savanna();
+            break;
         }
         if (dimmed)
             _p.fillRect(area(), at(scene::dimVeil, 0.32));
@@ -140,8 +155,14 @@ private:
             sky.setColorAt(skyStops[i], opaque(scene::savannaSky[i]));
         _p.fillRect(area(), sky);
 
-        fillPolygon({{0.0, 0.62}, {0.14, 0.57}, {0.36, 0.56}, {0.68, 0.575}, {0.88, 0.565}, {1.0, 0.59},
-                     {1.0, 0.68}, {0.0, 0.68}},
+        fillPolygon({{0.0, 0.62},
+                     {0.14, 0.57},
+                     {0.36, 0.56},
+                     {0.68, 0.575},
+                     {0.88, 0.565},
+                     {1.0, 0.59},
+                     {1.0, 0.68},
+                     {0.0, 0.68}},
                     at(scene::savannaDistantHills, 0.65));
 
         const QRectF plain = bandFrom(0.61);
@@ -234,8 +255,8 @@ private:
             fill(star, at(scene::auroraStar, 0.55));
         }
 
-        mountainRange(opaque(scene::auroraRidge), {{0.0, 0.8}, {0.22, 0.68}, {0.48, 0.79}, {0.75, 0.64}, {1.0, 0.75}},
-                      0.78);
+        mountainRange(opaque(scene::auroraRidge),
+                      {{0.0, 0.8}, {0.22, 0.68}, {0.48, 0.79}, {0.75, 0.64}, {1.0, 0.75}}, 0.78);
     }
 
     void forestMist()

@@ -9,6 +9,6 @@
 
 class QPainter;
 
-// Paints the scene of themeId into the rectangle (0, 0, size), clipped to it; dimmed (dark mode) lays a dark veil
-// over it. The painter's state is left as it was found.
+// Paints the scene of themeId into the rectangle (0, 0, size), clipped to it; dimmed (dark mode) lays a dark
+// veil over it. The painter's state is left as it was found.
 void paintScene(QPainter &painter, QSizeF size, ScenicThemeId themeId, bool dimmed);

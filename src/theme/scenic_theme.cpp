@@ -6,7 +6,7 @@ using namespace Qt::StringLiterals;
 
 const std::array<ScenicThemeSpec, 8> &AppThemes::scenicThemes()
 {
-    static const std::array<ScenicThemeSpec, 8> table{{
+    static const std::array<ScenicThemeSpec, 8> table {{
         {ScenicThemeId::savanna, u"Savanna Horizon"_s, palette::accent::savanna},
         {ScenicThemeId::alpineDawn, u"Alpine Dawn"_s, palette::accent::alpineDawn},
         {ScenicThemeId::oceanDusk, u"Ocean Dusk"_s, palette::accent::oceanDusk},

@@ -6,6 +6,7 @@
 
 #include <QRgb>
 #include <QString>
+
 #include <array>
 
 struct ScenicThemeSpec

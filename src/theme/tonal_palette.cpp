@@ -19,7 +19,7 @@ QRgb TonalPalette::tone(double tone) const
 CorePalette CorePalette::fromSeed(QRgb seed)
 {
     const Cam16 cam = Cam16::fromArgb(seed);
-    return CorePalette{
+    return CorePalette {
         .primary = TonalPalette(cam.hue, std::max(48.0, cam.chroma)),
         .secondary = TonalPalette(cam.hue, 16.0),
         .tertiary = TonalPalette(cam.hue + 60.0, 24.0),

@@ -8,7 +8,7 @@ class TonalPalette
 {
 public:
     TonalPalette() = default;
-    TonalPalette(double hue, double chroma) : _hue(hue), _chroma(chroma) {}
+    TonalPalette(double hue, double chroma) : _hue(hue), _chroma(chroma) { }
     static TonalPalette fromArgb(QRgb argb);
 
     double hue() const { return _hue; }

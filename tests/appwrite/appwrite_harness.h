@@ -22,7 +22,7 @@ namespace velkin::test {
 class AppwriteHarness
 {
 public:
-    explicit AppwriteHarness(QStringList serverArgs = {}) : server(std::move(serverArgs)) {}
+    explicit AppwriteHarness(QStringList serverArgs = {}) : server(std::move(serverArgs)) { }
 
     bool start()
     {
@@ -67,8 +67,7 @@ public:
 
 // Starts a task and hands back where its outcome will land, for tests that must act (advance the
 // clock, follow a browser redirect) while the call is still waiting.
-template<typename T>
-std::shared_ptr<std::optional<Outcome<T>>> startCollecting(QCoro::Task<T> task)
+template<typename T> std::shared_ptr<std::optional<Outcome<T>>> startCollecting(QCoro::Task<T> task)
 {
     auto slot = std::make_shared<std::optional<Outcome<T>>>();
     [](QCoro::Task<T> inner, std::shared_ptr<std::optional<Outcome<T>>> into) -> QCoro::Task<> {
@@ -79,8 +78,7 @@ std::shared_ptr<std::optional<Outcome<T>>> startCollecting(QCoro::Task<T> task)
 }
 
 // The AppwriteException a failed outcome carries; fails the test when it carries something else.
-template<typename T>
-std::optional<appwrite::AppwriteException> appwriteError(const Outcome<T> &outcome)
+template<typename T> std::optional<appwrite::AppwriteException> appwriteError(const Outcome<T> &outcome)
 {
     return outcome.template errorAs<appwrite::AppwriteException>();
 }

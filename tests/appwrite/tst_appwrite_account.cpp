@@ -2,10 +2,9 @@
 // follows the redirects over HTTP, forged redirects, failure redirects, abandoned sign-ins, and
 // the session's life across a restart and sign-out.
 #include "appwrite_harness.h"
-#include "support/stand_in_browser.h"
-
 #include "services/appwrite/oauth_loopback.h"
 #include "services/appwrite/url_encoding.h"
+#include "support/stand_in_browser.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -155,9 +154,9 @@ void TstAppwriteAccount::forgedRedirectsAreRefused()
 
     // Another local program posts its own credentials: without the state, or with a wrong one.
     StandInBrowser forger(false);
-    const QStringList forgedQueries{u"userId=%1&secret=abc"_s.arg(intruder),
-                                    u"state=%1&userId=%2&secret=abc"_s.arg(QString(32, u'0'), intruder),
-                                    u"state=&userId=%1&secret=abc"_s.arg(intruder)};
+    const QStringList forgedQueries {u"userId=%1&secret=abc"_s.arg(intruder),
+                                     u"state=%1&userId=%2&secret=abc"_s.arg(QString(32, u'0'), intruder),
+                                     u"state=&userId=%1&secret=abc"_s.arg(intruder)};
     for (const QString &query : forgedQueries) {
         const int before = forger.visits;
         forger.visit(loopbackWith(success, query));

@@ -79,8 +79,10 @@ void TstAppwriteHttp::errorAnswersCarryStatusTypeAndMessage_data()
     QTest::addColumn<QString>("message");
 
     QTest::addRow("400") << 400 << u"general_argument_invalid"_s << u"Invalid `rowId` param"_s;
-    QTest::addRow("401") << 401 << u"general_unauthorized_scope"_s << u"User (role: guests) missing scopes ([\"account\"])"_s;
-    QTest::addRow("403") << 403 << u"general_unknown_origin"_s << u"The request originated from an unknown origin."_s;
+    QTest::addRow("401") << 401 << u"general_unauthorized_scope"_s
+                         << u"User (role: guests) missing scopes ([\"account\"])"_s;
+    QTest::addRow("403") << 403 << u"general_unknown_origin"_s
+                         << u"The request originated from an unknown origin."_s;
     QTest::addRow("404") << 404 << u"row_not_found"_s << u"Row with the requested ID could not be found."_s;
     QTest::addRow("429") << 429 << u"general_rate_limit_exceeded"_s << u"Rate limit exceeded."_s;
     QTest::addRow("500") << 500 << u"general_unknown"_s << u"Server Error"_s;
@@ -130,7 +132,8 @@ void TstAppwriteHttp::transportFailuresCarryNoStatus()
     if (failure == u"drop"_s) // Qt resends an idempotent request once when the first attempt is dropped
         h.server.dropNext(u"GET"_s, route, 2);
     else if (failure == u"cut"_s)
-        h.server.rawAnswer(u"GET"_s, route, 200, "application/json", R"({"total":1,"rows":[{"$id":"a"}]})", 1, 10);
+        h.server.rawAnswer(u"GET"_s, route, 200, "application/json", R"({"total":1,"rows":[{"$id":"a"}]})", 1,
+                           10);
     else if (failure == u"garbage"_s)
         h.server.rawAnswer(u"GET"_s, route, 200, "application/json", "<html>captive portal</html>");
     else
@@ -158,7 +161,8 @@ void TstAppwriteHttp::closedPortCarriesNoStatus()
 
     InMemorySessionStore store;
     ManualClock clock;
-    AppwriteClient client({QUrl(u"http://127.0.0.1:%1/v1"_s.arg(port)), u"0123456789abcdef0123"_s}, store, clock);
+    AppwriteClient client({QUrl(u"http://127.0.0.1:%1/v1"_s.arg(port)), u"0123456789abcdef0123"_s}, store,
+                          clock);
     const auto pinged = awaitResult(client.ping());
     const auto error = appwriteError(pinged);
     QVERIFY(error);

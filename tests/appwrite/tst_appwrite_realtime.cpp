@@ -2,7 +2,6 @@
 // routing and closing subscriptions, identity of the connection, heartbeat, reconnection after a
 // dropped socket on the manual clock, the policy error that ends retrying, and disconnecting.
 #include "appwrite_harness.h"
-
 #include "services/appwrite/permission.h"
 
 #include <QJsonArray>
@@ -21,7 +20,8 @@ constexpr int ioTimeout = 20000;
 
 QJsonObject seededTask(const QString &ownerId)
 {
-    return QJsonObject{{u"ownerId"_s, ownerId}, {u"listId"_s, u"inbox"_s}, {u"payload"_s, u"{\"title\":\"x\"}"_s}};
+    return QJsonObject {
+        {u"ownerId"_s, ownerId}, {u"listId"_s, u"inbox"_s}, {u"payload"_s, u"{\"title\":\"x\"}"_s}};
 }
 
 struct Received
@@ -89,16 +89,18 @@ void TstAppwriteRealtime::eventsArriveAfterOtherWrites()
     QVERIFY(awaitResult(otherClient.setSession(h.server.createSession(me).value)).ok());
     JsonObject data;
     data.insert(u"ownerId", me).insert(u"listId", u"inbox"_s).insert(u"payload", u"{}"_s);
-    const QStringList permissions{Permission::read(Role::user(me)), Permission::update(Role::user(me)),
-                                  Permission::remove(Role::user(me))};
-    QVERIFY(awaitResult(otherTables.upsertRow(u"todo_db"_s, u"tasks"_s, u"t_client"_s, data, permissions)).ok());
+    const QStringList permissions {Permission::read(Role::user(me)), Permission::update(Role::user(me)),
+                                   Permission::remove(Role::user(me))};
+    QVERIFY(
+        awaitResult(otherTables.upsertRow(u"todo_db"_s, u"tasks"_s, u"t_client"_s, data, permissions)).ok());
     QTRY_COMPARE_WITH_TIMEOUT(received.events.size(), 2, ioTimeout);
     QCOMPARE(received.events.at(1).payload.string(u"$id"), std::optional<QString>(u"t_client"_s));
 
     QVERIFY(awaitResult(otherTables.deleteRow(u"todo_db"_s, u"tasks"_s, u"t_client"_s)).ok());
     QTRY_COMPARE_WITH_TIMEOUT(received.events.size(), 3, ioTimeout);
     const QStringList names = received.events.at(2).events;
-    QVERIFY(std::any_of(names.cbegin(), names.cend(), [](const QString &n) { return n.endsWith(u".delete"_s); }));
+    QVERIFY(
+        std::any_of(names.cbegin(), names.cend(), [](const QString &n) { return n.endsWith(u".delete"_s); }));
     QCOMPARE(received.events.at(2).payload.string(u"$id"), std::optional<QString>(u"t_client"_s));
 }
 
@@ -118,7 +120,7 @@ void TstAppwriteRealtime::subscriptionsGetOnlyTheirChannels()
     QCOMPARE(h.server.realtimeConnections().size(), 1);
     QVERIFY(connectionHasChannel(h.server.realtimeConnections(), tasksChannel));
 
-    h.server.seedRow(u"lists"_s, u"l_1"_s, QJsonObject{{u"ownerId"_s, me}, {u"payload"_s, u"{}"_s}});
+    h.server.seedRow(u"lists"_s, u"l_1"_s, QJsonObject {{u"ownerId"_s, me}, {u"payload"_s, u"{}"_s}});
     QTRY_COMPARE_WITH_TIMEOUT(lists.events.size(), 1, ioTimeout);
     QCOMPARE(tasks.events.size(), 0);
 
@@ -130,7 +132,7 @@ void TstAppwriteRealtime::subscriptionsGetOnlyTheirChannels()
                                  && h.server.realtimeConnections().size() == 1,
                              ioTimeout);
     h.server.seedRow(u"tasks"_s, u"t_1"_s, seededTask(me));
-    h.server.seedRow(u"lists"_s, u"l_2"_s, QJsonObject{{u"ownerId"_s, me}, {u"payload"_s, u"{}"_s}});
+    h.server.seedRow(u"lists"_s, u"l_2"_s, QJsonObject {{u"ownerId"_s, me}, {u"payload"_s, u"{}"_s}});
     QTRY_COMPARE_WITH_TIMEOUT(lists.events.size(), 2, ioTimeout);
     QCOMPARE(tasks.events.size(), 0);
     QVERIFY(listsSubscription.isActive());

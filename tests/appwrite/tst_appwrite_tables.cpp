@@ -2,7 +2,6 @@
 // session sees, paging with limit and cursor, query values with '+', deletes, guest writes and a
 // large list answer.
 #include "appwrite_harness.h"
-
 #include "services/appwrite/permission.h"
 #include "services/appwrite/query.h"
 
@@ -31,7 +30,7 @@ JsonObject taskData(const QString &ownerId, const QString &payload)
 
 QJsonObject seededTask(const QString &ownerId)
 {
-    return QJsonObject{{u"ownerId"_s, ownerId}, {u"listId"_s, u"inbox"_s}, {u"payload"_s, u"{}"_s}};
+    return QJsonObject {{u"ownerId"_s, ownerId}, {u"listId"_s, u"inbox"_s}, {u"payload"_s, u"{}"_s}};
 }
 
 QStringList idsOf(const QList<Row> &rows)
@@ -66,8 +65,8 @@ void TstAppwriteTables::upsertCreatesThenUpdatesOwnRow()
     const QString me = h.server.testUserId();
     QVERIFY(h.signIn(me).isValid());
 
-    const auto created = awaitResult(h.tables->upsertRow(db, u"tasks"_s, u"t_1"_s, taskData(me, u"{\"title\":\"a\"}"_s),
-                                                         ownerPermissions(me)));
+    const auto created = awaitResult(h.tables->upsertRow(
+        db, u"tasks"_s, u"t_1"_s, taskData(me, u"{\"title\":\"a\"}"_s), ownerPermissions(me)));
     QVERIFY(created.ok());
     const Row &row = *created.value;
     QCOMPARE(row.id, u"t_1"_s);
@@ -77,16 +76,18 @@ void TstAppwriteTables::upsertCreatesThenUpdatesOwnRow()
     QCOMPARE(row.permissions, ownerPermissions(me));
     QCOMPARE(row.data.string(u"payload"), std::optional<QString>(u"{\"title\":\"a\"}"_s));
 
-    const auto updated = awaitResult(h.tables->upsertRow(db, u"tasks"_s, u"t_1"_s, taskData(me, u"{\"title\":\"b\"}"_s),
-                                                         ownerPermissions(me)));
+    const auto updated = awaitResult(h.tables->upsertRow(
+        db, u"tasks"_s, u"t_1"_s, taskData(me, u"{\"title\":\"b\"}"_s), ownerPermissions(me)));
     QVERIFY(updated.ok());
     QCOMPARE(updated.value->createdAt, row.createdAt);
 
-    const auto listed = awaitResult(h.tables->listRows(db, u"tasks"_s, {Query::equal(u"ownerId"_s, me), Query::limit(500)}));
+    const auto listed =
+        awaitResult(h.tables->listRows(db, u"tasks"_s, {Query::equal(u"ownerId"_s, me), Query::limit(500)}));
     QVERIFY(listed.ok());
     QCOMPARE(listed.value->total, 1);
-    QCOMPARE(idsOf(listed.value->rows), QStringList{u"t_1"_s});
-    QCOMPARE(listed.value->rows.first().data.string(u"payload"), std::optional<QString>(u"{\"title\":\"b\"}"_s));
+    QCOMPARE(idsOf(listed.value->rows), QStringList {u"t_1"_s});
+    QCOMPARE(listed.value->rows.first().data.string(u"payload"),
+             std::optional<QString>(u"{\"title\":\"b\"}"_s));
     QCOMPARE(listed.value->rows.first().data.string(u"listId"), std::optional<QString>(u"inbox"_s));
 }
 
@@ -117,7 +118,7 @@ void TstAppwriteTables::listShowsOnlyReadableRows()
     QVERIFY(h.signIn(me).isValid());
     const auto mine = awaitResult(h.tables->listRows(db, u"tasks"_s, {Query::equal(u"ownerId"_s, me)}));
     QVERIFY(mine.ok());
-    QCOMPARE(idsOf(mine.value->rows), (QStringList{u"mine_1"_s, u"mine_2"_s}));
+    QCOMPARE(idsOf(mine.value->rows), (QStringList {u"mine_1"_s, u"mine_2"_s}));
     QCOMPARE(mine.value->total, 2);
 
     // A guest sees nothing of it, and the call does not fail.
@@ -143,7 +144,7 @@ void TstAppwriteTables::pagesWithLimitAndCursor()
     QList<int> pageSizes;
     std::optional<QString> cursor;
     for (int guard = 0; guard < 10; ++guard) {
-        QStringList queries{Query::equal(u"ownerId"_s, me), Query::limit(3)};
+        QStringList queries {Query::equal(u"ownerId"_s, me), Query::limit(3)};
         if (cursor)
             queries << Query::cursorAfter(*cursor);
         const auto page = awaitResult(h.tables->listRows(db, u"tasks"_s, queries));
@@ -154,10 +155,11 @@ void TstAppwriteTables::pagesWithLimitAndCursor()
             break;
         cursor = page.value->rows.last().id;
     }
-    QCOMPARE(pageSizes, (QList<int>{3, 3, 1}));
+    QCOMPARE(pageSizes, (QList<int> {3, 3, 1}));
     QCOMPARE(seen, seeded);
 
-    const auto missing = awaitResult(h.tables->listRows(db, u"tasks"_s, {Query::cursorAfter(u"no_such_row"_s)}));
+    const auto missing =
+        awaitResult(h.tables->listRows(db, u"tasks"_s, {Query::cursorAfter(u"no_such_row"_s)}));
     const auto error = appwriteError(missing);
     QVERIFY(error);
     QCOMPARE(error->code(), std::optional<int>(400));
@@ -173,7 +175,7 @@ void TstAppwriteTables::queryValuesKeepTheirPlus()
     h.server.seedRow(u"tasks"_s, u"plus_1"_s, seededTask(owner), {Permission::read(Role::any())}, false);
     const auto listed = awaitResult(h.tables->listRows(db, u"tasks"_s, {Query::equal(u"ownerId"_s, owner)}));
     QVERIFY(listed.ok());
-    QCOMPARE(idsOf(listed.value->rows), QStringList{u"plus_1"_s});
+    QCOMPARE(idsOf(listed.value->rows), QStringList {u"plus_1"_s});
 }
 
 void TstAppwriteTables::deleteRemovesAndReportsMissingOrForbidden()
@@ -203,8 +205,8 @@ void TstAppwriteTables::guestWriteIsRefused()
 {
     AppwriteHarness h;
     QVERIFY(h.start());
-    const auto written = awaitResult(h.tables->upsertRow(db, u"tasks"_s, u"t_9"_s, taskData(u"x"_s, u"{}"_s),
-                                                         ownerPermissions(u"x"_s)));
+    const auto written = awaitResult(
+        h.tables->upsertRow(db, u"tasks"_s, u"t_9"_s, taskData(u"x"_s, u"{}"_s), ownerPermissions(u"x"_s)));
     const auto error = appwriteError(written);
     QVERIFY(error);
     QCOMPARE(error->code(), std::optional<int>(401));
@@ -237,7 +239,7 @@ void TstAppwriteTables::largeListIsReadWhole()
     QCOMPARE(listed.value->rows.size(), count);
     const Row &last = listed.value->rows.last();
     QCOMPARE(last.id, u"r9999"_s);
-    QCOMPARE(last.permissions, QStringList{u"read(\"user:u1\")"_s});
+    QCOMPARE(last.permissions, QStringList {u"read(\"user:u1\")"_s});
     QCOMPARE(last.data.string(u"payload")->size(), payload.size());
     QCOMPARE(last.data.integer(u"$sequence"), std::optional<qint64>(count));
 }

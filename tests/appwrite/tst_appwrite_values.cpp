@@ -51,34 +51,39 @@ void TstAppwriteValues::resolvesConfig_data()
                                     << u"http://localhost:8080/v1"_s << defProject << 0;
     QTest::addRow("http 127.0.0.1") << OptionalText(u"http://127.0.0.1:51234/v1"_s) << none
                                     << u"http://127.0.0.1:51234/v1"_s << defProject << 0;
-    QTest::addRow("http 127.3.4.5") << OptionalText(u"http://127.3.4.5/v1"_s) << none << u"http://127.3.4.5/v1"_s
-                                    << defProject << 0;
+    QTest::addRow("http 127.3.4.5") << OptionalText(u"http://127.3.4.5/v1"_s) << none
+                                    << u"http://127.3.4.5/v1"_s << defProject << 0;
     QTest::addRow("http ::1") << OptionalText(u"http://[::1]:9000/v1"_s) << none << u"http://[::1]:9000/v1"_s
                               << defProject << 0;
-    QTest::addRow("http to a remote host") << OptionalText(u"http://appwrite.example.org/v1"_s) << none << defEndpoint
-                                           << defProject << 1;
-    QTest::addRow("http to a LAN address") << OptionalText(u"http://192.168.1.10/v1"_s) << none << defEndpoint
-                                           << defProject << 1;
-    QTest::addRow("localhost lookalike") << OptionalText(u"http://localhost.example.org/v1"_s) << none << defEndpoint
-                                         << defProject << 1;
-    QTest::addRow("no /v1") << OptionalText(u"https://example.org/"_s) << none << defEndpoint << defProject << 1;
-    QTest::addRow("ftp scheme") << OptionalText(u"ftp://example.org/v1"_s) << none << defEndpoint << defProject << 1;
+    QTest::addRow("http to a remote host")
+        << OptionalText(u"http://appwrite.example.org/v1"_s) << none << defEndpoint << defProject << 1;
+    QTest::addRow("http to a LAN address")
+        << OptionalText(u"http://192.168.1.10/v1"_s) << none << defEndpoint << defProject << 1;
+    QTest::addRow("localhost lookalike")
+        << OptionalText(u"http://localhost.example.org/v1"_s) << none << defEndpoint << defProject << 1;
+    QTest::addRow("no /v1") << OptionalText(u"https://example.org/"_s) << none << defEndpoint << defProject
+                            << 1;
+    QTest::addRow("ftp scheme") << OptionalText(u"ftp://example.org/v1"_s) << none << defEndpoint
+                                << defProject << 1;
     QTest::addRow("not a URL") << OptionalText(u"example.org/v1"_s) << none << defEndpoint << defProject << 1;
     QTest::addRow("empty endpoint") << OptionalText(QString()) << none << defEndpoint << defProject << 1;
-    QTest::addRow("credentials in URL") << OptionalText(u"https://user:pw@example.org/v1"_s) << none << defEndpoint
-                                        << defProject << 1;
+    QTest::addRow("credentials in URL")
+        << OptionalText(u"https://user:pw@example.org/v1"_s) << none << defEndpoint << defProject << 1;
     QTest::addRow("query in URL") << OptionalText(u"https://example.org/v1?x=1"_s) << none << defEndpoint
                                   << defProject << 1;
     QTest::addRow("hex project") << none << OptionalText(u"0123456789abcdef0123"_s) << defEndpoint
                                  << u"0123456789abcdef0123"_s << 0;
-    QTest::addRow("custom project id") << none << OptionalText(u"velkin-selfhosted"_s) << defEndpoint
-                                       << u"velkin-selfhosted"_s << 0;
-    QTest::addRow("project with space") << none << OptionalText(u"my project"_s) << defEndpoint << defProject << 1;
-    QTest::addRow("project starting with dash") << none << OptionalText(u"-abc"_s) << defEndpoint << defProject << 1;
-    QTest::addRow("project too long") << none << OptionalText(QString(37, u'a')) << defEndpoint << defProject << 1;
+    QTest::addRow("custom project id")
+        << none << OptionalText(u"velkin-selfhosted"_s) << defEndpoint << u"velkin-selfhosted"_s << 0;
+    QTest::addRow("project with space")
+        << none << OptionalText(u"my project"_s) << defEndpoint << defProject << 1;
+    QTest::addRow("project starting with dash")
+        << none << OptionalText(u"-abc"_s) << defEndpoint << defProject << 1;
+    QTest::addRow("project too long")
+        << none << OptionalText(QString(37, u'a')) << defEndpoint << defProject << 1;
     QTest::addRow("empty project") << none << OptionalText(QString()) << defEndpoint << defProject << 1;
-    QTest::addRow("both refused") << OptionalText(u"http://10.0.0.1/v1"_s) << OptionalText(u"a/b"_s) << defEndpoint
-                                  << defProject << 2;
+    QTest::addRow("both refused") << OptionalText(u"http://10.0.0.1/v1"_s) << OptionalText(u"a/b"_s)
+                                  << defEndpoint << defProject << 2;
     QTest::addRow("one good, one refused") << OptionalText(u"http://localhost/v1"_s) << OptionalText(u"a b"_s)
                                            << u"http://localhost/v1"_s << defProject << 1;
 }
@@ -116,17 +121,18 @@ void TstAppwriteValues::rendersException_data()
     QTest::addColumn<std::optional<int>>("code");
     QTest::addColumn<QString>("text");
 
-    QTest::addRow("type, message, 400") << u"Invalid `rowId` param"_s << u"general_argument_invalid"_s
-                                        << std::optional<int>(400)
-                                        << u"AppwriteException: general_argument_invalid, Invalid `rowId` param (400)"_s;
+    QTest::addRow("type, message, 400")
+        << u"Invalid `rowId` param"_s << u"general_argument_invalid"_s << std::optional<int>(400)
+        << u"AppwriteException: general_argument_invalid, Invalid `rowId` param (400)"_s;
     QTest::addRow("no status") << u"Connection refused"_s << QString() << std::optional<int>()
                                << u"AppwriteException: Connection refused (0)"_s;
-    QTest::addRow("no type, 500") << u"Invalid OAuth2 Response. Key and Secret not available."_s << QString()
-                                  << std::optional<int>(500)
-                                  << u"AppwriteException: Invalid OAuth2 Response. Key and Secret not available. (500)"_s;
+    QTest::addRow("no type, 500")
+        << u"Invalid OAuth2 Response. Key and Secret not available."_s << QString() << std::optional<int>(500)
+        << u"AppwriteException: Invalid OAuth2 Response. Key and Secret not available. (500)"_s;
     QTest::addRow("empty message") << QString() << u"general_unknown"_s << std::optional<int>(500)
                                    << u"AppwriteException"_s;
-    QTest::addRow("nothing at all") << QString() << QString() << std::optional<int>() << u"AppwriteException"_s;
+    QTest::addRow("nothing at all") << QString() << QString() << std::optional<int>()
+                                    << u"AppwriteException"_s;
 }
 
 void TstAppwriteValues::rendersException()
@@ -150,7 +156,8 @@ void TstAppwriteValues::writesPermissionAndQueryTexts_data()
     QTest::addRow("read user") << Permission::read(Role::user(u"u1"_s)) << u"read(\"user:u1\")"_s;
     QTest::addRow("update user") << Permission::update(Role::user(u"u1"_s)) << u"update(\"user:u1\")"_s;
     QTest::addRow("delete user") << Permission::remove(Role::user(u"u1"_s)) << u"delete(\"user:u1\")"_s;
-    QTest::addRow("read verified") << Permission::read(Role::verifiedUser(u"u1"_s)) << u"read(\"user:u1/verified\")"_s;
+    QTest::addRow("read verified") << Permission::read(Role::verifiedUser(u"u1"_s))
+                                   << u"read(\"user:u1/verified\")"_s;
     QTest::addRow("verified via status") << Role::user(u"u1"_s, u"verified"_s) << u"user:u1/verified"_s;
     QTest::addRow("read any") << Permission::read(Role::any()) << u"read(\"any\")"_s;
     QTest::addRow("equal") << Query::equal(u"ownerId"_s, u"u1"_s)
@@ -158,7 +165,8 @@ void TstAppwriteValues::writesPermissionAndQueryTexts_data()
     QTest::addRow("equal escapes") << Query::equal(u"title"_s, u"a \"b\"\\"_s)
                                    << uR"({"method":"equal","attribute":"title","values":["a \"b\"\\"]})"_s;
     QTest::addRow("limit") << Query::limit(500) << uR"({"method":"limit","values":[500]})"_s;
-    QTest::addRow("cursorAfter") << Query::cursorAfter(u"r_42"_s) << uR"({"method":"cursorAfter","values":["r_42"]})"_s;
+    QTest::addRow("cursorAfter") << Query::cursorAfter(u"r_42"_s)
+                                 << uR"({"method":"cursorAfter","values":["r_42"]})"_s;
 }
 
 void TstAppwriteValues::writesPermissionAndQueryTexts()

@@ -4,7 +4,6 @@
 #include "services/appwrite/appwrite_client.h"
 #include "services/appwrite/in_memory_session_store.h"
 #include "services/appwrite/keychain_session_store.h"
-
 #include "support/await.h"
 
 #include <QDirIterator>

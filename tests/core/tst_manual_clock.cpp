@@ -19,8 +19,12 @@ private Q_SLOTS:
         auto *late = clock.createTimer(&owner);
         auto *early = clock.createTimer(&owner);
         QList<std::pair<QString, qint64>> fired;
-        connect(late, &OneShotTimer::timeout, [&] { fired.append({u"late"_s, start.microsTo(clock.now())}); });
-        connect(early, &OneShotTimer::timeout, [&] { fired.append({u"early"_s, start.microsTo(clock.now())}); });
+        connect(late, &OneShotTimer::timeout, [&] {
+            fired.append({u"late"_s, start.microsTo(clock.now())});
+        });
+        connect(early, &OneShotTimer::timeout, [&] {
+            fired.append({u"early"_s, start.microsTo(clock.now())});
+        });
         late->start(60s);
         early->start(5s);
 

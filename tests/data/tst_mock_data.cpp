@@ -82,7 +82,8 @@ void TstMockData::tasksReferToKnownLists()
         const TodoTask &task = tasks.at(i);
         QCOMPARE(task.id(), u"task_%1"_s.arg(i + 1));
         QVERIFY(!task.title().isEmpty() && task.title() == task.title().trimmed());
-        QVERIFY2(task.listId() == SmartListIds::tasks || customListIds.contains(task.listId()), qPrintable(task.id()));
+        QVERIFY2(task.listId() == SmartListIds::tasks || customListIds.contains(task.listId()),
+                 qPrintable(task.id()));
         ids.insert(task.id());
     }
     QCOMPARE(ids.size(), tasks.size());
@@ -112,13 +113,15 @@ void TstMockData::smartListContent()
     const ManualClock clock(now);
     const QList<TodoTask> tasks = MockData::initialTasks(clock);
     QCOMPARE(idsWhere(tasks, [&](const TodoTask &t) { return t.isEffectiveInMyDay(now); }),
-             (QStringList{u"task_1"_s, u"task_2"_s, u"task_3"_s, u"task_4"_s, u"task_12"_s}));
+             (QStringList {u"task_1"_s, u"task_2"_s, u"task_3"_s, u"task_4"_s, u"task_12"_s}));
     QCOMPARE(idsWhere(tasks, [](const TodoTask &t) { return t.isImportant(); }),
-             (QStringList{u"task_1"_s, u"task_5"_s, u"task_8"_s}));
-    QCOMPARE(idsWhere(tasks, [](const TodoTask &t) { return t.dueDate().has_value(); }),
-             (QStringList{u"task_1"_s, u"task_2"_s, u"task_3"_s, u"task_4"_s, u"task_5"_s, u"task_6"_s, u"task_8"_s,
-                          u"task_9"_s, u"task_12"_s, u"task_14"_s, u"task_18"_s, u"task_19"_s}));
-    QCOMPARE(idsWhere(tasks, [&](const TodoTask &t) { return t.isOverdueOn(now); }), QStringList{u"task_12"_s});
+             (QStringList {u"task_1"_s, u"task_5"_s, u"task_8"_s}));
+    QCOMPARE(
+        idsWhere(tasks, [](const TodoTask &t) { return t.dueDate().has_value(); }),
+        (QStringList {u"task_1"_s, u"task_2"_s, u"task_3"_s, u"task_4"_s, u"task_5"_s, u"task_6"_s,
+                      u"task_8"_s, u"task_9"_s, u"task_12"_s, u"task_14"_s, u"task_18"_s, u"task_19"_s}));
+    QCOMPARE(idsWhere(tasks, [&](const TodoTask &t) { return t.isOverdueOn(now); }),
+             QStringList {u"task_12"_s});
 }
 
 void TstMockData::creationTimesUseFixedDaysAndDueDatesCalendarDays()

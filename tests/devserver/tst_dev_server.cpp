@@ -56,7 +56,8 @@ QString ownerPermission(const QString &action, const QString &userId)
 
 QStringList privateTo(const QString &userId)
 {
-    return {ownerPermission(u"read"_s, userId), ownerPermission(u"update"_s, userId), ownerPermission(u"delete"_s, userId)};
+    return {ownerPermission(u"read"_s, userId), ownerPermission(u"update"_s, userId),
+            ownerPermission(u"delete"_s, userId)};
 }
 
 QByteArray encodeQuery(const QJsonObject &query)
@@ -66,7 +67,8 @@ QByteArray encodeQuery(const QJsonObject &query)
 
 QByteArray equalQuery(const QString &attribute, const QString &value)
 {
-    return encodeQuery({{u"method"_s, u"equal"_s}, {u"attribute"_s, attribute}, {u"values"_s, QJsonArray{value}}});
+    return encodeQuery(
+        {{u"method"_s, u"equal"_s}, {u"attribute"_s, attribute}, {u"values"_s, QJsonArray {value}}});
 }
 
 // Keeps no cookies: every request carries exactly the session the test gives it.
@@ -87,11 +89,12 @@ public:
 
     RealtimeClient()
     {
-        QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString &m) { messages.append(m); });
+        QObject::connect(&socket, &QWebSocket::textMessageReceived,
+                         [this](const QString &m) { messages.append(m); });
     }
     bool open(const QString &url, const QByteArray &cookie = {})
     {
-        QNetworkRequest request{QUrl(url)};
+        QNetworkRequest request {QUrl(url)};
         if (!cookie.isEmpty())
             request.setRawHeader("Cookie", cookie);
         socket.setProxy(QNetworkProxy::NoProxy);
@@ -133,8 +136,10 @@ private:
     DevSession _aliceSession;
     DevSession _bobSession;
 
-    QNetworkReply *startRequest(const QByteArray &method, const QString &pathAndQuery, const QByteArray &body = {},
-                                const QList<std::pair<QByteArray, QByteArray>> &headers = {}, bool withProject = true)
+    QNetworkReply *startRequest(const QByteArray &method, const QString &pathAndQuery,
+                                const QByteArray &body = {},
+                                const QList<std::pair<QByteArray, QByteArray>> &headers = {},
+                                bool withProject = true)
     {
         QNetworkRequest request(QUrl::fromEncoded((_server->baseUrl() + pathAndQuery).toUtf8()));
         if (withProject)
@@ -184,7 +189,8 @@ private:
 
     QString realtimeUrl(const QStringList &channels)
     {
-        QString url = u"ws://127.0.0.1:%1/v1/realtime?project=%2"_s.arg(_server->port()).arg(_server->projectId());
+        QString url =
+            u"ws://127.0.0.1:%1/v1/realtime?project=%2"_s.arg(_server->port()).arg(_server->projectId());
         for (const QString &channel : channels)
             url += u"&channels%5B%5D="_s + QString::fromLatin1(QUrl::toPercentEncoding(channel));
         return url;
@@ -246,7 +252,8 @@ private Q_SLOTS:
         const QString secret = items.queryItemValue(u"secret"_s);
         QCOMPARE(secret.size(), 64);
 
-        const QByteArray exchange = QJsonDocument(QJsonObject{{u"userId"_s, _alice}, {u"secret"_s, secret}}).toJson();
+        const QByteArray exchange =
+            QJsonDocument(QJsonObject {{u"userId"_s, _alice}, {u"secret"_s, secret}}).toJson();
         const Answer created = call("POST", u"/v1/account/sessions/token"_s, exchange);
         QCOMPARE(created.status, 201);
         QCOMPARE(created.json().value(u"secret"_s).toString(), QString());
@@ -257,21 +264,30 @@ private Q_SLOTS:
         QVERIFY(cookies.at(0).startsWith(name + "_legacy="));
         QVERIFY(cookies.at(1).startsWith(name + '='));
         QVERIFY(!cookies.at(1).toLower().contains("domain="));
-        const QString value = QJsonDocument::fromJson(created.header("X-Fallback-Cookies")).object().value(QString::fromUtf8(name)).toString();
+        const QString value = QJsonDocument::fromJson(created.header("X-Fallback-Cookies"))
+                                  .object()
+                                  .value(QString::fromUtf8(name))
+                                  .toString();
         QVERIFY(!value.isEmpty());
 
         // A token works once; a request still carrying a live session may not create another.
-        QCOMPARE(call("POST", u"/v1/account/sessions/token"_s, exchange).json().value(u"type"_s).toString(), u"user_invalid_token"_s);
+        QCOMPARE(call("POST", u"/v1/account/sessions/token"_s, exchange).json().value(u"type"_s).toString(),
+                 u"user_invalid_token"_s);
         const QByteArray cookie = cookies.at(1).split(';').first();
-        QCOMPARE(call("POST", u"/v1/account/sessions/token"_s, exchange, {{"Cookie", cookie}}).json().value(u"type"_s).toString(),
+        QCOMPARE(call("POST", u"/v1/account/sessions/token"_s, exchange, {{"Cookie", cookie}})
+                     .json()
+                     .value(u"type"_s)
+                     .toString(),
                  u"user_session_already_exists"_s);
 
         // Every carrier works; signing out turns the same carriers into a guest.
         const QByteArray fallback = created.header("X-Fallback-Cookies");
-        QCOMPARE(call("GET", u"/v1/account"_s, {}, {{"Cookie", cookie}}).json().value(u"$id"_s).toString(), _alice);
+        QCOMPARE(call("GET", u"/v1/account"_s, {}, {{"Cookie", cookie}}).json().value(u"$id"_s).toString(),
+                 _alice);
         QCOMPARE(call("GET", u"/v1/account"_s, {}, {{"X-Fallback-Cookies", fallback}}).status, 200);
         QCOMPARE(call("GET", u"/v1/account"_s, {}, {{"X-Appwrite-Session", value.toUtf8()}}).status, 200);
-        const Answer signedOut = call("DELETE", u"/v1/account/sessions/current"_s, "{}", {{"Cookie", cookie}});
+        const Answer signedOut =
+            call("DELETE", u"/v1/account/sessions/current"_s, "{}", {{"Cookie", cookie}});
         QCOMPARE(signedOut.status, 204);
         QVERIFY(signedOut.body.isEmpty());
         QCOMPARE(signedOut.header("X-Fallback-Cookies"), "[]");
@@ -283,9 +299,10 @@ private Q_SLOTS:
     void oauthRejectsForeignRedirectAndReportsDenial()
     {
         const auto start = [this](const QString &success) {
-            return call("GET", u"/v1/account/tokens/oauth2/google?project=%1&success=%2&failure=%3"_s.arg(
-                                   _server->projectId(), QString::fromLatin1(QUrl::toPercentEncoding(success)),
-                                   QString::fromLatin1(QUrl::toPercentEncoding(u"http://localhost:9/fail"_s))),
+            return call("GET",
+                        u"/v1/account/tokens/oauth2/google?project=%1&success=%2&failure=%3"_s.arg(
+                            _server->projectId(), QString::fromLatin1(QUrl::toPercentEncoding(success)),
+                            QString::fromLatin1(QUrl::toPercentEncoding(u"http://localhost:9/fail"_s))),
                         {}, {}, false);
         };
         const Answer foreign = start(u"http://evil.example.com/"_s);
@@ -297,14 +314,18 @@ private Q_SLOTS:
         QCOMPARE(denied.status, 301);
         const QUrl location = QUrl::fromEncoded(denied.header("Location"));
         QCOMPARE(location.path(), u"/fail"_s);
-        const QJsonObject error = QJsonDocument::fromJson(QUrlQuery(location).queryItemValue(u"error"_s, QUrl::FullyDecoded).toUtf8()).object();
+        const QJsonObject error =
+            QJsonDocument::fromJson(
+                QUrlQuery(location).queryItemValue(u"error"_s, QUrl::FullyDecoded).toUtf8())
+                .object();
         QCOMPARE(error.value(u"type"_s).toString(), u"user_oauth2_provider_error"_s);
     }
 
     void expiredSessionReadsAsGuest()
     {
         _server->seedRow(u"tasks"_s, u"a1"_s, {{u"ownerId"_s, _alice}, {u"payload"_s, u"{}"_s}}, {}, false);
-        QCOMPARE(rowIds(call("GET", u"/v1/tablesdb/todo_db/tables/tasks/rows"_s, {}, as(_aliceSession))), QStringList{u"a1"_s});
+        QCOMPARE(rowIds(call("GET", u"/v1/tablesdb/todo_db/tables/tasks/rows"_s, {}, as(_aliceSession))),
+                 QStringList {u"a1"_s});
         QCOMPARE(_server->expireSession(_aliceSession.id), 1);
         const Answer guest = call("GET", u"/v1/tablesdb/todo_db/tables/tasks/rows"_s, {}, as(_aliceSession));
         QCOMPARE(guest.status, 200);
@@ -320,7 +341,7 @@ private Q_SLOTS:
         _server->seedRow(u"tasks"_s, u"shared"_s, {{u"ownerId"_s, _bob}}, {u"read(\"users\")"_s}, false);
 
         const Answer alice = call("GET", u"/v1/tablesdb/todo_db/tables/tasks/rows"_s, {}, as(_aliceSession));
-        QCOMPARE(rowIds(alice), (QStringList{u"a1"_s, u"a2"_s, u"shared"_s}));
+        QCOMPARE(rowIds(alice), (QStringList {u"a1"_s, u"a2"_s, u"shared"_s}));
         QCOMPARE(alice.json().value(u"total"_s).toInt(), 3);
         const QJsonObject row = alice.json().value(u"rows"_s).toArray().first().toObject();
         QVERIFY(row.value(u"$sequence"_s).isDouble());
@@ -330,24 +351,30 @@ private Q_SLOTS:
         QVERIFY(row.value(u"$createdAt"_s).toString().endsWith(u"+00:00"_s));
 
         QCOMPARE(rowIds(call("GET", u"/v1/tablesdb/todo_db/tables/tasks/rows"_s, {}, as(_bobSession))),
-                 (QStringList{u"b1"_s, u"shared"_s}));
+                 (QStringList {u"b1"_s, u"shared"_s}));
         QCOMPARE(rowIds(call("GET", u"/v1/tablesdb/todo_db/tables/tasks/rows"_s)), QStringList());
-        QCOMPARE(call("GET", u"/v1/tablesdb/todo_db/tables/tasks/rows/b1"_s, {}, as(_aliceSession)).status, 404);
+        QCOMPARE(call("GET", u"/v1/tablesdb/todo_db/tables/tasks/rows/b1"_s, {}, as(_aliceSession)).status,
+                 404);
     }
 
     void writesAreGuarded()
     {
         const QString path = u"/v1/tablesdb/todo_db/tables/tasks/rows/"_s;
         const auto body = [](const QJsonObject &data, const QJsonValue &permissions) {
-            return QJsonDocument(QJsonObject{{u"data"_s, data}, {u"permissions"_s, permissions}, {u"transactionId"_s, QJsonValue()}}).toJson();
+            return QJsonDocument(QJsonObject {{u"data"_s, data},
+                                              {u"permissions"_s, permissions},
+                                              {u"transactionId"_s, QJsonValue()}})
+                .toJson();
         };
-        const QJsonObject data{{u"ownerId"_s, _alice}, {u"listId"_s, u"inbox"_s}, {u"payload"_s, u"{}"_s}};
+        const QJsonObject data {{u"ownerId"_s, _alice}, {u"listId"_s, u"inbox"_s}, {u"payload"_s, u"{}"_s}};
 
         const Answer guest = call("PUT", path + u"t1"_s, body(data, QJsonValue()));
         QCOMPARE(guest.status, 401);
         QCOMPARE(guest.json().value(u"type"_s).toString(), u"user_unauthorized"_s);
 
-        const Answer created = call("PUT", path + u"t1"_s, body(data, QJsonArray::fromStringList(privateTo(_alice))), as(_aliceSession));
+        const Answer created =
+            call("PUT", path + u"t1"_s, body(data, QJsonArray::fromStringList(privateTo(_alice))),
+                 as(_aliceSession));
         QCOMPARE(created.status, 200);
         QCOMPARE(created.json().value(u"$id"_s).toString(), u"t1"_s);
         QCOMPARE(created.json().value(u"listId"_s).toString(), u"inbox"_s);
@@ -357,17 +384,30 @@ private Q_SLOTS:
         QCOMPARE(updated.json().value(u"$permissions"_s).toArray().size(), 3);
 
         QCOMPARE(call("PUT", path + u"t1"_s, body(data, QJsonValue()), as(_bobSession)).status, 401);
-        const Answer foreignRole = call("PUT", path + u"t2"_s, body(data, QJsonArray::fromStringList(privateTo(_bob))), as(_aliceSession));
+        const Answer foreignRole =
+            call("PUT", path + u"t2"_s, body(data, QJsonArray::fromStringList(privateTo(_bob))),
+                 as(_aliceSession));
         QCOMPARE(foreignRole.status, 401);
-        QVERIFY(foreignRole.json().value(u"message"_s).toString().startsWith(u"Permissions must be one of"_s));
-        QCOMPARE(call("PUT", path + u"t3"_s, body({{u"colour"_s, u"red"_s}}, QJsonValue()), as(_aliceSession)).json().value(u"type"_s).toString(),
+        QVERIFY(
+            foreignRole.json().value(u"message"_s).toString().startsWith(u"Permissions must be one of"_s));
+        QCOMPARE(call("PUT", path + u"t3"_s, body({{u"colour"_s, u"red"_s}}, QJsonValue()), as(_aliceSession))
+                     .json()
+                     .value(u"type"_s)
+                     .toString(),
                  u"row_invalid_structure"_s);
-        QCOMPARE(call("PUT", path + u"_bad"_s, body(data, QJsonValue()), as(_aliceSession)).json().value(u"type"_s).toString(),
+        QCOMPARE(call("PUT", path + u"_bad"_s, body(data, QJsonValue()), as(_aliceSession))
+                     .json()
+                     .value(u"type"_s)
+                     .toString(),
                  u"general_argument_invalid"_s);
-        QCOMPARE(call("PUT", path + u"t4"_s, body({}, QJsonValue()), as(_aliceSession)).json().value(u"type"_s).toString(),
+        QCOMPARE(call("PUT", path + u"t4"_s, body({}, QJsonValue()), as(_aliceSession))
+                     .json()
+                     .value(u"type"_s)
+                     .toString(),
                  u"row_missing_payload"_s);
 
-        const Answer missing = call("DELETE", path + u"nope"_s, "{\"transactionId\":null}", as(_aliceSession));
+        const Answer missing =
+            call("DELETE", path + u"nope"_s, "{\"transactionId\":null}", as(_aliceSession));
         QCOMPARE(missing.status, 404);
         QCOMPARE(missing.json().value(u"type"_s).toString(), u"row_not_found"_s);
         QCOMPARE(call("DELETE", path + u"t1"_s, "{}", as(_bobSession)).status, 401);
@@ -382,22 +422,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("expected");
         const QByteArray listInbox = equalQuery(u"listId"_s, u"inbox"_s);
-        const QByteArray limitOne = encodeQuery({{u"method"_s, u"limit"_s}, {u"values"_s, QJsonArray{1}}});
-        QTest::newRow("literal brackets") << QString::fromLatin1("queries[]=" + listInbox) << QStringList{u"r1"_s, u"r3"_s};
-        QTest::newRow("encoded brackets") << QString::fromLatin1("queries%5B%5D=" + listInbox) << QStringList{u"r1"_s, u"r3"_s};
-        QTest::newRow("indexed") << QString::fromLatin1("queries%5B0%5D=" + listInbox + "&queries%5B1%5D=" + limitOne)
-                                 << QStringList{u"r1"_s};
+        const QByteArray limitOne = encodeQuery({{u"method"_s, u"limit"_s}, {u"values"_s, QJsonArray {1}}});
+        QTest::newRow("literal brackets")
+            << QString::fromLatin1("queries[]=" + listInbox) << QStringList {u"r1"_s, u"r3"_s};
+        QTest::newRow("encoded brackets")
+            << QString::fromLatin1("queries%5B%5D=" + listInbox) << QStringList {u"r1"_s, u"r3"_s};
+        QTest::newRow("indexed") << QString::fromLatin1("queries%5B0%5D=" + listInbox
+                                                        + "&queries%5B1%5D=" + limitOne)
+                                 << QStringList {u"r1"_s};
         // '+' in a query string is a space; a literal plus must travel as %2B.
-        const QByteArray plusRaw = "%7B%22method%22%3A%22equal%22%2C%22attribute%22%3A%22listId%22%2C%22values%22%3A%5B%22a+b%22%5D%7D";
-        QTest::newRow("plus is space") << QString::fromLatin1("queries%5B%5D=" + plusRaw) << QStringList{u"r2"_s};
-        QTest::newRow("encoded plus") << QString::fromLatin1("queries%5B%5D=" + equalQuery(u"listId"_s, u"a+b"_s))
-                                      << QStringList{u"r4"_s};
-        QTest::newRow("date with offset")
-            << QString::fromLatin1("queries%5B%5D="
-                                   + encodeQuery({{u"method"_s, u"greaterThan"_s}, {u"attribute"_s, u"$createdAt"_s},
-                                                  {u"values"_s, QJsonArray{u"2000-01-01T00:00:00.000+00:00"_s}}})
-                                   + "&queries%5B%5D=" + limitOne)
-            << QStringList{u"r1"_s};
+        const QByteArray plusRaw = "%7B%22method%22%3A%22equal%22%2C%22attribute%22%3A%22listId%22%2C%"
+                                   "22values%22%3A%5B%22a+b%22%5D%7D";
+        QTest::newRow("plus is space")
+            << QString::fromLatin1("queries%5B%5D=" + plusRaw) << QStringList {u"r2"_s};
+        QTest::newRow("encoded plus")
+            << QString::fromLatin1("queries%5B%5D=" + equalQuery(u"listId"_s, u"a+b"_s))
+            << QStringList {u"r4"_s};
+        QTest::newRow("date with offset") << QString::fromLatin1(
+            "queries%5B%5D="
+            + encodeQuery({{u"method"_s, u"greaterThan"_s},
+                           {u"attribute"_s, u"$createdAt"_s},
+                           {u"values"_s, QJsonArray {u"2000-01-01T00:00:00.000+00:00"_s}}})
+            + "&queries%5B%5D=" + limitOne)
+                                          << QStringList {u"r1"_s};
     }
 
     void queryForms()
@@ -408,7 +455,8 @@ private Q_SLOTS:
         _server->seedRow(u"tasks"_s, u"r2"_s, {{u"ownerId"_s, _alice}, {u"listId"_s, u"a b"_s}}, {}, false);
         _server->seedRow(u"tasks"_s, u"r3"_s, {{u"ownerId"_s, _alice}, {u"listId"_s, u"inbox"_s}}, {}, false);
         _server->seedRow(u"tasks"_s, u"r4"_s, {{u"ownerId"_s, _alice}, {u"listId"_s, u"a+b"_s}}, {}, false);
-        const Answer answer = call("GET", u"/v1/tablesdb/todo_db/tables/tasks/rows?"_s + query, {}, as(_aliceSession));
+        const Answer answer =
+            call("GET", u"/v1/tablesdb/todo_db/tables/tasks/rows?"_s + query, {}, as(_aliceSession));
         QCOMPARE(answer.status, 200);
         QCOMPARE(rowIds(answer), expected);
     }
@@ -419,19 +467,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("type");
         QTest::newRow("not json") << QByteArray("%7Bmethod") << u"general_query_invalid"_s;
         QTest::newRow("unknown column") << equalQuery(u"colour"_s, u"red"_s) << u"general_query_invalid"_s;
-        QTest::newRow("unknown method") << encodeQuery({{u"method"_s, u"sortOf"_s}}) << u"general_query_invalid"_s;
-        QTest::newRow("limit zero") << encodeQuery({{u"method"_s, u"limit"_s}, {u"values"_s, QJsonArray{0}}})
+        QTest::newRow("unknown method")
+            << encodeQuery({{u"method"_s, u"sortOf"_s}}) << u"general_query_invalid"_s;
+        QTest::newRow("limit zero") << encodeQuery({{u"method"_s, u"limit"_s}, {u"values"_s, QJsonArray {0}}})
                                     << u"general_query_invalid"_s;
-        QTest::newRow("missing cursor") << encodeQuery({{u"method"_s, u"cursorAfter"_s}, {u"values"_s, QJsonArray{u"gone"_s}}})
-                                        << u"general_cursor_not_found"_s;
+        QTest::newRow("missing cursor")
+            << encodeQuery({{u"method"_s, u"cursorAfter"_s}, {u"values"_s, QJsonArray {u"gone"_s}}})
+            << u"general_cursor_not_found"_s;
     }
 
     void badQueries()
     {
         QFETCH(QByteArray, query);
         QFETCH(QString, type);
-        const Answer answer = call("GET", u"/v1/tablesdb/todo_db/tables/tasks/rows?queries%5B%5D="_s + QString::fromLatin1(query),
-                                   {}, as(_aliceSession));
+        const Answer answer = call(
+            "GET", u"/v1/tablesdb/todo_db/tables/tasks/rows?queries%5B%5D="_s + QString::fromLatin1(query),
+            {}, as(_aliceSession));
         QCOMPARE(answer.status, 400);
         QCOMPARE(answer.json().value(u"type"_s).toString(), type);
     }
@@ -448,18 +499,21 @@ private Q_SLOTS:
         QList<int> pageSizes;
         QString cursor;
         for (int guard = 0; guard < 10; ++guard) {
-            QByteArray query = "queries%5B%5D=" + equalQuery(u"ownerId"_s, _alice) + "&queries%5B%5D="
-                + encodeQuery({{u"method"_s, u"limit"_s}, {u"values"_s, QJsonArray{3}}});
+            QByteArray query = "queries%5B%5D=" + equalQuery(u"ownerId"_s, _alice)
+                + "&queries%5B%5D=" + encodeQuery({{u"method"_s, u"limit"_s}, {u"values"_s, QJsonArray {3}}});
             if (!cursor.isEmpty())
-                query += "&queries%5B%5D=" + encodeQuery({{u"method"_s, u"cursorAfter"_s}, {u"values"_s, QJsonArray{cursor}}});
-            const QStringList page = rowIds(call("GET", u"/v1/tablesdb/todo_db/tables/tasks/rows?"_s + QString::fromLatin1(query), {}, as(_aliceSession)));
+                query += "&queries%5B%5D="
+                    + encodeQuery({{u"method"_s, u"cursorAfter"_s}, {u"values"_s, QJsonArray {cursor}}});
+            const QStringList page =
+                rowIds(call("GET", u"/v1/tablesdb/todo_db/tables/tasks/rows?"_s + QString::fromLatin1(query),
+                            {}, as(_aliceSession)));
             pageSizes.append(int(page.size()));
             seen += page;
             if (page.size() < 3)
                 break;
             cursor = page.last();
         }
-        QCOMPARE(pageSizes, (QList<int>{3, 3, 1}));
+        QCOMPARE(pageSizes, (QList<int> {3, 3, 1}));
         QCOMPARE(seen, seeded);
     }
 
@@ -471,13 +525,16 @@ private Q_SLOTS:
         // The 1.8 form, authenticated by message instead of the upgrade cookie.
         RealtimeClient legacy;
         QVERIFY(legacy.open(realtimeUrl({u"databases.todo_db.tables.tasks.rows"_s, u"account"_s})));
-        legacy.send({{u"type"_s, u"authentication"_s}, {u"data"_s, QJsonObject{{u"session"_s, _aliceSession.value}}}});
+        legacy.send({{u"type"_s, u"authentication"_s},
+                     {u"data"_s, QJsonObject {{u"session"_s, _aliceSession.value}}}});
         const QJsonObject response = legacy.nextMessage();
         QCOMPARE(response.value(u"type"_s).toString(), u"response"_s);
-        QCOMPARE(response.value(u"data"_s).toObject().value(u"user"_s).toObject().value(u"$id"_s).toString(), _alice);
+        QCOMPARE(response.value(u"data"_s).toObject().value(u"user"_s).toObject().value(u"$id"_s).toString(),
+                 _alice);
         RealtimeClient foreign;
-        QVERIFY(foreign.open(realtimeUrl({u"tablesdb.todo_db.tables.tasks.rows"_s, u"databases.todo_db.tables.tasks.rows"_s}),
-                             (_bobSession.cookieName + u'=' + _bobSession.cookieValue).toUtf8()));
+        QVERIFY(foreign.open(
+            realtimeUrl({u"tablesdb.todo_db.tables.tasks.rows"_s, u"databases.todo_db.tables.tasks.rows"_s}),
+            (_bobSession.cookieName + u'=' + _bobSession.cookieValue).toUtf8()));
 
         _server->seedRow(u"tasks"_s, u"e1"_s, {{u"ownerId"_s, _alice}, {u"payload"_s, u"{}"_s}});
         for (RealtimeClient *client : {&tablesdb, &legacy}) {
@@ -497,15 +554,25 @@ private Q_SLOTS:
         }
 
         // A client delete reaches the reader; the foreign user's first event is its own row, not Alice's.
-        QCOMPARE(call("DELETE", u"/v1/tablesdb/todo_db/tables/tasks/rows/e1"_s, {}, as(_aliceSession)).status, 204);
-        const QJsonArray deleteEvents = tablesdb.nextMessage().value(u"data"_s).toObject().value(u"events"_s).toArray();
+        QCOMPARE(call("DELETE", u"/v1/tablesdb/todo_db/tables/tasks/rows/e1"_s, {}, as(_aliceSession)).status,
+                 204);
+        const QJsonArray deleteEvents =
+            tablesdb.nextMessage().value(u"data"_s).toObject().value(u"events"_s).toArray();
         QCOMPARE(deleteEvents.first().toString(), u"databases.todo_db.tables.tasks.rows.e1.delete"_s);
         _server->seedRow(u"tasks"_s, u"b1"_s, {{u"ownerId"_s, _bob}});
-        QCOMPARE(foreign.nextMessage().value(u"data"_s).toObject().value(u"payload"_s).toObject().value(u"$id"_s).toString(), u"b1"_s);
+        QCOMPARE(foreign.nextMessage()
+                     .value(u"data"_s)
+                     .toObject()
+                     .value(u"payload"_s)
+                     .toObject()
+                     .value(u"$id"_s)
+                     .toString(),
+                 u"b1"_s);
 
         tablesdb.send({{u"type"_s, u"ping"_s}});
         QCOMPARE(tablesdb.nextMessage().value(u"type"_s).toString(), u"pong"_s);
-        tablesdb.send({{u"type"_s, u"authentication"_s}, {u"data"_s, QJsonObject{{u"session"_s, u"bogus"_s}}}});
+        tablesdb.send(
+            {{u"type"_s, u"authentication"_s}, {u"data"_s, QJsonObject {{u"session"_s, u"bogus"_s}}}});
         QCOMPARE(tablesdb.nextMessage().value(u"data"_s).toObject().value(u"code"_s).toInt(), 1003);
 
         QCOMPARE(_server->closeRealtime(), 3);
@@ -514,7 +581,14 @@ private Q_SLOTS:
         QVERIFY(_server->waitForRealtimeConnections(1, _alice, u"tablesdb.todo_db.tables.tasks.rows"_s));
         QCOMPARE(_server->realtimeConnections().size(), 1);
         _server->seedRow(u"tasks"_s, u"e2"_s, {{u"ownerId"_s, _alice}});
-        QCOMPARE(reopened.nextMessage().value(u"data"_s).toObject().value(u"payload"_s).toObject().value(u"$id"_s).toString(), u"e2"_s);
+        QCOMPARE(reopened.nextMessage()
+                     .value(u"data"_s)
+                     .toObject()
+                     .value(u"payload"_s)
+                     .toObject()
+                     .value(u"$id"_s)
+                     .toString(),
+                 u"e2"_s);
     }
 
     void realtimeOpenErrors()
@@ -550,7 +624,8 @@ private Q_SLOTS:
 
         // A lost answer: the write is carried out, the connection cut all the same.
         _server->dropNext(u"PUT"_s, rows + u"/*"_s, 2, true);
-        const QByteArray body = QJsonDocument(QJsonObject{{u"data"_s, QJsonObject{{u"ownerId"_s, _alice}}}}).toJson();
+        const QByteArray body =
+            QJsonDocument(QJsonObject {{u"data"_s, QJsonObject {{u"ownerId"_s, _alice}}}}).toJson();
         const Answer lost = call("PUT", rows + u"/lost1"_s, body, as(_aliceSession));
         QCOMPARE(lost.status, 0);
         QCOMPARE(_server->rows(u"tasks"_s).size(), 1);
@@ -560,7 +635,8 @@ private Q_SLOTS:
         QCOMPARE(raw.status, 200);
         QCOMPARE(raw.body, "<html>captive portal</html>");
 
-        _server->rawAnswer(u"GET"_s, u"/v1/account"_s, 200, "application/json", "{\"$id\":\"abcdefgh\"}", 1, 5);
+        _server->rawAnswer(u"GET"_s, u"/v1/account"_s, 200, "application/json", "{\"$id\":\"abcdefgh\"}", 1,
+                           5);
         QVERIFY(call("GET", u"/v1/account"_s, {}, as(_aliceSession)).error != QNetworkReply::NoError);
         QCOMPARE(call("GET", u"/v1/account"_s, {}, as(_aliceSession)).status, 200);
     }
@@ -568,8 +644,10 @@ private Q_SLOTS:
     void holdWithholdsUntilReleased()
     {
         const QString rule = _server->hold(u"PUT"_s, u"/v1/tablesdb/*"_s);
-        const QByteArray body = QJsonDocument(QJsonObject{{u"data"_s, QJsonObject{{u"ownerId"_s, _alice}}}}).toJson();
-        QNetworkReply *pending = startRequest("PUT", u"/v1/tablesdb/todo_db/tables/tasks/rows/h1"_s, body, as(_aliceSession));
+        const QByteArray body =
+            QJsonDocument(QJsonObject {{u"data"_s, QJsonObject {{u"ownerId"_s, _alice}}}}).toJson();
+        QNetworkReply *pending =
+            startRequest("PUT", u"/v1/tablesdb/todo_db/tables/tasks/rows/h1"_s, body, as(_aliceSession));
         QVERIFY(_server->waitForHeld(1));
         QVERIFY(!pending->isFinished());
         QVERIFY(_server->rows(u"tasks"_s).isEmpty()); // not yet applied

@@ -57,10 +57,12 @@ void TstDateText::parseDateTime_data()
     QTest::addColumn<OptDate>("expected");
 
     QTest::addRow("utc with ms") << u"2025-03-09T17:05:00.000Z"_s << OptDate(utc(2025, 3, 9, 17, 5));
-    QTest::addRow("utc with us") << u"2025-03-09T17:05:00.123456Z"_s << OptDate(utc(2025, 3, 9, 17, 5, 0, 123456));
+    QTest::addRow("utc with us") << u"2025-03-09T17:05:00.123456Z"_s
+                                 << OptDate(utc(2025, 3, 9, 17, 5, 0, 123456));
     QTest::addRow("long fraction cut to us")
         << u"2025-03-09T17:05:00.1234567891Z"_s << OptDate(utc(2025, 3, 9, 17, 5, 0, 123456));
-    QTest::addRow("one fraction digit") << u"2025-03-09T17:05:00.5Z"_s << OptDate(utc(2025, 3, 9, 17, 5, 0, 500000));
+    QTest::addRow("one fraction digit")
+        << u"2025-03-09T17:05:00.5Z"_s << OptDate(utc(2025, 3, 9, 17, 5, 0, 500000));
     QTest::addRow("no seconds, lower z") << u"2025-03-09T17:05z"_s << OptDate(utc(2025, 3, 9, 17, 5));
     QTest::addRow("space separator") << u"2025-03-09 17:05:30Z"_s << OptDate(utc(2025, 3, 9, 17, 5, 30));
     QTest::addRow("offset with colon") << u"2025-03-09T19:05:00+02:00"_s << OptDate(utc(2025, 3, 9, 17, 5));
@@ -69,7 +71,8 @@ void TstDateText::parseDateTime_data()
     QTest::addRow("basic format") << u"20250309T170500Z"_s << OptDate(utc(2025, 3, 9, 17, 5));
     // Without a zone the text is local time: New York is UTC-5 in winter and UTC-4 in summer.
     QTest::addRow("local, winter") << u"2025-01-15T08:00:00"_s << OptDate(utc(2025, 1, 15, 13));
-    QTest::addRow("local, summer") << u"2025-07-15T08:00:00.25"_s << OptDate(utc(2025, 7, 15, 12, 0, 0, 250000));
+    QTest::addRow("local, summer") << u"2025-07-15T08:00:00.25"_s
+                                   << OptDate(utc(2025, 7, 15, 12, 0, 0, 250000));
     QTest::addRow("local date only") << u"2025-07-15"_s << OptDate(utc(2025, 7, 15, 4));
     QTest::addRow("empty") << QString() << OptDate();
     QTest::addRow("words") << u"soon"_s << OptDate();

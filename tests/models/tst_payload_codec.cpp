@@ -69,7 +69,8 @@ void TstPayloadCodec::jsonStringsAreUtf8_data()
     QTest::addRow("surrogate pair") << u"🎉x"_s << QByteArray("\xF0\x9F\x8E\x89x");
     // A lone surrogate cannot be encoded; it becomes the replacement character.
     QTest::addRow("lone high surrogate") << QString(QChar(0xD83C)) + u"x"_s << QByteArray("\xEF\xBF\xBDx");
-    QTest::addRow("lone low surrogate at end") << u"x"_s + QString(QChar(0xDF89)) << QByteArray("x\xEF\xBF\xBD");
+    QTest::addRow("lone low surrogate at end")
+        << u"x"_s + QString(QChar(0xDF89)) << QByteArray("x\xEF\xBF\xBD");
 }
 
 void TstPayloadCodec::jsonStringsAreUtf8()
@@ -89,10 +90,11 @@ void TstPayloadCodec::taskWritesEveryKeyInOrder()
     rapidjson::Document doc;
     const TodoTask bare({.id = u"t1"_s, .title = u"a"_s, .listId = u"smart_tasks"_s, .createdAt = kReadTime});
     const rapidjson::Value payload = bare.toPayloadJson(doc.GetAllocator());
-    QCOMPARE(keysOf(payload), (QStringList{u"title"_s, u"listId"_s, u"createdAt"_s, u"isCompleted"_s,
-                                           u"isImportant"_s, u"inMyDay"_s, u"dueDate"_s, u"myDayDismissedOn"_s,
-                                           u"completedAt"_s, u"reminderAt"_s, u"reminderNotifiedAt"_s,
-                                           u"repeatRule"_s, u"note"_s, u"steps"_s}));
+    QCOMPARE(
+        keysOf(payload),
+        (QStringList {u"title"_s, u"listId"_s, u"createdAt"_s, u"isCompleted"_s, u"isImportant"_s,
+                      u"inMyDay"_s, u"dueDate"_s, u"myDayDismissedOn"_s, u"completedAt"_s, u"reminderAt"_s,
+                      u"reminderNotifiedAt"_s, u"repeatRule"_s, u"note"_s, u"steps"_s}));
     QVERIFY(!payload.HasMember("id"));
     for (const char *key : {"dueDate", "myDayDismissedOn", "completedAt", "reminderAt", "reminderNotifiedAt"})
         QVERIFY2(payload[key].IsNull(), key);
@@ -100,10 +102,11 @@ void TstPayloadCodec::taskWritesEveryKeyInOrder()
     const TodoTask back = TodoTask::fromPayloadJson(u"t1"_s, payload);
     QVERIFY(!back.reminderAt());
     QVERIFY(!back.reminderNotifiedAt());
-    QCOMPARE(QString::fromUtf8(toPayloadText(bare)),
-             uR"({"title":"a","listId":"smart_tasks","createdAt":"2025-03-20T13:30:15.000250Z","isCompleted":false,)"
-             uR"("isImportant":false,"inMyDay":false,"dueDate":null,"myDayDismissedOn":null,"completedAt":null,)"
-             uR"("reminderAt":null,"reminderNotifiedAt":null,"repeatRule":"none","note":"","steps":[]})"_s);
+    QCOMPARE(
+        QString::fromUtf8(toPayloadText(bare)),
+        uR"({"title":"a","listId":"smart_tasks","createdAt":"2025-03-20T13:30:15.000250Z","isCompleted":false,)"
+        uR"("isImportant":false,"inMyDay":false,"dueDate":null,"myDayDismissedOn":null,"completedAt":null,)"
+        uR"("reminderAt":null,"reminderNotifiedAt":null,"repeatRule":"none","note":"","steps":[]})"_s);
 }
 
 void TstPayloadCodec::taskRoundTripKeepsEveryField()
@@ -151,17 +154,17 @@ void TstPayloadCodec::taskRoundTripKeepsEveryField()
 void TstPayloadCodec::foreignTaskTextReadsAndWritesBackIdentically_data()
 {
     QTest::addColumn<QByteArray>("text");
-    QTest::addRow("microsecond dates")
-        << QByteArray(R"({"title":"Ship","listId":"l1","createdAt":"2025-01-02T03:04:05.678901Z","isCompleted":true,)"
-                      R"("isImportant":false,"inMyDay":true,"dueDate":"2025-01-09T05:00:00.000Z",)"
-                      R"("myDayDismissedOn":"2025-01-03","completedAt":"2025-01-05T10:00:00.000001Z",)"
-                      R"("reminderAt":"2025-01-08T14:30:00.000Z","reminderNotifiedAt":"2025-01-08T14:30:00.000Z",)"
-                      R"("repeatRule":"monthly","note":"n","steps":[{"id":"s1","title":"x","isCompleted":true}]})");
-    QTest::addRow("millisecond dates, summer")
-        << QByteArray(R"({"title":"","listId":"smart_tasks","createdAt":"2025-07-02T03:04:05.678Z","isCompleted":false,)"
-                      R"("isImportant":true,"inMyDay":false,"dueDate":"2025-07-09T04:00:00.000Z",)"
-                      R"("myDayDismissedOn":null,"completedAt":null,"reminderAt":"2025-07-08T14:30:00.999Z",)"
-                      R"("reminderNotifiedAt":null,"repeatRule":"none","note":"","steps":[]})");
+    QTest::addRow("microsecond dates") << QByteArray(
+        R"({"title":"Ship","listId":"l1","createdAt":"2025-01-02T03:04:05.678901Z","isCompleted":true,)"
+        R"("isImportant":false,"inMyDay":true,"dueDate":"2025-01-09T05:00:00.000Z",)"
+        R"("myDayDismissedOn":"2025-01-03","completedAt":"2025-01-05T10:00:00.000001Z",)"
+        R"("reminderAt":"2025-01-08T14:30:00.000Z","reminderNotifiedAt":"2025-01-08T14:30:00.000Z",)"
+        R"("repeatRule":"monthly","note":"n","steps":[{"id":"s1","title":"x","isCompleted":true}]})");
+    QTest::addRow("millisecond dates, summer") << QByteArray(
+        R"({"title":"","listId":"smart_tasks","createdAt":"2025-07-02T03:04:05.678Z","isCompleted":false,)"
+        R"("isImportant":true,"inMyDay":false,"dueDate":"2025-07-09T04:00:00.000Z",)"
+        R"("myDayDismissedOn":null,"completedAt":null,"reminderAt":"2025-07-08T14:30:00.999Z",)"
+        R"("reminderNotifiedAt":null,"repeatRule":"none","note":"","steps":[]})");
 }
 
 void TstPayloadCodec::foreignTaskTextReadsAndWritesBackIdentically()
@@ -190,10 +193,10 @@ void TstPayloadCodec::taskDefaults_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addRow("empty object") << QByteArray("{}");
-    QTest::addRow("all null")
-        << QByteArray(R"({"title":null,"listId":null,"createdAt":null,"isCompleted":null,"isImportant":null,)"
-                      R"("inMyDay":null,"dueDate":null,"myDayDismissedOn":null,"completedAt":null,"reminderAt":null,)"
-                      R"("reminderNotifiedAt":null,"repeatRule":null,"note":null,"steps":null})");
+    QTest::addRow("all null") << QByteArray(
+        R"({"title":null,"listId":null,"createdAt":null,"isCompleted":null,"isImportant":null,)"
+        R"("inMyDay":null,"dueDate":null,"myDayDismissedOn":null,"completedAt":null,"reminderAt":null,)"
+        R"("reminderNotifiedAt":null,"repeatRule":null,"note":null,"steps":null})");
     QTest::addRow("unknown keys and repeat name") << QByteArray(R"({"extra":[1,2],"repeatRule":"Weekly"})");
 }
 
@@ -258,12 +261,12 @@ void TstPayloadCodec::taskSilentFallbacks_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("stepCount");
-    QTest::addRow("dates of wrong types")
-        << QByteArray(R"({"createdAt":5,"dueDate":true,"completedAt":{},"reminderAt":[],"myDayDismissedOn":20250309})")
-        << 0;
-    QTest::addRow("unparsable dates")
-        << QByteArray(R"({"createdAt":"","dueDate":"soon","reminderNotifiedAt":"2025-02-30","myDayDismissedOn":"x"})")
-        << 0;
+    QTest::addRow("dates of wrong types") << QByteArray(
+        R"({"createdAt":5,"dueDate":true,"completedAt":{},"reminderAt":[],"myDayDismissedOn":20250309})")
+                                          << 0;
+    QTest::addRow("unparsable dates") << QByteArray(
+        R"({"createdAt":"","dueDate":"soon","reminderNotifiedAt":"2025-02-30","myDayDismissedOn":"x"})")
+                                      << 0;
     QTest::addRow("steps a text") << QByteArray(R"({"steps":"s1"})") << 0;
     QTest::addRow("steps an object") << QByteArray(R"({"steps":{"id":"s1"}})") << 0;
     QTest::addRow("step, number, text") << QByteArray(R"({"steps":[{"id":"s1","title":"a"},3,"b"]})") << 1;
@@ -315,26 +318,28 @@ void TstPayloadCodec::listPayload_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("title");
-    QTest::addColumn<QString>("folderId");  // null: top level
+    QTest::addColumn<QString>("folderId"); // null: top level
     QTest::addColumn<ScenicThemeId>("theme");
     QTest::addColumn<quint32>("accent");
 
     const quint32 defaultAccent = 0xFF4B63B8;
     QTest::addRow("only groupId") << QByteArray(R"({"groupId":"f1"})") << u"Untitled List"_s << u"f1"_s
                                   << ScenicThemeId::savanna << defaultAccent;
-    QTest::addRow("folderId wins over groupId") << QByteArray(R"({"folderId":"f2","groupId":"f1"})")
-                                                << u"Untitled List"_s << u"f2"_s << ScenicThemeId::savanna
-                                                << defaultAccent;
-    QTest::addRow("null folderId, groupId") << QByteArray(R"({"folderId":null,"groupId":"f1"})")
-                                            << u"Untitled List"_s << u"f1"_s << ScenicThemeId::savanna
-                                            << defaultAccent;
-    QTest::addRow("full") << QByteArray(R"({"title":"Trips","folderId":null,"themeId":"oceanDusk","accentColorValue":4284181718})")
+    QTest::addRow("folderId wins over groupId")
+        << QByteArray(R"({"folderId":"f2","groupId":"f1"})") << u"Untitled List"_s << u"f2"_s
+        << ScenicThemeId::savanna << defaultAccent;
+    QTest::addRow("null folderId, groupId")
+        << QByteArray(R"({"folderId":null,"groupId":"f1"})") << u"Untitled List"_s << u"f1"_s
+        << ScenicThemeId::savanna << defaultAccent;
+    QTest::addRow("full") << QByteArray(
+        R"({"title":"Trips","folderId":null,"themeId":"oceanDusk","accentColorValue":4284181718})")
                           << u"Trips"_s << QString() << ScenicThemeId::oceanDusk << quint32(0xFF5B6CD6);
-    QTest::addRow("accent as text") << QByteArray(R"({"accentColorValue":"0xFF000000"})") << u"Untitled List"_s
-                                    << QString() << ScenicThemeId::savanna << defaultAccent;
-    QTest::addRow("accent as fraction") << QByteArray(R"({"accentColorValue":4284181718.5})")
-                                        << u"Untitled List"_s << QString() << ScenicThemeId::savanna
-                                        << defaultAccent;
+    QTest::addRow("accent as text") << QByteArray(R"({"accentColorValue":"0xFF000000"})")
+                                    << u"Untitled List"_s << QString() << ScenicThemeId::savanna
+                                    << defaultAccent;
+    QTest::addRow("accent as fraction")
+        << QByteArray(R"({"accentColorValue":4284181718.5})") << u"Untitled List"_s << QString()
+        << ScenicThemeId::savanna << defaultAccent;
     QTest::addRow("accent signed 32-bit") << QByteArray(R"({"accentColorValue":-1})") << u"Untitled List"_s
                                           << QString() << ScenicThemeId::savanna << quint32(0xFFFFFFFF);
     QTest::addRow("theme differing in case") << QByteArray(R"({"themeId":"OceanDusk"})") << u"Untitled List"_s
@@ -385,15 +390,23 @@ void TstPayloadCodec::listTypeErrors()
 
 void TstPayloadCodec::listRoundTrip()
 {
-    const TodoList list({.id = u"l1"_s, .title = u"Books"_s, .themeId = ScenicThemeId::minimalSlate,
-                         .folderId = u"f1"_s, .accentColor = 0xFF0284C7});
+    const TodoList list({.id = u"l1"_s,
+                         .title = u"Books"_s,
+                         .themeId = ScenicThemeId::minimalSlate,
+                         .folderId = u"f1"_s,
+                         .accentColor = 0xFF0284C7});
     const QByteArray text = toPayloadText(list);
-    QCOMPARE(text, QByteArray(R"({"title":"Books","folderId":"f1","themeId":"minimalSlate","accentColorValue":4278355143})"));
+    QCOMPARE(
+        text,
+        QByteArray(
+            R"({"title":"Books","folderId":"f1","themeId":"minimalSlate","accentColorValue":4278355143})"));
     const TodoList back = TodoList::fromPayloadJson(u"l1"_s, parsed(text));
     QCOMPARE(toPayloadText(back), text);
     const TodoList topLevel = list.copyWith({.clearFolderId = true});
-    QCOMPARE(toPayloadText(topLevel),
-             QByteArray(R"({"title":"Books","folderId":null,"themeId":"minimalSlate","accentColorValue":4278355143})"));
+    QCOMPARE(
+        toPayloadText(topLevel),
+        QByteArray(
+            R"({"title":"Books","folderId":null,"themeId":"minimalSlate","accentColorValue":4278355143})"));
 }
 
 void TstPayloadCodec::folderPayload()
@@ -409,8 +422,10 @@ void TstPayloadCodec::folderPayload()
     QCOMPARE(back.title(), u"Work"_s);
     QVERIFY(!back.isExpanded());
 
-    QVERIFY_THROWS_EXCEPTION(PayloadTypeError, TodoFolder::fromPayloadJson(u"f"_s, parsed(R"({"isExpanded":"no"})")));
-    QVERIFY_THROWS_EXCEPTION(PayloadTypeError, TodoFolder::fromPayloadJson(u"f"_s, parsed(R"({"title":false})")));
+    QVERIFY_THROWS_EXCEPTION(PayloadTypeError,
+                             TodoFolder::fromPayloadJson(u"f"_s, parsed(R"({"isExpanded":"no"})")));
+    QVERIFY_THROWS_EXCEPTION(PayloadTypeError,
+                             TodoFolder::fromPayloadJson(u"f"_s, parsed(R"({"title":false})")));
     QVERIFY_THROWS_EXCEPTION(PayloadTypeError, TodoFolder::fromPayloadJson(u"f"_s, parsed("null")));
 }
 
@@ -421,17 +436,22 @@ void TstPayloadCodec::appUser_data()
     QTest::addColumn<bool>("typeError");
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("name");
-    QTest::addRow("trimmed id, no name or email") << QByteArray(R"({"id":"  u1 "})") << true << false << u"u1"_s << QString();
-    QTest::addRow("name kept untrimmed") << QByteArray(R"({"id":"u1","name":" Ann ","email":"a@b.c"})") << true << false
-                                         << u"u1"_s << u" Ann "_s;
-    QTest::addRow("blank id") << QByteArray(R"({"id":"   ","name":"Ann"})") << false << false << QString() << QString();
-    QTest::addRow("missing id") << QByteArray(R"({"name":"Ann"})") << false << false << QString() << QString();
+    QTest::addRow("trimmed id, no name or email")
+        << QByteArray(R"({"id":"  u1 "})") << true << false << u"u1"_s << QString();
+    QTest::addRow("name kept untrimmed") << QByteArray(R"({"id":"u1","name":" Ann ","email":"a@b.c"})")
+                                         << true << false << u"u1"_s << u" Ann "_s;
+    QTest::addRow("blank id") << QByteArray(R"({"id":"   ","name":"Ann"})") << false << false << QString()
+                              << QString();
+    QTest::addRow("missing id") << QByteArray(R"({"name":"Ann"})") << false << false << QString()
+                                << QString();
     QTest::addRow("null id") << QByteArray(R"({"id":null})") << false << false << QString() << QString();
     QTest::addRow("not an object") << QByteArray(R"(["u1"])") << false << false << QString() << QString();
     QTest::addRow("text") << QByteArray(R"("u1")") << false << false << QString() << QString();
     QTest::addRow("number id") << QByteArray(R"({"id":5})") << false << true << QString() << QString();
-    QTest::addRow("number name") << QByteArray(R"({"id":"u1","name":5})") << false << true << QString() << QString();
-    QTest::addRow("bool email") << QByteArray(R"({"id":"u1","email":true})") << false << true << QString() << QString();
+    QTest::addRow("number name") << QByteArray(R"({"id":"u1","name":5})") << false << true << QString()
+                                 << QString();
+    QTest::addRow("bool email") << QByteArray(R"({"id":"u1","email":true})") << false << true << QString()
+                                << QString();
 }
 
 void TstPayloadCodec::appUser()
@@ -459,7 +479,8 @@ void TstPayloadCodec::appUserRoundTrip()
     rapidjson::Document doc;
     const AppUser user(u"u1"_s, u"Ann Lee"_s, u"ann@example.com"_s);
     const rapidjson::Value json = user.toJson(doc.GetAllocator());
-    QCOMPARE(Json::toCompactText(json), QByteArray(R"({"id":"u1","name":"Ann Lee","email":"ann@example.com"})"));
+    QCOMPARE(Json::toCompactText(json),
+             QByteArray(R"({"id":"u1","name":"Ann Lee","email":"ann@example.com"})"));
     const std::optional<AppUser> back = AppUser::fromJson(json);
     QVERIFY(back);
     QCOMPARE(back->email(), user.email());

@@ -67,7 +67,8 @@ void TstTodoTask::myDayMembership_data()
     QTest::addRow("added today") << true << none << false << none << none << false << true;
     QTest::addRow("due today") << false << OptDate(day(0)) << false << none << none << true << true;
     QTest::addRow("due today, completed") << false << OptDate(day(0)) << true << none << none << true << true;
-    QTest::addRow("due yesterday, open") << false << OptDate(day(-1)) << false << none << none << true << true;
+    QTest::addRow("due yesterday, open")
+        << false << OptDate(day(-1)) << false << none << none << true << true;
     QTest::addRow("due yesterday, completed yesterday")
         << false << OptDate(day(-1)) << true << OptDate(day(-1).addSecs(3600)) << none << false << false;
     QTest::addRow("due yesterday, completed today")
@@ -78,12 +79,13 @@ void TstTodoTask::myDayMembership_data()
     QTest::addRow("due tomorrow, added") << true << OptDate(day(1)) << false << none << none << false << true;
     QTest::addRow("due today, dismissed today")
         << false << OptDate(day(0)) << false << none << OptDate(day(0)) << true << false;
-    QTest::addRow("added, dismissed today") << true << none << false << none << OptDate(day(0)) << false << false;
+    QTest::addRow("added, dismissed today")
+        << true << none << false << none << OptDate(day(0)) << false << false;
     QTest::addRow("overdue, dismissed yesterday")
         << false << OptDate(day(-3)) << false << none << OptDate(day(-1)) << true << true;
     // A due date stored at 23:30 still counts by its local calendar day.
-    QTest::addRow("due late this evening")
-        << false << OptDate(kTodayMidnight.addSecs(23 * 3600 + 1800)) << false << none << none << true << true;
+    QTest::addRow("due late this evening") << false << OptDate(kTodayMidnight.addSecs(23 * 3600 + 1800))
+                                           << false << none << none << true << true;
 }
 
 void TstTodoTask::myDayMembership()
@@ -96,10 +98,14 @@ void TstTodoTask::myDayMembership()
     QFETCH(bool, autoIncluded);
     QFETCH(bool, effective);
 
-    const TodoTask task = makeTask({.isCompleted = isCompleted, .inMyDay = inMyDay, .dueDate = dueDate,
-                                    .myDayDismissedOn = dismissedOn, .completedAt = completedAt});
+    const TodoTask task = makeTask({.isCompleted = isCompleted,
+                                    .inMyDay = inMyDay,
+                                    .dueDate = dueDate,
+                                    .myDayDismissedOn = dismissedOn,
+                                    .completedAt = completedAt});
     QCOMPARE(task.isAutoIncludedInMyDayOn(kToday), autoIncluded);
-    QCOMPARE(task.isDismissedFromMyDayOn(kToday), dismissedOn.has_value() && dismissedOn->isSameLocalDay(kToday));
+    QCOMPARE(task.isDismissedFromMyDayOn(kToday),
+             dismissedOn.has_value() && dismissedOn->isSameLocalDay(kToday));
     QCOMPARE(task.isEffectiveInMyDay(kToday), effective);
 
     const LocalDay today = LocalDay::containing(kToday);
@@ -148,11 +154,14 @@ void TstTodoTask::reminderWindow_data()
     QTest::addColumn<bool>("due");
 
     const DateTime at1000_40 = DateTime::fromLocal(2025, 3, 20, 10, 0, 40);
-    QTest::addRow("cut to the minute") << at1000_40 << DateTime::fromLocal(2025, 3, 20, 10, 0, 5) << false << true;
-    QTest::addRow("exactly 15 minutes after") << at1000_40 << DateTime::fromLocal(2025, 3, 20, 10, 15) << false << true;
+    QTest::addRow("cut to the minute")
+        << at1000_40 << DateTime::fromLocal(2025, 3, 20, 10, 0, 5) << false << true;
+    QTest::addRow("exactly 15 minutes after")
+        << at1000_40 << DateTime::fromLocal(2025, 3, 20, 10, 15) << false << true;
     QTest::addRow("one microsecond past the window")
         << at1000_40 << DateTime::fromLocal(2025, 3, 20, 10, 15).addMicros(1) << false << false;
-    QTest::addRow("before the minute") << at1000_40 << DateTime::fromLocal(2025, 3, 20, 9, 59, 59) << false << false;
+    QTest::addRow("before the minute")
+        << at1000_40 << DateTime::fromLocal(2025, 3, 20, 9, 59, 59) << false << false;
     QTest::addRow("completed") << at1000_40 << DateTime::fromLocal(2025, 3, 20, 10, 1) << true << false;
 }
 
@@ -180,8 +189,11 @@ void TstTodoTask::deliveredReminderIsNotDueAgainUntilMoved()
 
 void TstTodoTask::copyKeepsIdentityAndClearFlagsWin()
 {
-    const TodoTask original = makeTask({.dueDate = day(1), .myDayDismissedOn = day(0), .completedAt = kToday,
-                                        .reminderAt = kToday, .reminderNotifiedAt = kToday,
+    const TodoTask original = makeTask({.dueDate = day(1),
+                                        .myDayDismissedOn = day(0),
+                                        .completedAt = kToday,
+                                        .reminderAt = kToday,
+                                        .reminderNotifiedAt = kToday,
                                         .repeatRule = RepeatRule::weekly});
     const TodoTask cleared = original.copyWith({.title = u"New"_s,
                                                 .dueDate = day(2),
@@ -227,7 +239,7 @@ void TstTodoTask::copyRefreshesLowerCaseText()
 void TstTodoTask::copiesShareData()
 {
     const TodoTask task = makeTask({.note = u"n"_s});
-    const TodoTask copy = task;  // NOLINT(performance-unnecessary-copy-initialization)
+    const TodoTask copy = task; // NOLINT(performance-unnecessary-copy-initialization)
     QCOMPARE(&copy.title(), &task.title());
     QList<TodoTask> many(3, task);
     QCOMPARE(&many.at(2).note(), &task.note());
@@ -263,9 +275,11 @@ void TstTodoTask::localDaySpansDstDays()
     // A task due at the last instant of the day is due that day, not the next.
     const TodoTask dueLate = makeTask({.dueDate = day.end().addMicros(-1)});
     QVERIFY(dueLate.isAutoIncludedInMyDayOn(instant));
-    QVERIFY(!dueLate.isAutoIncludedInMyDayOn(day.end().addMicros(-1).addFixedDays(-1).startOfLocalDay().addMicros(-1)));
+    QVERIFY(!dueLate.isAutoIncludedInMyDayOn(
+        day.end().addMicros(-1).addFixedDays(-1).startOfLocalDay().addMicros(-1)));
     QVERIFY(dueLate.isOverdueOn(day.end()));
-    for (const DateTime &at : {day.start().addMicros(-1), day.start(), instant, day.end().addMicros(-1), day.end()}) {
+    for (const DateTime &at :
+         {day.start().addMicros(-1), day.start(), instant, day.end().addMicros(-1), day.end()}) {
         const TodoTask due = makeTask({.dueDate = at, .myDayDismissedOn = at});
         QCOMPARE(due.isAutoIncludedInMyDayOn(day), due.isAutoIncludedInMyDayOn(instant));
         QCOMPARE(due.isDismissedFromMyDayOn(day), due.isDismissedFromMyDayOn(instant));

@@ -35,10 +35,14 @@ private Q_SLOTS:
         QTest::newRow("two days back") << kNow << at(2026, 1, 3) << u"Sat, 3 Jan"_s;
         QTest::newRow("same day next year") << kNow << at(2027, 1, 5) << u"Tue, 5 Jan"_s;
         QTest::newRow("last year") << kNow << at(2025, 12, 31) << u"Wed, 31 Dec"_s;
-        QTest::newRow("a minute later is tomorrow") << at(2026, 1, 5, 23, 59) << at(2026, 1, 6) << u"Tomorrow"_s;
-        QTest::newRow("a minute earlier is yesterday") << at(2026, 1, 5) << at(2026, 1, 4, 23, 59) << u"Yesterday"_s;
-        QTest::newRow("tomorrow across the year") << at(2025, 12, 31, 22, 0) << at(2026, 1, 1) << u"Tomorrow"_s;
-        QTest::newRow("yesterday across the year") << at(2026, 1, 1, 1, 0) << at(2025, 12, 31) << u"Yesterday"_s;
+        QTest::newRow("a minute later is tomorrow")
+            << at(2026, 1, 5, 23, 59) << at(2026, 1, 6) << u"Tomorrow"_s;
+        QTest::newRow("a minute earlier is yesterday")
+            << at(2026, 1, 5) << at(2026, 1, 4, 23, 59) << u"Yesterday"_s;
+        QTest::newRow("tomorrow across the year")
+            << at(2025, 12, 31, 22, 0) << at(2026, 1, 1) << u"Tomorrow"_s;
+        QTest::newRow("yesterday across the year")
+            << at(2026, 1, 1, 1, 0) << at(2025, 12, 31) << u"Yesterday"_s;
         QTest::newRow("leap day") << at(2028, 2, 28) << at(2028, 2, 29) << u"Tomorrow"_s;
         QTest::newRow("after the leap day") << at(2028, 2, 28) << at(2028, 3, 1) << u"Wed, 1 Mar"_s;
     }
@@ -105,11 +109,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("detail");
         QTest::newRow("today") << at(2026, 1, 5, 9, 0) << u"09:00"_s << u"Remind me at 09:00"_s;
         QTest::newRow("later today") << at(2026, 1, 5, 21, 0) << u"21:00"_s << u"Remind me at 21:00"_s;
-        QTest::newRow("tomorrow") << at(2026, 1, 6, 9, 0) << u"Tomorrow, 09:00"_s << u"Remind me Tomorrow at 09:00"_s;
+        QTest::newRow("tomorrow") << at(2026, 1, 6, 9, 0) << u"Tomorrow, 09:00"_s
+                                  << u"Remind me Tomorrow at 09:00"_s;
         QTest::newRow("yesterday") << at(2026, 1, 4, 21, 30) << u"Yesterday, 21:30"_s
                                    << u"Remind me Yesterday at 21:30"_s;
-        QTest::newRow("later this week") << at(2026, 1, 9, 7, 5) << u"Fri, 9 Jan, 07:05"_s
-                                         << u"Remind me Fri, 9 Jan at 07:05"_s;
+        QTest::newRow("later this week")
+            << at(2026, 1, 9, 7, 5) << u"Fri, 9 Jan, 07:05"_s << u"Remind me Fri, 9 Jan at 07:05"_s;
     }
 
     void reminderLabels()
@@ -147,8 +152,10 @@ private Q_SLOTS:
             QCOMPARE(DateFormatters::fullWeekdays().at(day - 1), english.dayName(day, QLocale::LongFormat));
         }
         for (int month = 1; month <= 12; ++month) {
-            QCOMPARE(DateFormatters::shortMonths().at(month - 1), english.monthName(month, QLocale::ShortFormat));
-            QCOMPARE(DateFormatters::fullMonths().at(month - 1), english.monthName(month, QLocale::LongFormat));
+            QCOMPARE(DateFormatters::shortMonths().at(month - 1),
+                     english.monthName(month, QLocale::ShortFormat));
+            QCOMPARE(DateFormatters::fullMonths().at(month - 1),
+                     english.monthName(month, QLocale::LongFormat));
         }
     }
 
@@ -164,8 +171,9 @@ private Q_SLOTS:
         for (const QTimeZone::OffsetData &transition : transitions) {
             const DateTime change = DateTime::fromQDateTime(transition.atUtc);
             const QDate day = change.localDate();
-            const DateTime nows[] = {DateTime::fromQDateTime(day.startOfDay(Qt::LocalTime)), change.addSecs(60),
-                                     DateTime::fromLocal(day, QTime(12, 0)), DateTime::fromLocal(day, QTime(23, 59))};
+            const DateTime nows[] = {DateTime::fromQDateTime(day.startOfDay(Qt::LocalTime)),
+                                     change.addSecs(60), DateTime::fromLocal(day, QTime(12, 0)),
+                                     DateTime::fromLocal(day, QTime(23, 59))};
             for (const DateTime &now : nows) {
                 QCOMPARE(now.localDate(), day);
                 const std::pair<QDate, QString> expected[] = {
@@ -186,7 +194,8 @@ private Q_SLOTS:
                         QCOMPARE(DateFormatters::isOverdue(due, now), date < day);
                     }
                 }
-                QCOMPARE(DateFormatters::reminderLabel(change.addSecs(60), now), DateFormatters::shortTime(change.addSecs(60)));
+                QCOMPARE(DateFormatters::reminderLabel(change.addSecs(60), now),
+                         DateFormatters::shortTime(change.addSecs(60)));
             }
         }
     }

@@ -11,10 +11,12 @@ namespace velkin::test {
 inline CachedWorkspaceState sampleCacheState(const QString &tag, int taskCount)
 {
     using namespace Qt::StringLiterals;
-    const DateTime base = DateTime::fromMicrosSinceEpoch(1'741'539'900'000'000).addMicros(tag.size() * 7 + 123);
+    const DateTime base =
+        DateTime::fromMicrosSinceEpoch(1'741'539'900'000'000).addMicros(tag.size() * 7 + 123);
     CachedWorkspaceState::Fields f;
     f.user = AppUser(u"u_"_s + tag, u"Writer "_s + tag, tag + u"@example.com"_s);
-    f.folders = {TodoFolder(u"f1_"_s + tag, u"Folder "_s + tag, true), TodoFolder(u"f2_"_s + tag, u"Other"_s, false)};
+    f.folders = {TodoFolder(u"f1_"_s + tag, u"Folder "_s + tag, true),
+                 TodoFolder(u"f2_"_s + tag, u"Other"_s, false)};
     f.customLists = {TodoList({.id = u"l1_"_s + tag,
                                .title = u"List "_s + tag,
                                .themeId = ScenicThemeId::oceanDusk,
@@ -22,7 +24,7 @@ inline CachedWorkspaceState sampleCacheState(const QString &tag, int taskCount)
                                .accentColor = 0xFF0284C7})};
     f.tasks.reserve(taskCount);
     for (int i = 0; i < taskCount; ++i) {
-        TodoTask::Fields t{
+        TodoTask::Fields t {
             .id = u"t%1_%2"_s.arg(i).arg(tag),
             .title = u"Task %1 of %2"_s.arg(i).arg(tag),
             .listId = u"l1_"_s + tag,
@@ -39,7 +41,8 @@ inline CachedWorkspaceState sampleCacheState(const QString &tag, int taskCount)
             t.steps = {TaskStep(u"s%1_%2"_s.arg(i).arg(tag), u"Step"_s, true)};
         f.tasks.append(TodoTask(std::move(t)));
     }
-    f.prefs = {{u"dark_mode"_s, u"true"_s}, {u"smart_themes"_s, QString::fromUtf8(R"({"smart_my_day":"forestMist"})")}};
+    f.prefs = {{u"dark_mode"_s, u"true"_s},
+               {u"smart_themes"_s, QString::fromUtf8(R"({"smart_my_day":"forestMist"})")}};
     f.pendingQueue = CachedWorkspaceState::shareJson([&tag](Json::Allocator &a) {
         rapidjson::Value queue(rapidjson::kObjectType);
         rapidjson::Value dirty(rapidjson::kArrayType);

@@ -65,7 +65,8 @@ bool PrivateSessionBus::start(QString *error)
     // The daemon prints its address once it listens.
     while (!_daemon.canReadLine()) {
         if (!_daemon.waitForReadyRead(10000)) {
-            *error = u"dbus-daemon printed no address: "_s + QString::fromLocal8Bit(_daemon.readAllStandardError());
+            *error = u"dbus-daemon printed no address: "_s
+                + QString::fromLocal8Bit(_daemon.readAllStandardError());
             return false;
         }
     }

@@ -20,8 +20,9 @@ bool RecordingNotificationServer::registerOn(QDBusConnection bus)
 }
 
 uint RecordingNotificationServer::Notify(const QString &appName, uint replacesId, const QString &appIcon,
-                                         const QString &summary, const QString &body, const QStringList &actions,
-                                         const QVariantMap &hints, int expireTimeout)
+                                         const QString &summary, const QString &body,
+                                         const QStringList &actions, const QVariantMap &hints,
+                                         int expireTimeout)
 {
     Q_UNUSED(appIcon);
     Q_UNUSED(expireTimeout);
@@ -50,7 +51,8 @@ QStringList RecordingNotificationServer::GetCapabilities()
     return {u"actions"_s, u"body"_s};
 }
 
-QString RecordingNotificationServer::GetServerInformation(QString &vendor, QString &version, QString &specVersion)
+QString RecordingNotificationServer::GetServerInformation(QString &vendor, QString &version,
+                                                          QString &specVersion)
 {
     vendor = u"Velkin tests"_s;
     version = u"1"_s;

@@ -54,6 +54,6 @@ public Q_SLOTS:
 private:
     void emitClosed(uint id, uint reason);
 
-    QDBusConnection _bus{QString()};
+    QDBusConnection _bus {QString()};
     uint _lastId = 0;
 };

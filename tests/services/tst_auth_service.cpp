@@ -1,9 +1,8 @@
 // The authentication service against the dev server: what a session check says for each answer,
 // the Google sign-in through a stand-in browser, sign-out that never fails, and ending every session.
 #include "appwrite/appwrite_harness.h"
-#include "support/stand_in_browser.h"
-
 #include "services/auth_service.h"
+#include "support/stand_in_browser.h"
 
 #include <QJsonArray>
 #include <QNetworkAccessManager>

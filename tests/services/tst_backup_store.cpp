@@ -31,7 +31,9 @@ QStringList backupFiles(const QString &directory)
 #if defined(Q_OS_UNIX)
 int modeOf(const QString &path)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 0777) : -1;
 }
 #endif
@@ -75,7 +77,8 @@ private Q_SLOTS:
         // The offline cache's own reader restores it: put in the cache file's place, it loads as
         // the document that was saved, byte for byte.
         QTemporaryDir cacheDir;
-        QVERIFY(QFile::copy(QDir(dir).filePath(info.fileName), cacheDir.filePath(IoLocalCacheStore::kFileName)));
+        QVERIFY(
+            QFile::copy(QDir(dir).filePath(info.fileName), cacheDir.filePath(IoLocalCacheStore::kFileName)));
         IoLocalCacheStore cache(cacheDir.path());
         const auto loaded = awaitResult(cache.load());
         QVERIFY(loaded.ok() && loaded.value && *loaded.value);

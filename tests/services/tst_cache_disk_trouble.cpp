@@ -1,9 +1,9 @@
 // Disk trouble under the offline cache: a directory that cannot be created, a read-only file
 // system, a full disk and the cache file replaced by a directory. The store swallows each failure
 // without touching the last good file, the controller goes on in memory and says so in the status
-// line, and the next write that can succeed brings the file back and clears the line. Tests run as root, where permission bits stop no write, so
-// "not writable" is a path below a regular file and a read-only tmpfs; the tmpfs cases skip when
-// mounting is not allowed here.
+// line, and the next write that can succeed brings the file back and clears the line. Tests run as root,
+// where permission bits stop no write, so "not writable" is a path below a regular file and a read-only
+// tmpfs; the tmpfs cases skip when mounting is not allowed here.
 #include "controller_fixture.h"
 #include "services/local_cache_store_io.h"
 #include "support/await.h"
@@ -63,8 +63,7 @@ bool fillUp(const QString &path)
     if (!filler.open(QIODevice::WriteOnly))
         return false;
     const QByteArray block(1024, 'f');
-    while (filler.write(block) == block.size() && filler.flush()) {
-    }
+    while (filler.write(block) == block.size() && filler.flush()) { }
     return filler.error() != QFileDevice::NoError;
 }
 
@@ -110,7 +109,8 @@ private Q_SLOTS:
         if (onTmpfs) {
             tmpfs = std::make_unique<SmallTmpfs>(directory);
             if (!tmpfs->isMounted())
-                QSKIP(qPrintable(u"cannot mount a tmpfs here (needs root with CAP_SYS_ADMIN): "_s + tmpfs->error()));
+                QSKIP(qPrintable(u"cannot mount a tmpfs here (needs root with CAP_SYS_ADMIN): "_s
+                                 + tmpfs->error()));
         }
 
         auto clock = std::make_unique<ManualClock>(DateTime::fromLocal(2025, 6, 18, 10, 30));
@@ -175,7 +175,8 @@ private Q_SLOTS:
         c.addTask(u"After"_s);
         std::tie(written, loaded) = writeAndLoad();
         QVERIFY(written);
-        QCOMPARE(taskTitles(loaded), (QStringList {u"After"_s, u"Before"_s, u"During"_s, u"During, again"_s}));
+        QCOMPARE(taskTitles(loaded),
+                 (QStringList {u"After"_s, u"Before"_s, u"During"_s, u"During, again"_s}));
         QVERIFY(!c.isCacheWriteFailing());
         QCOMPARE(c.cacheProblemMessage(), QString());
         QCOMPARE(QDir(directory).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -194,7 +195,8 @@ private Q_SLOTS:
         auto store = std::make_shared<IoLocalCacheStore>(directory, nullptr, *clock);
         QFile broken(store->filePath());
         QVERIFY(broken.open(QIODevice::WriteOnly));
-        broken.write(R"({"schemaVersion":1,"user":{"id":"u1","name":"Ada"},"tasks":[{"id":"t1","payload":{"title":)");
+        broken.write(
+            R"({"schemaVersion":1,"user":{"id":"u1","name":"Ada"},"tasks":[{"id":"t1","payload":{"title":)");
         broken.close();
 
         ControllerServices services {clock.get(), clock.get(), &reminders};
@@ -204,7 +206,8 @@ private Q_SLOTS:
 
         const QString kept = IoLocalCacheStore::setAsideName(clock->now());
         QVERIFY(QFile::exists(QDir(directory).filePath(kept)));
-        QVERIFY2(c.cacheProblemMessage().contains(u"could not be read"_s) && c.cacheProblemMessage().contains(kept),
+        QVERIFY2(c.cacheProblemMessage().contains(u"could not be read"_s)
+                     && c.cacheProblemMessage().contains(kept),
                  qPrintable(c.cacheProblemMessage()));
         QVERIFY(!c.isCacheWriteFailing());
     }

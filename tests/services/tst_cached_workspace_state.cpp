@@ -1,7 +1,6 @@
 // The offline cache document: its exact file text and the rules for reading a file back.
-#include "services/cached_workspace_state.h"
-
 #include "core/manual_clock.h"
+#include "services/cached_workspace_state.h"
 
 #include <QTest>
 
@@ -21,7 +20,8 @@ CachedWorkspaceState fullDocument()
     f.user = AppUser(u"u1"_s, u"Ada"_s, u"ada@example.com"_s);
     f.folders = {TodoFolder(u"f1"_s, u"Work"_s, false)};
     f.customLists = {
-        TodoList({.id = u"l1"_s, .title = u"Errands"_s, .themeId = ScenicThemeId::oceanDusk, .folderId = u"f1"_s}),
+        TodoList(
+            {.id = u"l1"_s, .title = u"Errands"_s, .themeId = ScenicThemeId::oceanDusk, .folderId = u"f1"_s}),
         TodoList({.id = u"l2"_s, .title = u"Top"_s, .accentColor = 0xFF0000FF}),
     };
     f.tasks = {
@@ -38,9 +38,13 @@ CachedWorkspaceState fullDocument()
                   .repeatRule = RepeatRule::weekly,
                   .note = u"a \"quoted\" note"_s,
                   .steps = {TaskStep(u"s1"_s, u"Step"_s)}}),
-        TodoTask({.id = u"t2"_s, .title = u"Second"_s, .listId = u"smart_tasks"_s, .createdAt = utc(2025, 3, 1, 0, 0)}),
+        TodoTask({.id = u"t2"_s,
+                  .title = u"Second"_s,
+                  .listId = u"smart_tasks"_s,
+                  .createdAt = utc(2025, 3, 1, 0, 0)}),
     };
-    f.prefs = {{u"dark_mode"_s, u"true"_s}, {u"smart_themes"_s, QString::fromUtf8(R"({"smart_my_day":"forestMist"})")}};
+    f.prefs = {{u"dark_mode"_s, u"true"_s},
+               {u"smart_themes"_s, QString::fromUtf8(R"({"smart_my_day":"forestMist"})")}};
     f.pendingQueue = CachedWorkspaceState::shareJson([](Json::Allocator &a) {
         rapidjson::Value queue(rapidjson::kObjectType);
         rapidjson::Value dirty(rapidjson::kArrayType);
@@ -63,7 +67,7 @@ const QByteArray kFullDocumentText =
     R"("isCompleted":true,"isImportant":false,"inMyDay":true,"dueDate":"2025-03-10T04:00:00.000Z",)"
     R"("myDayDismissedOn":"2025-03-09","completedAt":"2025-03-09T18:00:00.000Z","reminderAt":"2025-03-10T13:30:00.000Z",)"
     R"("reminderNotifiedAt":null,"repeatRule":"weekly",)"
-    "\"note\":\"a \\\"quoted\\\" note\","  // (no raw string: moc misreads \" inside one)
+    "\"note\":\"a \\\"quoted\\\" note\"," // (no raw string: moc misreads \" inside one)
     R"("steps":[{"id":"s1","title":"Step","isCompleted":false}]}},)"
     R"({"id":"t2","payload":{"title":"Second","listId":"smart_tasks","createdAt":"2025-03-01T00:00:00.000Z",)"
     R"("isCompleted":false,"isImportant":false,"inMyDay":false,"dueDate":null,"myDayDismissedOn":null,)"
@@ -87,7 +91,8 @@ QString describe(const CachedWorkspaceState &s)
         tasks << task.id() + u':' + task.listId();
     for (const auto &[key, value] : s.prefs())
         prefs << key + u'=' + value;
-    return u"v%1 user=%2 folders=[%3] lists=[%4] tasks=[%5] prefs=[%6] queue=%7 synced=%8"_s.arg(s.schemaVersion())
+    return u"v%1 user=%2 folders=[%3] lists=[%4] tasks=[%5] prefs=[%6] queue=%7 synced=%8"_s
+        .arg(s.schemaVersion())
         .arg(s.user().id(), folders.join(u','), lists.join(u','), tasks.join(u','), prefs.join(u','),
              QString::fromUtf8(Json::toCompactText(s.pendingQueue())),
              s.lastSyncedAt() ? QString::number(s.lastSyncedAt()->microsSinceEpoch()) : u"none"_s);
@@ -147,14 +152,15 @@ void TstCachedWorkspaceState::keyOrder()
     QStringList keys;
     for (const auto &member : json.GetObject())
         keys << Json::toQString(member.name);
-    QCOMPARE(keys, QStringList({u"schemaVersion"_s, u"user"_s, u"folders"_s, u"customLists"_s, u"tasks"_s,
-                                u"prefs"_s, u"pendingQueue"_s, u"lastSyncedAt"_s}));
+    QCOMPARE(keys,
+             QStringList({u"schemaVersion"_s, u"user"_s, u"folders"_s, u"customLists"_s, u"tasks"_s,
+                          u"prefs"_s, u"pendingQueue"_s, u"lastSyncedAt"_s}));
 }
 
 void TstCachedWorkspaceState::readingRules_data()
 {
     QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<QString>("expected");  // describe() of the document, or "none"
+    QTest::addColumn<QString>("expected"); // describe() of the document, or "none"
     const QString none = u"none"_s;
 
     QTest::addRow("blank text") << QByteArray("   \n\t") << none;
@@ -170,11 +176,13 @@ void TstCachedWorkspaceState::readingRules_data()
     QTest::addRow("user name a number") << QByteArray(R"({"user":{"id":"u1","name":5}})") << none;
     QTest::addRow("only a user") << withUser("") << kEmpty;
     QTest::addRow("user id trimmed")
-        << QByteArray(R"({"user":{"id":" u7 "}})") << u"v1 user=u7 folders=[] lists=[] tasks=[] prefs=[] queue={} synced=none"_s;
+        << QByteArray(R"({"user":{"id":" u7 "}})")
+        << u"v1 user=u7 folders=[] lists=[] tasks=[] prefs=[] queue={} synced=none"_s;
 
     QTest::addRow("entries read, ids trimmed, tasks without list in smart_tasks")
-        << withUser(R"("folders":[{"id":" f1 ","payload":{}}],"customLists":[{"id":"l1","payload":{"title":"L"}}],)"
-                    R"("tasks":[{"id":"t1","payload":{"listId":"l1"}},{"id":"t2","payload":{}}])")
+        << withUser(
+               R"("folders":[{"id":" f1 ","payload":{}}],"customLists":[{"id":"l1","payload":{"title":"L"}}],)"
+               R"("tasks":[{"id":"t1","payload":{"listId":"l1"}},{"id":"t2","payload":{}}])")
         << u"v1 user=u1 folders=[f1:Folder] lists=[l1:L] tasks=[t1:l1,t2:smart_tasks] prefs=[] queue={} synced=none"_s;
     QTest::addRow("unusable entries skipped")
         << withUser(R"("tasks":[5,"t0",[],{"id":"  ","payload":{}},{"id":"t1"},{"id":"t2","payload":"{}"},)"
@@ -185,7 +193,8 @@ void TstCachedWorkspaceState::readingRules_data()
     QTest::addRow("folder id a number") << withUser(R"("folders":[{"id":1,"payload":{}}])") << none;
     QTest::addRow("list id an object") << withUser(R"("customLists":[{"id":{},"payload":{}}])") << none;
     QTest::addRow("task id a boolean, payload unusable") << withUser(R"("tasks":[{"id":true}])") << none;
-    QTest::addRow("task title a number") << withUser(R"("tasks":[{"id":"t1","payload":{"title":3}}])") << none;
+    QTest::addRow("task title a number")
+        << withUser(R"("tasks":[{"id":"t1","payload":{"title":3}}])") << none;
     QTest::addRow("step id a number")
         << withUser(R"("tasks":[{"id":"t1","payload":{"steps":[{"id":2}]}}])") << none;
     QTest::addRow("list folderId a number")
@@ -200,7 +209,8 @@ void TstCachedWorkspaceState::readingRules_data()
 
     QTest::addRow("pending queue kept as given")
         << withUser(R"("pendingQueue":{"dirtyTaskIds":["t1",""],"extra":1})")
-        << QString::fromUtf8(R"(v1 user=u1 folders=[] lists=[] tasks=[] prefs=[] queue={"dirtyTaskIds":["t1",""],"extra":1} synced=none)");
+        << QString::fromUtf8(
+               R"(v1 user=u1 folders=[] lists=[] tasks=[] prefs=[] queue={"dirtyTaskIds":["t1",""],"extra":1} synced=none)");
     QTest::addRow("pending queue not an object") << withUser(R"("pendingQueue":[1])") << kEmpty;
 
     QTest::addRow("last sync time")
@@ -211,8 +221,9 @@ void TstCachedWorkspaceState::readingRules_data()
     QTest::addRow("last sync time empty") << withUser(R"("lastSyncedAt":"")") << kEmpty;
     QTest::addRow("last sync time a number") << withUser(R"("lastSyncedAt":1741539900)") << kEmpty;
 
-    QTest::addRow("schema version kept") << withUser(R"("schemaVersion":7)")
-                                         << u"v7 user=u1 folders=[] lists=[] tasks=[] prefs=[] queue={} synced=none"_s;
+    QTest::addRow("schema version kept")
+        << withUser(R"("schemaVersion":7)")
+        << u"v7 user=u1 folders=[] lists=[] tasks=[] prefs=[] queue={} synced=none"_s;
     QTest::addRow("schema version null") << withUser(R"("schemaVersion":null)") << kEmpty;
     QTest::addRow("schema version a text") << withUser(R"("schemaVersion":"1")") << none;
     QTest::addRow("schema version a fraction") << withUser(R"("schemaVersion":1.5)") << none;
@@ -241,13 +252,13 @@ void TstCachedWorkspaceState::largeDocuments_data()
 void TstCachedWorkspaceState::largeDocuments()
 {
     QFETCH(int, taskCount);
-    CachedWorkspaceState::Fields f{.user = AppUser(u"u1"_s, {}, {})};
+    CachedWorkspaceState::Fields f {.user = AppUser(u"u1"_s, {}, {})};
     for (int i = 0; i < taskCount; ++i) {
-        f.tasks.append(TodoTask({.id = u"t%1"_s.arg(i),
-                                 .title = i % 1000 ? u"Task %1"_s.arg(i)
-                                                   : u"Task %1 \"q\" \\ /\n\t\u0001\u001f Grüße 🎉"_s.arg(i),
-                                 .listId = u"smart_tasks"_s,
-                                 .createdAt = utc(2025, 1, 1, 0, 0, i)}));
+        f.tasks.append(TodoTask(
+            {.id = u"t%1"_s.arg(i),
+             .title = i % 1000 ? u"Task %1"_s.arg(i) : u"Task %1 \"q\" \\ /\n\t\u0001\u001f Grüße 🎉"_s.arg(i),
+             .listId = u"smart_tasks"_s,
+             .createdAt = utc(2025, 1, 1, 0, 0, i)}));
     }
     const CachedWorkspaceState state(std::move(f));
     const QByteArray text = state.toEncodedJson();
@@ -274,16 +285,17 @@ namespace {
 // The text of a document of count tasks, each with two steps and a note every third task.
 QByteArray manyTasksText(int count)
 {
-    CachedWorkspaceState::Fields f{.user = AppUser(u"u1"_s, u"Ada"_s, {})};
+    CachedWorkspaceState::Fields f {.user = AppUser(u"u1"_s, u"Ada"_s, {})};
     for (int i = 0; i < count; ++i) {
-        f.tasks.append(TodoTask({.id = u"t%1"_s.arg(i),
-                                 .title = u"Task %1"_s.arg(i),
-                                 .listId = u"l%1"_s.arg(i % 7),
-                                 .createdAt = utc(2025, 1, 1, 0, 0, i),
-                                 .isCompleted = i % 2 == 0,
-                                 .dueDate = i % 5 ? std::nullopt : std::optional(utc(2025, 2, 1, 0, 0)),
-                                 .note = i % 3 ? QString() : u"note \"%1\""_s.arg(i),
-                                 .steps = {TaskStep(u"s%1a"_s.arg(i), u"A"_s), TaskStep(u"s%1b"_s.arg(i), u"B"_s, true)}}));
+        f.tasks.append(TodoTask(
+            {.id = u"t%1"_s.arg(i),
+             .title = u"Task %1"_s.arg(i),
+             .listId = u"l%1"_s.arg(i % 7),
+             .createdAt = utc(2025, 1, 1, 0, 0, i),
+             .isCompleted = i % 2 == 0,
+             .dueDate = i % 5 ? std::nullopt : std::optional(utc(2025, 2, 1, 0, 0)),
+             .note = i % 3 ? QString() : u"note \"%1\""_s.arg(i),
+             .steps = {TaskStep(u"s%1a"_s.arg(i), u"A"_s), TaskStep(u"s%1b"_s.arg(i), u"B"_s, true)}}));
     }
     f.prefs = {{u"dark_mode"_s, u"false"_s}};
     return CachedWorkspaceState(std::move(f)).toEncodedJson();
@@ -316,7 +328,8 @@ void TstCachedWorkspaceState::readsLikeOneTree_data()
     QTest::addRow("steps written like entries, where the parts are guessed")
         << QByteArray(many).replace(R"({"id":"s)", R"({"id":"x","payload":{}},{"id":"s)") << true;
     QTest::addRow("an entry's text inside titles")
-        << QByteArray(many).replace(R"("title":"Task)", R"("title":"},{\"id\":\"x\",\"payload\":{}} Task)") << true;
+        << QByteArray(many).replace(R"("title":"Task)", R"("title":"},{\"id\":\"x\",\"payload\":{}} Task)")
+        << true;
     QTest::addRow("a wrong type in an entry near the end")
         << replacedOnce(many, R"("isCompleted":false)", R"("isCompleted":"no")", 17000) << false;
     QTest::addRow("two commas between entries in the middle")
@@ -330,7 +343,8 @@ void TstCachedWorkspaceState::readsLikeOneTree_data()
 
     const auto small = [&entry](const QByteArray &tasks) { return withUser(tasks.constData()); };
     QTest::addRow("empty task array with spaces") << small(R"("tasks":[ ] )") << true;
-    QTest::addRow("spaces around entries") << small(R"("tasks":[ )" + entry + " ,\n\t" + entry + R"( ])") << true;
+    QTest::addRow("spaces around entries")
+        << small(R"("tasks":[ )" + entry + " ,\n\t" + entry + R"( ])") << true;
     QTest::addRow("a trailing comma") << small(R"("tasks":[)" + entry + ",]") << false;
     QTest::addRow("a leading comma") << small(R"("tasks":[,)" + entry + "]") << false;
     QTest::addRow("tasks twice, the first one read")

@@ -28,7 +28,7 @@ private Q_SLOTS:
 
 private:
     QList<QUrl> _opened;
-    const QStringList _schemes{u"https"_s, u"http"_s, u"file"_s, u"mailto"_s, u"ftp"_s};
+    const QStringList _schemes {u"https"_s, u"http"_s, u"file"_s, u"mailto"_s, u"ftp"_s};
 };
 
 void TestExternalLinkService::initTestCase()
@@ -48,8 +48,10 @@ void TestExternalLinkService::openHttpsUrl_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("opened"); // empty: refused, nothing opened
     QTest::newRow("https") << u"https://velkin.app/privacy"_s << u"https://velkin.app/privacy"_s;
-    QTest::newRow("scheme in upper case") << u"HTTPS://velkin.app/privacy"_s << u"https://velkin.app/privacy"_s;
-    QTest::newRow("surrounding spaces") << u"  https://velkin.app/privacy\n"_s << u"https://velkin.app/privacy"_s;
+    QTest::newRow("scheme in upper case")
+        << u"HTTPS://velkin.app/privacy"_s << u"https://velkin.app/privacy"_s;
+    QTest::newRow("surrounding spaces")
+        << u"  https://velkin.app/privacy\n"_s << u"https://velkin.app/privacy"_s;
     QTest::newRow("http") << u"http://velkin.app/privacy"_s << QString();
     QTest::newRow("file") << u"file:///etc/passwd"_s << QString();
     QTest::newRow("no host") << u"https:///privacy"_s << QString();
@@ -83,9 +85,10 @@ void TestExternalLinkService::openMailto_data()
     QTest::newRow("address trimmed") << u" feedback@velkin.app "_s << u"Hi"_s
                                      << u"mailto:feedback@velkin.app?subject=Hi"_s;
     QTest::newRow("query characters in subject")
-        << u"feedback@velkin.app"_s << u"A&B=C+D?#%"_s << u"mailto:feedback@velkin.app?subject=A%26B%3DC%2BD%3F%23%25"_s;
-    QTest::newRow("non-ASCII subject") << u"feedback@velkin.app"_s << u"Grüße"_s
-                                       << u"mailto:feedback@velkin.app?subject=Gr%C3%BC%C3%9Fe"_s;
+        << u"feedback@velkin.app"_s << u"A&B=C+D?#%"_s
+        << u"mailto:feedback@velkin.app?subject=A%26B%3DC%2BD%3F%23%25"_s;
+    QTest::newRow("non-ASCII subject")
+        << u"feedback@velkin.app"_s << u"Grüße"_s << u"mailto:feedback@velkin.app?subject=Gr%C3%BC%C3%9Fe"_s;
     // Stays one recipient: the "?" is part of the address, not the start of a query.
     QTest::newRow("query in address") << u"feedback@velkin.app?cc=x@y.z"_s << u"Hi"_s
                                       << u"mailto:feedback@velkin.app%3Fcc=x@y.z?subject=Hi"_s;

@@ -29,13 +29,13 @@ class HostileServer : public QObject
 {
 public:
     enum class Mode {
-        declaredHuge,    // Content-Length far beyond the cap, then a body that keeps coming
-        endlessChunked,  // chunked transfer whose chunks never end
+        declaredHuge, // Content-Length far beyond the cap, then a body that keeps coming
+        endlessChunked, // chunked transfer whose chunks never end
         endlessUnframed, // no length, no chunks: bytes until the connection closes
-        repeatingPage,   // every listing returns the same full page, whatever the cursor
-        endlessPages,    // every task listing returns a full page of rows never seen before
+        repeatingPage, // every listing returns the same full page, whatever the cursor
+        endlessPages, // every task listing returns a full page of rows never seen before
         ignoringDeletes, // deletes succeed, yet the rows stay in every listing
-        hugeMessage,     // a refusal whose message runs to 200,000 characters
+        hugeMessage, // a refusal whose message runs to 200,000 characters
     };
 
     explicit HostileServer(Mode mode) : _mode(mode)
@@ -75,7 +75,8 @@ private:
 
     static void send(QTcpSocket *socket, QByteArrayView status, const QByteArray &body)
     {
-        socket->write("HTTP/1.1 " + status.toByteArray() + "\r\nContent-Type: application/json\r\nContent-Length: "
+        socket->write("HTTP/1.1 " + status.toByteArray()
+                      + "\r\nContent-Type: application/json\r\nContent-Length: "
                       + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
         socket->disconnectFromHost();
     }
@@ -103,7 +104,7 @@ private:
     {
         return u"{\"$id\":\"%1\",\"$permissions\":[\"read(\\\"user:u1\\\")\",\"update(\\\"user:u1\\\")\","
                "\"delete(\\\"user:u1\\\")\"],\"ownerId\":\"u1\",\"payload\":\"{}\"}"_s.arg(id)
-            .toUtf8();
+                   .toUtf8();
     }
 
     static QByteArray rowList(int count, const std::function<QString(int)> &idOf)
@@ -129,19 +130,26 @@ private:
         if (path == "/v1/ping") {
             switch (_mode) {
             case Mode::declaredHuge:
-                sendEndless(socket, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 4294967296\r\n\r\n",
-                            false);
+                sendEndless(
+                    socket,
+                    "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 4294967296\r\n\r\n",
+                    false);
                 return;
             case Mode::endlessChunked:
-                sendEndless(socket, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n",
-                            true);
+                sendEndless(
+                    socket,
+                    "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n",
+                    true);
                 return;
             case Mode::endlessUnframed:
-                sendEndless(socket, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n", false);
+                sendEndless(socket,
+                            "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n",
+                            false);
                 return;
             case Mode::hugeMessage:
                 send(socket, "400 Bad Request",
-                     "{\"message\":\"" + QByteArray(200'000, 'm') + "\",\"code\":400,\"type\":\"general_argument_invalid\"}");
+                     "{\"message\":\"" + QByteArray(200'000, 'm')
+                         + "\",\"code\":400,\"type\":\"general_argument_invalid\"}");
                 return;
             default:
                 send(socket, "200 OK", "Pong!");
@@ -152,13 +160,15 @@ private:
         const QString table = QString::fromUtf8(parts.value(5));
         const int request = ++listings[table];
         if (_mode == Mode::repeatingPage) {
-            send(socket, "200 OK", rowList(TodoRepository::fetchPageSize, [](int i) { return u"r%1"_s.arg(i); }));
+            send(socket, "200 OK",
+                 rowList(TodoRepository::fetchPageSize, [](int i) { return u"r%1"_s.arg(i); }));
         } else if (_mode == Mode::endlessPages && table == u"tasks"_s) {
             send(socket, "200 OK", rowList(TodoRepository::fetchPageSize, [request](int i) {
                      return u"p%1_%2"_s.arg(request).arg(i);
                  }));
         } else if (_mode == Mode::ignoringDeletes && table == u"tasks"_s) {
-            send(socket, "200 OK", rowList(TodoRepository::purgePageSize, [](int i) { return u"t%1"_s.arg(i); }));
+            send(socket, "200 OK",
+                 rowList(TodoRepository::purgePageSize, [](int i) { return u"t%1"_s.arg(i); }));
         } else {
             send(socket, "200 OK", R"({"total":0,"rows":[]})");
         }
@@ -172,10 +182,9 @@ private:
 struct Client
 {
     explicit Client(const QUrl &endpoint)
-        : client(appwrite::AppwriteConfig{endpoint, u"hostileproject"_s}, store, clock), account(client),
+        : client(appwrite::AppwriteConfig {endpoint, u"hostileproject"_s}, store, clock), account(client),
           tables(client), realtime(client), repository(tables, realtime, account, clock)
-    {
-    }
+    { }
 
     ManualClock clock;
     appwrite::InMemorySessionStore store;
@@ -222,7 +231,9 @@ void TstHostileBackend::oversizedAnswersFailLikeALostAnswer()
     const auto error = outcome.errorAs<appwrite::AppwriteException>();
     QVERIFY(error);
     QCOMPARE(error->code(), std::nullopt); // counted like a lost network, so it is retried later
-    QCOMPARE(error->message(), appwrite::AppwriteClient::answerTooLargeMessage(appwrite::AppwriteClient::defaultMaxAnswerBytes));
+    QCOMPARE(
+        error->message(),
+        appwrite::AppwriteClient::answerTooLargeMessage(appwrite::AppwriteClient::defaultMaxAnswerBytes));
     // The client stopped reading near the bound: what the server could push is the bound plus
     // what the sockets buffer, not gigabytes.
     QVERIFY2(server.endlessBytesWritten < 4 * appwrite::AppwriteClient::defaultMaxAnswerBytes,
@@ -246,7 +257,8 @@ void TstHostileBackend::errorMessageIsCut()
     // The ping answer, shown to the user, is read only up to a small bound.
     const auto ping = awaitResult(c.client.ping()).errorAs<appwrite::AppwriteException>();
     QVERIFY(ping);
-    QCOMPARE(ping->message(), appwrite::AppwriteClient::answerTooLargeMessage(appwrite::AppwriteClient::maxPingAnswerBytes));
+    QCOMPARE(ping->message(),
+             appwrite::AppwriteClient::answerTooLargeMessage(appwrite::AppwriteClient::maxPingAnswerBytes));
 }
 
 void TstHostileBackend::listingThatIgnoresTheCursorStops()

@@ -60,7 +60,8 @@ private Q_SLOTS:
             QCOMPARE(QString::fromUtf8(content).toUtf8(), content);
         }
         // Unfolding gives the line back.
-        const QByteArray text = "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\n" + folded + "END:VTODO\r\nEND:VCALENDAR\r\n";
+        const QByteArray text =
+            "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\n" + folded + "END:VTODO\r\nEND:VCALENDAR\r\n";
         const auto calendar = ICalendar::read(text);
         QVERIFY(calendar && calendar->todos.size() == 1);
         QCOMPARE(calendar->todos.first().summary, value);
@@ -100,13 +101,13 @@ private Q_SLOTS:
         QCOMPARE(first.priority, 3);
         QCOMPARE(first.categories, (QStringList {u"Shop"_s, u"Food,drink"_s}));
 
-        const TodoTask task = ICalendar::taskFromTodo(first, u"t_1"_s, u"l_1"_s, DateTime::fromLocal(2026, 3, 1),
-                                                      [] { return u"s_1"_s; });
+        const TodoTask task = ICalendar::taskFromTodo(
+            first, u"t_1"_s, u"l_1"_s, DateTime::fromLocal(2026, 3, 1), [] { return u"s_1"_s; });
         QVERIFY(task.isImportant() && task.isCompleted());
         QCOMPARE(task.dueDate(), DateTime::fromLocal(2026, 3, 9));
         QVERIFY(task.steps().isEmpty());
-        QVERIFY(!ICalendar::taskFromTodo(calendar->todos[1], u"t_2"_s, u"l_1"_s, DateTime::fromLocal(2026, 3, 1),
-                                         [] { return u"s"_s; })
+        QVERIFY(!ICalendar::taskFromTodo(calendar->todos[1], u"t_2"_s, u"l_1"_s,
+                                         DateTime::fromLocal(2026, 3, 1), [] { return u"s"_s; })
                      .isImportant());
 
         QVERIFY(!ICalendar::read("just text\n"));

@@ -1,20 +1,19 @@
 // The file-backed offline cache: order of saves, loads and clears, the file's place, and how a
 // refused rename or a failed write leaves the disk.
-#include "services/local_cache_store_io.h"
-
 #include "cache_test_workspace.h"
 #include "core/manual_clock.h"
+#include "services/local_cache_store_io.h"
 #include "support/await.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimeZone>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 #include <vector>
 
@@ -28,11 +27,11 @@ namespace {
 class RefusingReplacer final : public LocalCacheFile::Replacer
 {
 public:
-    explicit RefusingReplacer(Result result) : _result(result) {}
+    explicit RefusingReplacer(Result result) : _result(result) { }
     Result commit(QSaveFile &file) const override
     {
         file.cancelWriting();
-        file.commit();  // discards the temporary file
+        file.commit(); // discards the temporary file
         return _result;
     }
 
@@ -96,7 +95,8 @@ void TstLocalCacheStore::savedDocumentLoadsBack()
     QCOMPARE(readFile(store.filePath()), state.toEncodedJson());
     QCOMPARE(encodedOrNone(loadFrom(store)), QString::fromUtf8(state.toEncodedJson()));
     // Nothing but the cache file is left in the directory.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"velkin_offline_cache_v1.json"_s});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList {u"velkin_offline_cache_v1.json"_s});
 }
 
 void TstLocalCacheStore::quickSavesKeepCallOrder()
@@ -120,7 +120,7 @@ void TstLocalCacheStore::loadSeesEarlierSavesAndClears()
     IoLocalCacheStore store(dir.path());
     const CachedWorkspaceState state = sampleCacheState(u"b"_s, 500);
 
-    QCoro::Task<> save = store.save(state);  // not awaited before the load
+    QCoro::Task<> save = store.save(state); // not awaited before the load
     QCOMPARE(encodedOrNone(loadFrom(store)), QString::fromUtf8(state.toEncodedJson()));
 
     QCoro::Task<> clear = store.clear();
@@ -139,8 +139,8 @@ void TstLocalCacheStore::clearRemovesFileAndTemporaryFiles()
     writeFile(dir.filePath(u"notes.txt"_s), "not the cache's");
 
     QVERIFY(awaitResult(store.clear()).ok());
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"notes.txt"_s});
-    QVERIFY(awaitResult(store.clear()).ok());  // nothing to remove: no error either
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {u"notes.txt"_s});
+    QVERIFY(awaitResult(store.clear()).ok()); // nothing to remove: no error either
 }
 
 void TstLocalCacheStore::createsMissingDirectories()
@@ -154,8 +154,8 @@ void TstLocalCacheStore::createsMissingDirectories()
 
 void TstLocalCacheStore::unreadableFileLoadsAsNone_data()
 {
-    QTest::addColumn<QByteArray>("content");  // "<missing>": no file at all
-    QTest::addColumn<bool>("keptAside");      // the file held something and is kept beside the cache
+    QTest::addColumn<QByteArray>("content"); // "<missing>": no file at all
+    QTest::addColumn<bool>("keptAside"); // the file held something and is kept beside the cache
     const QByteArray complete = sampleCacheState(u"e"_s, 3).toEncodedJson();
     QByteArray noUser = complete;
     noUser.replace("\"id\":\"u_e\"", "\"id\":\"\"");
@@ -165,7 +165,8 @@ void TstLocalCacheStore::unreadableFileLoadsAsNone_data()
     QTest::addRow("cut short") << complete.left(complete.size() - 1) << true;
     QTest::addRow("binary garbage") << QByteArray("\x00\xff\xfe{\"user\"", 10) << true;
     QTest::addRow("an array") << QByteArray("[]") << true;
-    QTest::addRow("wrong type of a field") << QByteArray(R"({"schemaVersion":"one","user":{"id":"u1"}})") << true;
+    QTest::addRow("wrong type of a field")
+        << QByteArray(R"({"schemaVersion":"one","user":{"id":"u1"}})") << true;
     if (noUser != complete)
         QTest::addRow("no usable user") << noUser << true;
 }
@@ -175,7 +176,8 @@ void TstLocalCacheStore::unreadableFileLoadsAsNone()
     QFETCH(QByteArray, content);
     QFETCH(bool, keptAside);
     QTemporaryDir dir;
-    ManualClock clock(DateTime::fromQDateTime(QDateTime(QDate(2026, 5, 4), QTime(3, 2, 1), QTimeZone::utc())));
+    ManualClock clock(
+        DateTime::fromQDateTime(QDateTime(QDate(2026, 5, 4), QTime(3, 2, 1), QTimeZone::utc())));
     IoLocalCacheStore store(dir.path(), nullptr, clock);
     if (content != "<missing>")
         writeFile(store.filePath(), content);
@@ -209,9 +211,10 @@ void TstLocalCacheStore::keepsFilesPrivate()
     QSKIP("modes are POSIX; on Windows the per-user application-data folder's access rules apply");
 #else
     const auto mode = [](const QString &path) { return QFileInfo(path).permissions() & 0x7777; };
-    const QFile::Permissions ownerDir = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
-        | QFile::WriteUser | QFile::ExeUser;
-    const QFile::Permissions ownerFile = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    const QFile::Permissions ownerDir = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+        | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    const QFile::Permissions ownerFile =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
 
     // A new directory and file are the user's alone.
     QTemporaryDir root;
@@ -226,7 +229,8 @@ void TstLocalCacheStore::keepsFilesPrivate()
     QVERIFY(QDir().mkpath(old));
     IoLocalCacheStore oldStore(old);
     writeFile(oldStore.filePath(), sampleCacheState(u"m"_s, 1).toEncodedJson());
-    QVERIFY(QFile::setPermissions(old, ownerDir | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(
+        old, ownerDir | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
     QVERIFY(QFile::setPermissions(oldStore.filePath(), ownerFile | QFile::ReadGroup | QFile::ReadOther));
     QVERIFY(loadFrom(oldStore));
     QCOMPARE(mode(old), ownerDir);
@@ -236,7 +240,7 @@ void TstLocalCacheStore::keepsFilesPrivate()
 
 void TstLocalCacheStore::refusedReplace_data()
 {
-    QTest::addColumn<int>("refusal");  // a LocalCacheFile::Replacer::Result
+    QTest::addColumn<int>("refusal"); // a LocalCacheFile::Replacer::Result
     QTest::addColumn<bool>("newContentExpected");
     // A refused rename falls back to writing the cache file itself; any other failure changes nothing.
     QTest::addRow("rename refused") << int(LocalCacheFile::Replacer::Result::renameFailed) << true;
@@ -248,7 +252,8 @@ void TstLocalCacheStore::refusedReplace()
     QFETCH(int, refusal);
     QFETCH(bool, newContentExpected);
     QTemporaryDir dir;
-    IoLocalCacheStore store(dir.path(), std::make_shared<RefusingReplacer>(LocalCacheFile::Replacer::Result(refusal)));
+    IoLocalCacheStore store(dir.path(),
+                            std::make_shared<RefusingReplacer>(LocalCacheFile::Replacer::Result(refusal)));
     const QByteArray old = sampleCacheState(u"old"_s, 40).toEncodedJson();
     writeFile(store.filePath(), old);
     writeFile(store.filePath() + u".tmp"_s, "leftover");

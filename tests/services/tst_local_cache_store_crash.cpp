@@ -1,8 +1,7 @@
 // Kills a process that keeps writing the offline cache, at random moments, and checks after each
 // kill that the file on disk is one complete document that was written.
-#include "services/local_cache_store_io.h"
-
 #include "cache_test_workspace.h"
+#include "services/local_cache_store_io.h"
 #include "support/await.h"
 
 #include <QDir>
@@ -46,7 +45,7 @@ void TstLocalCacheStoreCrash::killedWriterLeavesACompleteDocument()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QRandomGenerator random(20250309);  // fixed seed: the same kill pattern every run
+    QRandomGenerator random(20250309); // fixed seed: the same kill pattern every run
     const QString path = dir.filePath(IoLocalCacheStore::kFileName);
     QSet<QString> seen;
 
@@ -64,7 +63,7 @@ void TstLocalCacheStoreCrash::killedWriterLeavesACompleteDocument()
             QCOMPARE(writer.readLine().trimmed(), QByteArray("ready"));
         }
         std::this_thread::sleep_for(std::chrono::microseconds(random.bounded(25000)));
-        writer.kill();  // SIGKILL: no clean-up of any kind
+        writer.kill(); // SIGKILL: no clean-up of any kind
         QVERIFY(writer.waitForFinished());
         QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
 
@@ -72,7 +71,8 @@ void TstLocalCacheStoreCrash::killedWriterLeavesACompleteDocument()
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(u"no cache file after kill %1"_s.arg(run)));
         const QByteArray onDisk = file.readAll();
         const std::optional<CachedWorkspaceState> read = CachedWorkspaceState::fromEncodedJson(onDisk);
-        QVERIFY2(read, qPrintable(u"unreadable cache after kill %1 (%2 bytes)"_s.arg(run).arg(onDisk.size())));
+        QVERIFY2(read,
+                 qPrintable(u"unreadable cache after kill %1 (%2 bytes)"_s.arg(run).arg(onDisk.size())));
         QCOMPARE(expectedText(*read), std::optional<QByteArray>(onDisk));
         seen.insert(read->user().id());
 
@@ -84,8 +84,8 @@ void TstLocalCacheStoreCrash::killedWriterLeavesACompleteDocument()
     }
     // The kills fell on different moments of the writing: many documents were seen.
     QVERIFY2(seen.size() > kKills / 2, qPrintable(u"only %1 different documents"_s.arg(seen.size())));
-    qInfo() << "documents seen:" << seen.size() << "files left in the directory:"
-            << QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    qInfo() << "documents seen:" << seen.size()
+            << "files left in the directory:" << QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
 }
 
 QTEST_GUILESS_MAIN(TstLocalCacheStoreCrash)

@@ -55,7 +55,7 @@ private:
     std::unique_ptr<RecordingNotificationServer> _server;
     std::unique_ptr<ManualClock> _clock;
     std::unique_ptr<LocalReminderNotificationBackend> _backend;
-    QDBusConnection _clientBus{QString()};
+    QDBusConnection _clientBus {QString()};
     QStringList _taps;
     int _round = 0;
 };
@@ -92,9 +92,9 @@ void TestLocalReminderNotificationBackend::startServer()
 
 void TestLocalReminderNotificationBackend::roundTrip()
 {
-    const QDBusMessage probe =
-        QDBusMessage::createMethodCall(u"org.freedesktop.Notifications"_s, u"/org/freedesktop/Notifications"_s,
-                                       u"org.freedesktop.Notifications"_s, u"GetServerInformation"_s);
+    const QDBusMessage probe = QDBusMessage::createMethodCall(
+        u"org.freedesktop.Notifications"_s, u"/org/freedesktop/Notifications"_s,
+        u"org.freedesktop.Notifications"_s, u"GetServerInformation"_s);
     QDBusPendingCallWatcher watcher(_clientBus.asyncCall(probe));
     QSignalSpy finished(&watcher, &QDBusPendingCallWatcher::finished);
     QVERIFY(finished.wait());
@@ -112,7 +112,7 @@ void TestLocalReminderNotificationBackend::showImmediateSendsVelkinNotification(
     QVERIFY(awaitResult(_backend->showImmediate(u"Buy milk"_s, u"Reminder • Groceries"_s, 42, u"t1"_s)).ok());
 
     QVERIFY(_backend->isInitialized());
-    QCOMPARE(_server->calls, (QStringList{u"GetCapabilities"_s, u"Notify"_s}));
+    QCOMPARE(_server->calls, (QStringList {u"GetCapabilities"_s, u"Notify"_s}));
     QCOMPARE(_server->shown.size(), 1);
     const auto &first = _server->shown.first();
     QCOMPARE(first.appName, u"Velkin"_s);
@@ -123,7 +123,8 @@ void TestLocalReminderNotificationBackend::showImmediateSendsVelkinNotification(
     QCOMPARE(first.actions.size(), 2);
 
     // The same id again replaces the notification on screen instead of adding one.
-    QVERIFY(awaitResult(_backend->showImmediate(u"Buy oat milk"_s, u"Reminder • Groceries"_s, 42, u"t1"_s)).ok());
+    QVERIFY(
+        awaitResult(_backend->showImmediate(u"Buy oat milk"_s, u"Reminder • Groceries"_s, 42, u"t1"_s)).ok());
     QCOMPARE(_server->shown.size(), 2);
     QCOMPARE(_server->shown.last().replacesId, first.id);
     QCOMPARE(_server->open.size(), 1);
@@ -140,7 +141,8 @@ void TestLocalReminderNotificationBackend::schedulingFiresWhenClockReachesInstan
 void TestLocalReminderNotificationBackend::schedulingFiresWhenClockReachesInstant()
 {
     QFETCH(qint64, leadSeconds);
-    QVERIFY(awaitResult(_backend->initialize([this](const QString &payload) { _taps.append(payload); })).ok());
+    QVERIFY(
+        awaitResult(_backend->initialize([this](const QString &payload) { _taps.append(payload); })).ok());
     const DateTime due = _clock->now().addSecs(leadSeconds);
     QVERIFY(awaitResult(_backend->schedule(u"Call mum"_s, u"Reminder • Tasks"_s, 7, due, u"t7"_s)).ok());
     QCOMPARE(_backend->scheduledCount(), 1);
@@ -206,7 +208,7 @@ void TestLocalReminderNotificationBackend::cancelStopsScheduledAndClosesShown()
     QVERIFY(awaitResult(_backend->schedule(u"Later"_s, u"b"_s, 2, _clock->now().addSecs(600), u"t2"_s)).ok());
 
     QVERIFY(awaitResult(_backend->cancel(1)).ok());
-    QCOMPARE(_server->closeRequests, (QList<uint>{shownId}));
+    QCOMPARE(_server->closeRequests, (QList<uint> {shownId}));
     QVERIFY(awaitResult(_backend->cancel(2)).ok());
     QCOMPARE(_backend->scheduledCount(), 0);
 
@@ -260,10 +262,10 @@ void TestLocalReminderNotificationBackend::tapReportsPayload_data()
     QTest::addColumn<QString>("payload");
     QTest::addColumn<QString>("action");
     QTest::addColumn<QStringList>("expectedTaps");
-    QTest::newRow("click") << u"t1"_s << u"default"_s << QStringList{u"t1"_s};
-    QTest::newRow("click, payload padded") << u"  t1 \n"_s << u"default"_s << QStringList{u"t1"_s};
-    QTest::newRow("click, payload blank") << u"   "_s << u"default"_s << QStringList{};
-    QTest::newRow("other action") << u"t1"_s << u"snooze"_s << QStringList{};
+    QTest::newRow("click") << u"t1"_s << u"default"_s << QStringList {u"t1"_s};
+    QTest::newRow("click, payload padded") << u"  t1 \n"_s << u"default"_s << QStringList {u"t1"_s};
+    QTest::newRow("click, payload blank") << u"   "_s << u"default"_s << QStringList {};
+    QTest::newRow("other action") << u"t1"_s << u"snooze"_s << QStringList {};
 }
 
 void TestLocalReminderNotificationBackend::tapReportsPayload()
@@ -277,7 +279,7 @@ void TestLocalReminderNotificationBackend::tapReportsPayload()
 
     // A later click on another notification shows the first signal has been handled.
     QVERIFY(awaitResult(_backend->showImmediate(u"Marker"_s, u"b"_s, 2, u"marker"_s)).ok());
-    tapAndWait(lastServerId(), expectedTaps + QStringList{u"marker"_s});
+    tapAndWait(lastServerId(), expectedTaps + QStringList {u"marker"_s});
 }
 
 void TestLocalReminderNotificationBackend::tapOnDismissedOrForeignNotificationIsIgnored()
@@ -310,7 +312,7 @@ void TestLocalReminderNotificationBackend::missingServiceFailsInitialisationUnti
     startServer();
     QVERIFY(awaitResult(_backend->showImmediate(u"Found"_s, u"b"_s, 1, u"t1"_s)).ok());
     QVERIFY(_backend->isInitialized());
-    QCOMPARE(_server->calls, (QStringList{u"GetCapabilities"_s, u"Notify"_s}));
+    QCOMPARE(_server->calls, (QStringList {u"GetCapabilities"_s, u"Notify"_s}));
     QCOMPARE(_server->shown.first().summary, u"Found"_s);
 
     // The click handler given to the failed attempt still receives clicks.

@@ -140,7 +140,8 @@ private Q_SLOTS:
         int activations = 0;
         QStringList tasks;
         connect(&guard, &SingleInstanceGuard::activationRequested, this, [&] { ++activations; });
-        connect(&guard, &SingleInstanceGuard::openTaskRequested, this, [&](const QString &id) { tasks << id; });
+        connect(&guard, &SingleInstanceGuard::openTaskRequested, this,
+                [&](const QString &id) { tasks << id; });
         auto second = start(root.path(), taskToOpen);
         QCOMPARE(finish(*second), 0);
         QCOMPARE(activations, 1);
@@ -172,7 +173,8 @@ private Q_SLOTS:
         socket.connectToServer(SingleInstanceGuard::serverName(root.path()));
         QVERIFY(socket.waitForConnected(kSafetyTimeoutMs));
         socket.write(request);
-        QVERIFY(QTest::qWaitFor([&] { return socket.state() == QLocalSocket::UnconnectedState; }, kSafetyTimeoutMs));
+        QVERIFY(QTest::qWaitFor([&] { return socket.state() == QLocalSocket::UnconnectedState; },
+                                kSafetyTimeoutMs));
         QCOMPARE(socket.readAll(), QByteArray());
         QCOMPARE(requests, 0);
     }

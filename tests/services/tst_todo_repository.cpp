@@ -2,7 +2,6 @@
 // limits, preference row ids, writes and deletes, paging through large tables, the session check,
 // the purge, and realtime events written by another device.
 #include "appwrite/appwrite_harness.h"
-
 #include "models/payload_codec.h"
 #include "services/appwrite/permission.h"
 #include "services/todo_repository.h"
@@ -25,9 +24,10 @@ QStringList ownerPermissions(const QString &userId)
     return {Permission::read(role), Permission::update(role), Permission::remove(role)};
 }
 
-QJsonObject recordRow(const QString &ownerId, const QString &payload, const std::optional<QString> &listId = {})
+QJsonObject recordRow(const QString &ownerId, const QString &payload,
+                      const std::optional<QString> &listId = {})
 {
-    QJsonObject row{{u"ownerId"_s, ownerId}, {u"payload"_s, payload}};
+    QJsonObject row {{u"ownerId"_s, ownerId}, {u"payload"_s, payload}};
     if (listId)
         row.insert(u"listId"_s, *listId);
     return row;
@@ -119,7 +119,8 @@ struct Sink
         QStringList out;
         for (const RealtimeRowEvent &e : events)
             out.append(u"%1 %2 %3"_s.arg(realtimeTableName(e.table),
-                                         e.action == RealtimeRowAction::upsert ? u"upsert"_s : u"delete"_s, e.rowId));
+                                         e.action == RealtimeRowAction::upsert ? u"upsert"_s : u"delete"_s,
+                                         e.rowId));
         return out;
     }
 };
@@ -159,20 +160,22 @@ void TstTodoRepository::fetchKeepsOnlyRowsPrivateToTheUser()
     f.h.server.seedRow(u"tasks"_s, u"t_column"_s, recordRow(me, u"{}"_s, u"l1"_s), {}, false);
     f.h.server.seedRow(u"tasks"_s, u"t_public"_s, recordRow(me, u"{}"_s),
                        ownerPermissions(me) << Permission::read(Role::any()), false);
-    f.h.server.seedRow(u"tasks"_s, u"t_verified"_s, recordRow(me, u"{}"_s),
-                       {Permission::read(Role::verifiedUser(me)), Permission::update(plain), Permission::remove(plain)}, false);
+    f.h.server.seedRow(
+        u"tasks"_s, u"t_verified"_s, recordRow(me, u"{}"_s),
+        {Permission::read(Role::verifiedUser(me)), Permission::update(plain), Permission::remove(plain)},
+        false);
     f.h.server.seedRow(u"groups"_s, u"f_team"_s, recordRow(me, u"{}"_s),
                        ownerPermissions(me) << Permission::update(Role::team(u"t1"_s)), false);
     f.h.server.seedRow(u"groups"_s, u"f_own"_s, recordRow(me, u"{\"title\":\"Work\"}"_s), {}, false);
-    f.h.server.seedRow(u"lists"_s, u"l_other"_s, recordRow(u"someone_else"_s, u"{}"_s), ownerPermissions(me), false);
+    f.h.server.seedRow(u"lists"_s, u"l_other"_s, recordRow(u"someone_else"_s, u"{}"_s), ownerPermissions(me),
+                       false);
     f.h.server.seedRow(u"user_prefs"_s, u"p_public"_s, prefRow(me, u"dark_mode"_s, u"true"_s),
                        ownerPermissions(me) << Permission::read(Role::users()), false);
 
     auto fetched = awaitResult(f.repository->fetchWorkspace(me));
     QVERIFY(fetched.ok());
-    QCOMPARE(asSet(ids(fetched.value->tasks)),
-             (QSet<QString>{u"t_own"_s, u"t_column"_s, u"t_verified"_s}));
-    QCOMPARE(ids(fetched.value->folders), QStringList{u"f_own"_s});
+    QCOMPARE(asSet(ids(fetched.value->tasks)), (QSet<QString> {u"t_own"_s, u"t_column"_s, u"t_verified"_s}));
+    QCOMPARE(ids(fetched.value->folders), QStringList {u"f_own"_s});
     QCOMPARE(fetched.value->folders.first().title(), u"Work"_s);
     QVERIFY(fetched.value->lists.isEmpty());
     QVERIFY(fetched.value->prefs.isEmpty());
@@ -183,19 +186,27 @@ void TstTodoRepository::fetchKeepsOnlyRowsPrivateToTheUser()
 
     // A row naming another owner is skipped even with the user's own permissions (the listing
     // is answered by hand, as the backend filters it out by itself).
-    const QByteArray listing = QJsonDocument(QJsonObject{
-        {u"total"_s, 2},
-        {u"rows"_s, QJsonArray{
-            QJsonObject{{u"$id"_s, u"l_foreign"_s}, {u"$tableId"_s, u"lists"_s},
-                        {u"$permissions"_s, QJsonArray::fromStringList(ownerPermissions(me))},
-                        {u"ownerId"_s, u"someone_else"_s}, {u"payload"_s, u"{}"_s}},
-            QJsonObject{{u"$id"_s, u"l_mine"_s}, {u"$tableId"_s, u"lists"_s},
-                        {u"$permissions"_s, QJsonArray::fromStringList(ownerPermissions(me))},
-                        {u"ownerId"_s, me}, {u"payload"_s, u"{\"title\":\"Ok\"}"_s}}}}}).toJson();
+    const QByteArray listing =
+        QJsonDocument(
+            QJsonObject {
+                {u"total"_s, 2},
+                {u"rows"_s,
+                 QJsonArray {
+                     QJsonObject {{u"$id"_s, u"l_foreign"_s},
+                                  {u"$tableId"_s, u"lists"_s},
+                                  {u"$permissions"_s, QJsonArray::fromStringList(ownerPermissions(me))},
+                                  {u"ownerId"_s, u"someone_else"_s},
+                                  {u"payload"_s, u"{}"_s}},
+                     QJsonObject {{u"$id"_s, u"l_mine"_s},
+                                  {u"$tableId"_s, u"lists"_s},
+                                  {u"$permissions"_s, QJsonArray::fromStringList(ownerPermissions(me))},
+                                  {u"ownerId"_s, me},
+                                  {u"payload"_s, u"{\"title\":\"Ok\"}"_s}}}}})
+            .toJson();
     f.h.server.rawAnswer(u"GET"_s, rowsPath(u"lists"_s), 200, "application/json", listing);
     fetched = awaitResult(f.repository->fetchWorkspace(me));
     QVERIFY(fetched.ok());
-    QCOMPARE(ids(fetched.value->lists), QStringList{u"l_mine"_s});
+    QCOMPARE(ids(fetched.value->lists), QStringList {u"l_mine"_s});
 }
 
 void TstTodoRepository::fetchFailsOnUnreadablePayload_data()
@@ -266,8 +277,9 @@ void TstTodoRepository::sizeLimits()
     } else {
         const auto error = written.errorAs<RepositoryArgumentError>();
         QVERIFY(error);
-        QCOMPARE(error->message(), preference ? u"Preference value exceeds 65536 byte limit."_s
-                                              : u"Payload exceeds 65536 byte limit."_s);
+        QCOMPARE(error->message(),
+                 preference ? u"Preference value exceeds 65536 byte limit."_s
+                            : u"Payload exceeds 65536 byte limit."_s);
         QVERIFY(stored.isEmpty());
         QVERIFY(restRequests(f.h.server).isEmpty());
     }
@@ -277,8 +289,11 @@ void TstTodoRepository::writesCarryOwnerOnlyPermissions()
 {
     Fixture f;
     QVERIFY(f.start());
-    const TodoTask task(TodoTask::Fields{.id = u"t1"_s, .title = u"Call Ana"_s, .listId = u"l1"_s,
-                                         .createdAt = f.h.clock.now(), .isImportant = true});
+    const TodoTask task(TodoTask::Fields {.id = u"t1"_s,
+                                          .title = u"Call Ana"_s,
+                                          .listId = u"l1"_s,
+                                          .createdAt = f.h.clock.now(),
+                                          .isImportant = true});
     QVERIFY(awaitResult(f.repository->upsertTask(f.me, task)).ok());
     QVERIFY(awaitResult(f.repository->upsertList(f.me, TodoList({.id = u"l1"_s, .title = u"Home"_s}))).ok());
 
@@ -290,11 +305,13 @@ void TstTodoRepository::writesCarryOwnerOnlyPermissions()
     QCOMPARE(row[u"listId"_s].toString(), u"l1"_s);
     QCOMPARE(row[u"payload"_s].toString().toUtf8(), toPayloadText(task));
     QCOMPARE(row[u"$permissions"_s].toVariant().toStringList(), ownerPermissions(f.me));
-    QCOMPARE(f.h.server.rows(u"lists"_s).first()[u"$permissions"_s].toVariant().toStringList(), ownerPermissions(f.me));
+    QCOMPARE(f.h.server.rows(u"lists"_s).first()[u"$permissions"_s].toVariant().toStringList(),
+             ownerPermissions(f.me));
 
     // Failures reach the caller: a server error with its status, a lost connection without one.
     f.h.server.failNext(u"PUT"_s, rowsPath(u"tasks"_s) + u"/*"_s, 500);
-    QCOMPARE(appwriteError(awaitResult(f.repository->upsertTask(f.me, task)))->code(), std::optional<int>(500));
+    QCOMPARE(appwriteError(awaitResult(f.repository->upsertTask(f.me, task)))->code(),
+             std::optional<int>(500));
     f.h.server.dropNext(u"PUT"_s, rowsPath(u"tasks"_s) + u"/*"_s, 2);
     QCOMPARE(appwriteError(awaitResult(f.repository->upsertTask(f.me, task)))->code(), std::nullopt);
 }
@@ -325,7 +342,7 @@ void TstTodoRepository::preferenceRowIdsAreReused()
     QVERIFY(awaitResult(f.repository->setPreference(f.me, u"dark_mode"_s, u"true"_s)).ok());
     QVERIFY(awaitResult(f.repository->setPreference(f.me, u"dark_mode"_s, u"false"_s)).ok());
     QJsonArray rows = f.h.server.rows(u"user_prefs"_s);
-    QCOMPARE(rowIds(rows), QStringList{u"pref_dark"_s});
+    QCOMPARE(rowIds(rows), QStringList {u"pref_dark"_s});
     QCOMPARE(rows.first()[u"value"_s].toString(), u"false"_s);
     QCOMPARE(rows.first()[u"$permissions"_s].toVariant().toStringList(), ownerPermissions(f.me));
 
@@ -336,7 +353,7 @@ void TstTodoRepository::preferenceRowIdsAreReused()
     QVERIFY(newId.startsWith(u"p_"_s));
     QVERIFY(awaitResult(f.repository->setPreference(f.me, u"dark_mode"_s, u"false"_s)).ok());
     rows = f.h.server.rows(u"user_prefs"_s);
-    QCOMPARE(asSet(rowIds(rows)), (QSet<QString>{u"pref_dark"_s, newId}));
+    QCOMPARE(asSet(rowIds(rows)), (QSet<QString> {u"pref_dark"_s, newId}));
 }
 
 void TstTodoRepository::fetchReadsEveryPage()
@@ -350,9 +367,13 @@ void TstTodoRepository::fetchReadsEveryPage()
     QList<std::pair<DateTime, QString>> expected;
     for (int i = 0; i < taskCount; ++i) {
         const QString id = u"t%1"_s.arg(i, 4, 10, QLatin1Char('0'));
-        const TodoTask task(TodoTask::Fields{.id = id, .title = id, .listId = u"l1"_s,
-                                             .createdAt = base.addSecs(qint64((i * 7919) % taskCount) * 60)});
-        f.h.server.seedRow(u"tasks"_s, id, recordRow(f.me, QString::fromUtf8(toPayloadText(task)), u"l1"_s), {}, false);
+        const TodoTask task(
+            TodoTask::Fields {.id = id,
+                              .title = id,
+                              .listId = u"l1"_s,
+                              .createdAt = base.addSecs(qint64((i * 7919) % taskCount) * 60)});
+        f.h.server.seedRow(u"tasks"_s, id, recordRow(f.me, QString::fromUtf8(toPayloadText(task)), u"l1"_s),
+                           {}, false);
         expected.append({task.createdAt(), id});
     }
     QStringList listIds;
@@ -362,7 +383,8 @@ void TstTodoRepository::fetchReadsEveryPage()
         f.h.server.seedRow(u"lists"_s, id, recordRow(f.me, u"{}"_s), {}, false);
         listIds.append(id);
     }
-    std::sort(expected.begin(), expected.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::sort(expected.begin(), expected.end(),
+              [](const auto &a, const auto &b) { return a.first > b.first; });
     QStringList expectedTasks;
     for (const auto &entry : std::as_const(expected))
         expectedTasks.append(entry.second);
@@ -421,14 +443,11 @@ void TstTodoRepository::purgeReadsPagesOfAHundred()
         if (request.startsWith(u"DELETE "_s))
             request = request.left(request.lastIndexOf(u'/'));
     }
-    QCOMPARE(runs(requests), (QStringList{
-        u"GET /v1/account"_s,
-        u"GET "_s + tasks, u"DELETE %1 x100"_s.arg(tasks),
-        u"GET "_s + tasks, u"DELETE %1 x100"_s.arg(tasks),
-        u"GET "_s + tasks, u"DELETE %1 x50"_s.arg(tasks),
-        u"GET "_s + lists, u"DELETE %1 x3"_s.arg(lists),
-        u"GET "_s + rowsPath(u"groups"_s),
-        u"GET "_s + rowsPath(u"user_prefs"_s)}));
+    QCOMPARE(runs(requests),
+             (QStringList {u"GET /v1/account"_s, u"GET "_s + tasks, u"DELETE %1 x100"_s.arg(tasks),
+                           u"GET "_s + tasks, u"DELETE %1 x100"_s.arg(tasks), u"GET "_s + tasks,
+                           u"DELETE %1 x50"_s.arg(tasks), u"GET "_s + lists, u"DELETE %1 x3"_s.arg(lists),
+                           u"GET "_s + rowsPath(u"groups"_s), u"GET "_s + rowsPath(u"user_prefs"_s)}));
     QVERIFY(f.h.server.rows(u"tasks"_s).isEmpty());
     QVERIFY(f.h.server.rows(u"lists"_s).isEmpty());
 }
@@ -443,7 +462,8 @@ void TstTodoRepository::purgeLeavesOtherRowsAlone()
         const QString id = u"t%1"_s.arg(i);
         if (i % 12 == 5) {
             // The user's own, but readable by everyone: not strictly private, so left in place.
-            f.h.server.seedRow(u"tasks"_s, id, recordRow(f.me, u"{}"_s), ownerPermissions(f.me) << Permission::read(Role::any()), false);
+            f.h.server.seedRow(u"tasks"_s, id, recordRow(f.me, u"{}"_s),
+                               ownerPermissions(f.me) << Permission::read(Role::any()), false);
             untouched.append(id);
         } else {
             f.h.server.seedRow(u"tasks"_s, id, recordRow(f.me, u"{}"_s), {}, false);
@@ -461,7 +481,7 @@ void TstTodoRepository::purgeLeavesOtherRowsAlone()
     QVERIFY(awaitResult(f.repository->purgeAllUserData(f.me)).ok());
     const QStringList left = rowIds(f.h.server.rows(u"tasks"_s));
     QCOMPARE(asSet(left), asSet(untouched));
-    QCOMPARE(rowIds(f.h.server.rows(u"user_prefs"_s)), QStringList{u"p_other"_s});
+    QCOMPARE(rowIds(f.h.server.rows(u"user_prefs"_s)), QStringList {u"p_other"_s});
     QVERIFY(f.repository->preferenceRowIds().isEmpty());
 }
 
@@ -471,7 +491,8 @@ void TstTodoRepository::purgeFailsWhenSessionIsGone()
     QVERIFY(f.start());
     f.h.server.seedRow(u"tasks"_s, u"t1"_s, recordRow(f.me, u"{}"_s), {}, false);
     QVERIFY(f.h.server.expireSessionsOf(f.me) > 0);
-    QCOMPARE(appwriteError(awaitResult(f.repository->purgeAllUserData(f.me)))->code(), std::optional<int>(401));
+    QCOMPARE(appwriteError(awaitResult(f.repository->purgeAllUserData(f.me)))->code(),
+             std::optional<int>(401));
     QCOMPARE(f.h.server.rows(u"tasks"_s).size(), 1);
 }
 
@@ -490,19 +511,23 @@ void TstTodoRepository::realtimeEventsFromAnotherDevice()
 
     DevServerProcess &device = f.h.server;
     device.seedRow(u"tasks"_s, u"t_ok"_s, recordRow(me, u"{\"title\":\"From the phone\"}"_s, u"l1"_s));
-    device.seedRow(u"tasks"_s, u"t_public"_s, recordRow(me, u"{}"_s), ownerPermissions(me) << Permission::read(Role::any()));
-    device.seedRow(u"tasks"_s, u"t_foreign"_s, recordRow(u"someone_else"_s, u"{}"_s), {Permission::read(Role::user(me))});
+    device.seedRow(u"tasks"_s, u"t_public"_s, recordRow(me, u"{}"_s),
+                   ownerPermissions(me) << Permission::read(Role::any()));
+    device.seedRow(u"tasks"_s, u"t_foreign"_s, recordRow(u"someone_else"_s, u"{}"_s),
+                   {Permission::read(Role::user(me))});
     device.seedRow(u"tasks"_s, u"t_not_json"_s, recordRow(me, u"{\"title\""_s));
     device.seedRow(u"tasks"_s, u"t_typed"_s, recordRow(me, u"{\"inMyDay\":1}"_s));
     device.seedRow(u"user_prefs"_s, u"p_dark"_s, prefRow(me, u"dark_mode"_s, u"true"_s));
-    device.seedRow(u"user_prefs"_s, u"p_no_key"_s, QJsonObject{{u"ownerId"_s, me}, {u"value"_s, u"true"_s}});
+    device.seedRow(u"user_prefs"_s, u"p_no_key"_s, QJsonObject {{u"ownerId"_s, me}, {u"value"_s, u"true"_s}});
     device.seedRow(u"groups"_s, u"f_ok"_s, recordRow(me, u"{\"title\":\"Home\"}"_s));
     QVERIFY(device.deleteRowAsOtherDevice(u"tasks"_s, u"t_ok"_s));
     device.seedRow(u"lists"_s, u"l_end"_s, recordRow(me, u"{}"_s));
-    QTRY_VERIFY_WITH_TIMEOUT(!first.events.isEmpty() && first.events.constLast().rowId == u"l_end"_s, ioTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!first.events.isEmpty() && first.events.constLast().rowId == u"l_end"_s,
+                             ioTimeout);
 
-    QCOMPARE(first.summary(), (QStringList{u"tasks upsert t_ok"_s, u"userPrefs upsert p_dark"_s,
-                                           u"folders upsert f_ok"_s, u"tasks delete t_ok"_s, u"lists upsert l_end"_s}));
+    QCOMPARE(first.summary(),
+             (QStringList {u"tasks upsert t_ok"_s, u"userPrefs upsert p_dark"_s, u"folders upsert f_ok"_s,
+                           u"tasks delete t_ok"_s, u"lists upsert l_end"_s}));
     QCOMPARE(first.events.at(0).task->title(), u"From the phone"_s);
     QCOMPARE(first.events.at(0).task->listId(), u"l1"_s);
     QCOMPARE(first.events.at(1).key, std::optional<QString>(u"dark_mode"_s));

@@ -106,7 +106,8 @@ inline QStringList idsOf(const QList<TodoTask> &tasks)
 struct ControllerOnClock
 {
     explicit ControllerOnClock(DateTime start = DateTime::fromLocal(2025, 6, 18, 10, 30))
-        : clock(std::make_unique<ManualClock>(start)), reminders(std::make_unique<RecordingReminderBackend>()),
+        : clock(std::make_unique<ManualClock>(start)),
+          reminders(std::make_unique<RecordingReminderBackend>()),
           controller(std::make_unique<TodoController>(
               ControllerServices {clock.get(), clock.get(), reminders.get()}))
     { }

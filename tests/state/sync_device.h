@@ -148,8 +148,7 @@ public:
     }
 
     // Runs a controller coroutine to its end.
-    template<typename T>
-    velkin::test::Outcome<T> run(QCoro::Task<T> task)
+    template<typename T> velkin::test::Outcome<T> run(QCoro::Task<T> task)
     {
         return velkin::test::awaitResult(std::move(task));
     }
@@ -209,7 +208,8 @@ inline QMap<QString, QString> serverTaskTitles(DevServerProcess &server)
     QMap<QString, QString> out;
     for (const QJsonValue &row : server.rows(u"tasks"_s)) {
         const QJsonObject o = row.toObject();
-        const QJsonObject payload = QJsonDocument::fromJson(o.value(u"payload"_s).toString().toUtf8()).object();
+        const QJsonObject payload =
+            QJsonDocument::fromJson(o.value(u"payload"_s).toString().toUtf8()).object();
         out.insert(o.value(u"$id"_s).toString(), payload.value(u"title"_s).toString());
     }
     return out;

@@ -59,8 +59,7 @@ struct TodoControllerTestAccess
     }
     static void hydrate(TodoController &c, const CachedWorkspaceState &state) { c._hydrateFromCache(state); }
     // Needs services/todo_repository.h for the snapshot type.
-    template<typename Snapshot>
-    static void mergeRemoteSnapshot(TodoController &c, const Snapshot &snapshot)
+    template<typename Snapshot> static void mergeRemoteSnapshot(TodoController &c, const Snapshot &snapshot)
     {
         c._mergeRemoteSnapshot(snapshot);
     }
@@ -74,7 +73,10 @@ struct TodoControllerTestAccess
     static bool timerActive(const OneShotTimer *timer) { return timer && timer->isActive(); }
     static bool batchTimerActive(const TodoController &c) { return timerActive(c._batchSyncTimer); }
     static bool reconnectTimerActive(const TodoController &c) { return timerActive(c._reconnectTimer); }
-    static bool cacheTimerActive(const TodoController &c) { return c._cacheWriter->isWaitingForTypingPause(); }
+    static bool cacheTimerActive(const TodoController &c)
+    {
+        return c._cacheWriter->isWaitingForTypingPause();
+    }
     static std::chrono::milliseconds reconnectRemaining(const TodoController &c)
     {
         return c._reconnectTimer ? c._reconnectTimer->remaining() : std::chrono::milliseconds(0);

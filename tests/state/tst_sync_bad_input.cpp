@@ -1,9 +1,8 @@
 // Bad input from the backend during sync: rows whose payload cannot be read, oversized and deeply
 // nested answers, realtime rows and messages that cannot be read, and answers that are HTML, empty
 // or cut short. None may crash the app, change or lose the local workspace, or pass for a success.
-#include "sync_device.h"
-
 #include "services/appwrite/realtime_event.h"
+#include "sync_device.h"
 
 #include <QJsonArray>
 
@@ -27,16 +26,18 @@ QByteArray nested(int depth)
 // A list answer holding one task row of the user, as the backend sends it.
 QByteArray taskListAnswer(const QString &ownerId, const QString &rowId, const QByteArray &payload)
 {
-    const QJsonObject row {{u"$id"_s, rowId},
-                           {u"$tableId"_s, u"tasks"_s},
-                           {u"$databaseId"_s, u"todo_db"_s},
-                           {u"$permissions"_s,
-                            QJsonArray {u"read(\"user:%1\")"_s.arg(ownerId), u"update(\"user:%1\")"_s.arg(ownerId),
-                                        u"delete(\"user:%1\")"_s.arg(ownerId)}},
-                           {u"ownerId"_s, ownerId},
-                           {u"listId"_s, u"smart_tasks"_s},
-                           {u"payload"_s, QString::fromUtf8(payload)}};
-    return QJsonDocument(QJsonObject {{u"total"_s, 1}, {u"rows"_s, QJsonArray {row}}}).toJson(QJsonDocument::Compact);
+    const QJsonObject row {
+        {u"$id"_s, rowId},
+        {u"$tableId"_s, u"tasks"_s},
+        {u"$databaseId"_s, u"todo_db"_s},
+        {u"$permissions"_s,
+         QJsonArray {u"read(\"user:%1\")"_s.arg(ownerId), u"update(\"user:%1\")"_s.arg(ownerId),
+                     u"delete(\"user:%1\")"_s.arg(ownerId)}},
+        {u"ownerId"_s, ownerId},
+        {u"listId"_s, u"smart_tasks"_s},
+        {u"payload"_s, QString::fromUtf8(payload)}};
+    return QJsonDocument(QJsonObject {{u"total"_s, 1}, {u"rows"_s, QJsonArray {row}}})
+        .toJson(QJsonDocument::Compact);
 }
 
 } // namespace
@@ -56,7 +57,8 @@ class TstSyncBadInput : public QObject, private OneDeviceFixture
         return c().hasPendingChanges();
     }
 
-    void seedPayload(const QString &tableId, const QString &rowId, const QString &payload, bool events = false)
+    void seedPayload(const QString &tableId, const QString &rowId, const QString &payload,
+                     bool events = false)
     {
         QJsonObject data {{u"ownerId"_s, uid()}, {u"payload"_s, payload}};
         if (tableId == u"tasks")
@@ -73,7 +75,8 @@ class TstSyncBadInput : public QObject, private OneDeviceFixture
 
     // The load failed the offline way and changed nothing: same workspace, same queue, same cache
     // file, a probe armed.
-    void verifyLoadFailedOffline(const QString &workspaceBefore, const QString &queueBefore, const QByteArray &cacheBefore)
+    void verifyLoadFailedOffline(const QString &workspaceBefore, const QString &queueBefore,
+                                 const QByteArray &cacheBefore)
     {
         QCOMPARE(snapshot(c()), workspaceBefore);
         QCOMPARE(queueSummary(c().syncQueue()), queueBefore);
@@ -111,7 +114,8 @@ private Q_SLOTS:
         QTest::newRow("task, not JSON") << u"tasks"_s << u"{\"title\":\"Half"_s;
         QTest::newRow("task, title a number") << u"tasks"_s << u"{\"title\":7}"_s;
         QTest::newRow("task, flag a text") << u"tasks"_s << u"{\"title\":\"x\",\"isCompleted\":\"yes\"}"_s;
-        QTest::newRow("task, step id a number") << u"tasks"_s << u"{\"title\":\"x\",\"steps\":[{\"id\":1}]}"_s;
+        QTest::newRow("task, step id a number")
+            << u"tasks"_s << u"{\"title\":\"x\",\"steps\":[{\"id\":1}]}"_s;
         QTest::newRow("task, nested 30000 deep") << u"tasks"_s << QString::fromLatin1(nested(30000));
         QTest::newRow("list, not JSON") << u"lists"_s << u"<html>"_s;
         QTest::newRow("list, title a boolean") << u"lists"_s << u"{\"title\":true}"_s;
@@ -123,8 +127,9 @@ private Q_SLOTS:
         QFETCH(QString, tableId);
         QFETCH(QString, payload);
         QVERIFY(startWithPendingChange());
-        seedPayload(u"tasks"_s, u"good"_s, QString::fromUtf8(payloadText(task(u"good"_s, u"Readable"_s, u"smart_tasks"_s,
-                                                                                   clock().now()))));
+        seedPayload(
+            u"tasks"_s, u"good"_s,
+            QString::fromUtf8(payloadText(task(u"good"_s, u"Readable"_s, u"smart_tasks"_s, clock().now()))));
         seedPayload(tableId, u"bad"_s, payload);
         const QString before = snapshot(c());
         const QString queueBefore = queueSummary(c().syncQueue());
@@ -184,12 +189,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("8 MiB of HTML") << QByteArray("text/html")
-                                      << "<html><body>" + QByteArray(8 << 20, 'x') + "</body></html>";
+        QTest::newRow("8 MiB of HTML")
+            << QByteArray("text/html") << "<html><body>" + QByteArray(8 << 20, 'x') + "</body></html>";
         QTest::newRow("arrays nested 2 million deep")
             << QByteArray("application/json") << "{\"total\":1,\"rows\":" + nested(2000000) + "}";
         QTest::newRow("a row nested 1 million deep")
-            << QByteArray("application/json") << "{\"total\":1,\"rows\":[{\"$id\":\"t1\",\"extra\":" + nested(1000000) + "}]}";
+            << QByteArray("application/json")
+            << "{\"total\":1,\"rows\":[{\"$id\":\"t1\",\"extra\":" + nested(1000000) + "}]}";
     }
 
     void oversizedAnswerFailsTheLoad()
@@ -237,7 +243,8 @@ private Q_SLOTS:
         seedPayload(u"groups"_s, u"r4"_s, u"{\"isExpanded\":1}"_s, true);
         seedPayload(u"tasks"_s, u"r5"_s, QString::fromLatin1(nested(30000)), true);
         seedPayload(u"tasks"_s, u"after"_s,
-                    QString::fromUtf8(payloadText(task(u"after"_s, u"Arrived after"_s, u"smart_tasks"_s, clock().now()))),
+                    QString::fromUtf8(
+                        payloadText(task(u"after"_s, u"Arrived after"_s, u"smart_tasks"_s, clock().now()))),
                     true);
         WAIT_FOR(c().taskById(u"after"_s));
         QStringList ids = idsOf(c().allTasks());
@@ -259,14 +266,20 @@ private Q_SLOTS:
                                {u"ownerId"_s, u"%1"_s},
                                {u"$permissions"_s, QJsonArray {u"read(\"user:%1\")"_s}},
                                {u"payload"_s, u"{\"title\":\"Note\"}"_s}};
-        const QByteArray unknownTable = QJsonDocument(QJsonObject {
-            {u"type"_s, u"event"_s},
-            {u"data"_s, QJsonObject {{u"events"_s, QJsonArray {u"tablesdb.todo_db.tables.notes.rows.x1.upsert"_s}},
-                                      {u"channels"_s, QJsonArray {u"tablesdb.todo_db.tables.notes.rows"_s}},
-                                      {u"payload"_s, row}}}}).toJson(QJsonDocument::Compact);
+        const QByteArray unknownTable =
+            QJsonDocument(
+                QJsonObject {
+                    {u"type"_s, u"event"_s},
+                    {u"data"_s,
+                     QJsonObject {
+                         {u"events"_s, QJsonArray {u"tablesdb.todo_db.tables.notes.rows.x1.upsert"_s}},
+                         {u"channels"_s, QJsonArray {u"tablesdb.todo_db.tables.notes.rows"_s}},
+                         {u"payload"_s, row}}}})
+                .toJson(QJsonDocument::Compact);
         QTest::newRow("HTML") << QByteArray("<html><body>502</body></html>");
         QTest::newRow("empty") << QByteArray();
-        QTest::newRow("cut short") << QByteArray("{\"type\":\"event\",\"data\":{\"events\":[\"tablesdb.todo_db.ta");
+        QTest::newRow("cut short") << QByteArray(
+            "{\"type\":\"event\",\"data\":{\"events\":[\"tablesdb.todo_db.ta");
         QTest::newRow("nested 1 million deep") << "{\"type\":\"event\",\"data\":" + nested(1000000) + "}";
         QTest::newRow("unknown table") << unknownTable;
     }
@@ -292,16 +305,22 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("cutAfter");
         const QByteArray html = "<!DOCTYPE html><html><body><h1>Service Unavailable</h1></body></html>";
-        const QByteArray list = "{\"total\":1,\"rows\":[{\"$id\":\"t1\",\"$tableId\":\"tasks\",\"ownerId\":\"u\"}]}";
-        const QByteArray account = "{\"$id\":\"6650a1b2c3d4e5f60718\",\"name\":\"Test User\",\"email\":\"tester@example.com\"}";
-        for (const auto &[route, name, good] : {std::tuple {kTasksRows + u"*"_s, "list", list},
-                                                std::tuple {kAccount, "account", account}}) {
+        const QByteArray list =
+            "{\"total\":1,\"rows\":[{\"$id\":\"t1\",\"$tableId\":\"tasks\",\"ownerId\":\"u\"}]}";
+        const QByteArray account =
+            "{\"$id\":\"6650a1b2c3d4e5f60718\",\"name\":\"Test User\",\"email\":\"tester@example.com\"}";
+        for (const auto &[route, name, good] :
+             {std::tuple {kTasksRows + u"*"_s, "list", list}, std::tuple {kAccount, "account", account}}) {
             QTest::addRow("%s, HTML 200", name) << route << 200 << QByteArray("text/html") << html << -1;
             QTest::addRow("%s, HTML 503", name) << route << 503 << QByteArray("text/html") << html << -1;
-            QTest::addRow("%s, HTML 200 as JSON", name) << route << 200 << QByteArray("application/json") << html << -1;
-            QTest::addRow("%s, empty 200", name) << route << 200 << QByteArray("application/json") << QByteArray() << -1;
-            QTest::addRow("%s, empty 502", name) << route << 502 << QByteArray("text/plain") << QByteArray() << -1;
-            QTest::addRow("%s, cut short", name) << route << 200 << QByteArray("application/json") << good << 20;
+            QTest::addRow("%s, HTML 200 as JSON", name)
+                << route << 200 << QByteArray("application/json") << html << -1;
+            QTest::addRow("%s, empty 200", name)
+                << route << 200 << QByteArray("application/json") << QByteArray() << -1;
+            QTest::addRow("%s, empty 502", name)
+                << route << 502 << QByteArray("text/plain") << QByteArray() << -1;
+            QTest::addRow("%s, cut short", name)
+                << route << 200 << QByteArray("application/json") << good << 20;
             QTest::addRow("%s, cut short JSON", name)
                 << route << 200 << QByteArray("application/json") << good.left(20) << -1;
         }
@@ -333,7 +352,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("cutAfter");
         QTest::newRow("HTML") << 200 << QByteArray("<html><body>Login portal</body></html>") << -1;
         QTest::newRow("empty") << 200 << QByteArray() << -1;
-        QTest::newRow("cut short") << 200 << QByteArray("{\"$id\":\"6650a1b2c3d4e5f60718\",\"name\":\"Test User\"}") << 10;
+        QTest::newRow("cut short") << 200
+                                   << QByteArray("{\"$id\":\"6650a1b2c3d4e5f60718\",\"name\":\"Test User\"}")
+                                   << 10;
     }
 
     void brokenAccountAnswerAtStartUp()

@@ -36,7 +36,8 @@ class TstSyncFlushWindow : public QObject, private OneDeviceFixture
     int serverTaskCount(const QStringList &ids)
     {
         const QMap<QString, QString> titles = serverTaskTitles(server());
-        return int(std::count_if(ids.cbegin(), ids.cend(), [&](const QString &id) { return titles.contains(id); }));
+        return int(
+            std::count_if(ids.cbegin(), ids.cend(), [&](const QString &id) { return titles.contains(id); }));
     }
 
 private Q_SLOTS:
@@ -88,7 +89,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("offline");
         QTest::addColumn<QString>("statusText");
         QTest::newRow("refused") << 400 << false << u"Save failed: "_s;
-        QTest::newRow("server error") << 503 << true << u"Offline — changes saved locally (will sync when online)."_s;
+        QTest::newRow("server error")
+            << 503 << true << u"Offline — changes saved locally (will sync when online)."_s;
     }
 
     void aFailureInTheMiddleOfAWindow()
@@ -99,7 +101,8 @@ private Q_SLOTS:
         QVERIFY(startOnline());
         const QStringList ids = addTasks();
         const QString failing = ids[2];
-        server().failNext(u"PUT"_s, kTasksRows + u'/' + failing, status, 1, u"row_invalid_structure"_s, u"Bad row"_s);
+        server().failNext(u"PUT"_s, kTasksRows + u'/' + failing, status, 1, u"row_invalid_structure"_s,
+                          u"Bad row"_s);
         QVERIFY(dev().run(c().flushPendingChanges()).ok());
 
         QCOMPARE(c().syncQueue().dirtyTaskIds().values(), QStringList {failing});

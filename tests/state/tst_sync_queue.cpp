@@ -41,7 +41,8 @@ QByteArray emptyQueueJson()
 
 void verifyInvariants(const PendingSyncQueue &q)
 {
-    const auto check = [](const OrderedIdSet &dirty, const OrderedIdSet &deleted, const OrderedIdSet &created) {
+    const auto check = [](const OrderedIdSet &dirty, const OrderedIdSet &deleted,
+                          const OrderedIdSet &created) {
         for (const QString &id : dirty.values())
             QVERIFY2(!deleted.contains(id), qPrintable(id));
         for (const QString &id : created.values())
@@ -79,18 +80,20 @@ void TstSyncQueue::markSequences_data()
     QTest::addColumn<QStringList>("deleted");
     QTest::addColumn<QStringList>("created");
 
-    QTest::addRow("created then deleted leaves nothing") << QStringList{u"created:t1"_s, u"dirty:t1"_s, u"deleted:t1"_s}
-                                                         << QStringList() << QStringList() << QStringList();
-    QTest::addRow("deleted remote record, later dirty ignored")
-        << QStringList{u"dirty:t2"_s, u"deleted:t2"_s, u"dirty:t2"_s} << QStringList() << QStringList{u"t2"_s}
+    QTest::addRow("created then deleted leaves nothing")
+        << QStringList {u"created:t1"_s, u"dirty:t1"_s, u"deleted:t1"_s} << QStringList() << QStringList()
         << QStringList();
+    QTest::addRow("deleted remote record, later dirty ignored")
+        << QStringList {u"dirty:t2"_s, u"deleted:t2"_s, u"dirty:t2"_s} << QStringList()
+        << QStringList {u"t2"_s} << QStringList();
     QTest::addRow("created again after deletion")
-        << QStringList{u"deleted:t3"_s, u"created:t3"_s} << QStringList{u"t3"_s} << QStringList() << QStringList{u"t3"_s};
+        << QStringList {u"deleted:t3"_s, u"created:t3"_s} << QStringList {u"t3"_s} << QStringList()
+        << QStringList {u"t3"_s};
     QTest::addRow("marking twice keeps one entry in first order")
-        << QStringList{u"dirty:b"_s, u"dirty:a"_s, u"dirty:b"_s, u"created:a"_s} << QStringList{u"b"_s, u"a"_s}
-        << QStringList() << QStringList{u"a"_s};
-    QTest::addRow("empty id is stored as given") << QStringList{u"dirty:"_s} << QStringList{QString()} << QStringList()
-                                                 << QStringList();
+        << QStringList {u"dirty:b"_s, u"dirty:a"_s, u"dirty:b"_s, u"created:a"_s}
+        << QStringList {u"b"_s, u"a"_s} << QStringList() << QStringList {u"a"_s};
+    QTest::addRow("empty id is stored as given")
+        << QStringList {u"dirty:"_s} << QStringList {QString()} << QStringList() << QStringList();
 }
 
 void TstSyncQueue::markSequences()
@@ -115,19 +118,37 @@ void TstSyncQueue::invariantsHoldForRandomMarks()
 {
     QRandomGenerator random(20250309);
     PendingSyncQueue queue;
-    const QStringList ids{u"a"_s, u"b"_s, u"c"_s, u"d"_s};
+    const QStringList ids {u"a"_s, u"b"_s, u"c"_s, u"d"_s};
     for (int i = 0; i < 2000; ++i) {
         const QString id = ids.at(random.bounded(int(ids.size())));
         switch (random.bounded(9)) {
-        case 0: queue.markFolderDirty(id); break;
-        case 1: queue.markFolderCreated(id); break;
-        case 2: queue.markFolderDeleted(id); break;
-        case 3: queue.markListDirty(id); break;
-        case 4: queue.markListCreated(id); break;
-        case 5: queue.markListDeleted(id); break;
-        case 6: queue.markTaskDirty(id); break;
-        case 7: queue.markTaskCreated(id); break;
-        default: queue.markTaskDeleted(id); break;
+        case 0:
+            queue.markFolderDirty(id);
+            break;
+        case 1:
+            queue.markFolderCreated(id);
+            break;
+        case 2:
+            queue.markFolderDeleted(id);
+            break;
+        case 3:
+            queue.markListDirty(id);
+            break;
+        case 4:
+            queue.markListCreated(id);
+            break;
+        case 5:
+            queue.markListDeleted(id);
+            break;
+        case 6:
+            queue.markTaskDirty(id);
+            break;
+        case 7:
+            queue.markTaskCreated(id);
+            break;
+        default:
+            queue.markTaskDeleted(id);
+            break;
         }
         verifyInvariants(queue);
         if (QTest::currentTestFailed())
@@ -171,16 +192,16 @@ void TstSyncQueue::takeBatchMovesEverythingOut()
     queue.markPrefDirty(u"smart_themes"_s);
     const SyncBatch batch = queue.takeBatch();
     QVERIFY(!batch.isEmpty());
-    QCOMPARE(batch.dirtyTaskIds.values(), QStringList{u"t1"_s});
-    QCOMPARE(batch.createdLocallyTaskIds.values(), QStringList{u"t1"_s});
-    QCOMPARE(batch.deletedListIds.values(), QStringList{u"l1"_s});
-    QCOMPARE(batch.dirtyPrefKeys.values(), QStringList{u"smart_themes"_s});
+    QCOMPARE(batch.dirtyTaskIds.values(), QStringList {u"t1"_s});
+    QCOMPARE(batch.createdLocallyTaskIds.values(), QStringList {u"t1"_s});
+    QCOMPARE(batch.deletedListIds.values(), QStringList {u"l1"_s});
+    QCOMPARE(batch.dirtyPrefKeys.values(), QStringList {u"smart_themes"_s});
     QCOMPARE(jsonText(queue), emptyQueueJson());
 
     // Marks during the flush land in the queue, not in the running batch.
     queue.markTaskDirty(u"t2"_s);
     QCOMPARE(batch.dirtyTaskIds.size(), 1);
-    QCOMPARE(queue.dirtyTaskIds().values(), QStringList{u"t2"_s});
+    QCOMPARE(queue.dirtyTaskIds().values(), QStringList {u"t2"_s});
 
     // Only created-locally ids left does not count as work.
     SyncBatch onlyCreated;
@@ -190,7 +211,7 @@ void TstSyncQueue::takeBatchMovesEverythingOut()
 
 void TstSyncQueue::restoreFailed_data()
 {
-    QTest::addColumn<QStringList>("before");      // marks before the batch is taken
+    QTest::addColumn<QStringList>("before"); // marks before the batch is taken
     QTest::addColumn<QStringList>("duringFlush"); // marks while the flush runs
     QTest::addColumn<QStringList>("failedWrites");
     QTest::addColumn<QStringList>("failedDeletes");
@@ -199,21 +220,21 @@ void TstSyncQueue::restoreFailed_data()
     QTest::addColumn<QStringList>("created");
 
     QTest::addRow("failed write goes back with its created mark")
-        << QStringList{u"created:t1"_s} << QStringList() << QStringList{u"t1"_s} << QStringList()
-        << QStringList{u"t1"_s} << QStringList() << QStringList{u"t1"_s};
+        << QStringList {u"created:t1"_s} << QStringList() << QStringList {u"t1"_s} << QStringList()
+        << QStringList {u"t1"_s} << QStringList() << QStringList {u"t1"_s};
     QTest::addRow("failed write of a task deleted meanwhile")
-        << QStringList{u"dirty:t4"_s} << QStringList{u"deleted:t4"_s} << QStringList{u"t4"_s} << QStringList()
-        << QStringList() << QStringList{u"t4"_s} << QStringList();
+        << QStringList {u"dirty:t4"_s} << QStringList {u"deleted:t4"_s} << QStringList {u"t4"_s}
+        << QStringList() << QStringList() << QStringList {u"t4"_s} << QStringList();
     // The created mark left with the batch, so the deletion is recorded for the backend.
     QTest::addRow("failed created write, deleted meanwhile")
-        << QStringList{u"created:t5"_s} << QStringList{u"deleted:t5"_s} << QStringList{u"t5"_s} << QStringList()
-        << QStringList() << QStringList{u"t5"_s} << QStringList();
+        << QStringList {u"created:t5"_s} << QStringList {u"deleted:t5"_s} << QStringList {u"t5"_s}
+        << QStringList() << QStringList() << QStringList {u"t5"_s} << QStringList();
     QTest::addRow("failed deletion wins over a later edit")
-        << QStringList{u"deleted:t6"_s} << QStringList{u"created:t6"_s} << QStringList() << QStringList{u"t6"_s}
-        << QStringList() << QStringList{u"t6"_s} << QStringList{u"t6"_s};
+        << QStringList {u"deleted:t6"_s} << QStringList {u"created:t6"_s} << QStringList()
+        << QStringList {u"t6"_s} << QStringList() << QStringList {u"t6"_s} << QStringList {u"t6"_s};
     QTest::addRow("successful parts stay out")
-        << QStringList{u"dirty:a"_s, u"dirty:b"_s, u"deleted:c"_s} << QStringList() << QStringList{u"b"_s}
-        << QStringList() << QStringList{u"b"_s} << QStringList() << QStringList();
+        << QStringList {u"dirty:a"_s, u"dirty:b"_s, u"deleted:c"_s} << QStringList() << QStringList {u"b"_s}
+        << QStringList() << QStringList {u"b"_s} << QStringList() << QStringList();
 }
 
 void TstSyncQueue::restoreFailed()
@@ -254,7 +275,7 @@ void TstSyncQueue::restoreFailedKeepsOrderAndPrefs()
     queue.markPrefDirty(u"dark_mode"_s);
     const SyncBatch batch = queue.takeBatch();
     queue.markFolderDirty(u"f3"_s);
-    queue.markListDirty(u"l1"_s);  // edited again: also a failed deletion below
+    queue.markListDirty(u"l1"_s); // edited again: also a failed deletion below
     FailedSyncParts failed;
     failed.folders.failedWrites = batch.dirtyFolderIds.values();
     failed.lists.failedWrites = {u"l2"_s};
@@ -263,10 +284,10 @@ void TstSyncQueue::restoreFailedKeepsOrderAndPrefs()
     failed.failedPrefKeys = batch.dirtyPrefKeys.values();
     queue.restoreFailed(failed);
 
-    QCOMPARE(queue.dirtyFolderIds().values(), (QStringList{u"f3"_s, u"f1"_s, u"f2"_s}));
-    QCOMPARE(queue.dirtyListIds().values(), QStringList{u"l2"_s});
-    QCOMPARE(queue.createdLocallyListIds().values(), QStringList{u"l2"_s});
-    QCOMPARE(queue.deletedListIds().values(), QStringList{u"l1"_s});
+    QCOMPARE(queue.dirtyFolderIds().values(), (QStringList {u"f3"_s, u"f1"_s, u"f2"_s}));
+    QCOMPARE(queue.dirtyListIds().values(), QStringList {u"l2"_s});
+    QCOMPARE(queue.createdLocallyListIds().values(), QStringList {u"l2"_s});
+    QCOMPARE(queue.deletedListIds().values(), QStringList {u"l1"_s});
     QVERIFY(queue.isPrefDirty(u"dark_mode"_s));
     verifyInvariants(queue);
 }
@@ -284,10 +305,12 @@ void TstSyncQueue::jsonRoundTrip()
     queue.markTaskDeleted(u"t7"_s);
     queue.markPrefDirty(u"smart_themes"_s);
     const QByteArray text = jsonText(queue);
-    QCOMPARE(text, QByteArray(R"({"dirtyFolderIds":["f1"],"deletedFolderIds":[],"createdLocallyFolderIds":["f1"],)"
-                              R"("dirtyListIds":[],"deletedListIds":["l9"],"createdLocallyListIds":[],)"
-                              R"("dirtyTaskIds":["t2","t1"],"deletedTaskIds":["t7"],"createdLocallyTaskIds":["t1"],)"
-                              R"("dirtyPrefKeys":["smart_themes"]})"));
+    QCOMPARE(
+        text,
+        QByteArray(R"({"dirtyFolderIds":["f1"],"deletedFolderIds":[],"createdLocallyFolderIds":["f1"],)"
+                   R"("dirtyListIds":[],"deletedListIds":["l9"],"createdLocallyListIds":[],)"
+                   R"("dirtyTaskIds":["t2","t1"],"deletedTaskIds":["t7"],"createdLocallyTaskIds":["t1"],)"
+                   R"("dirtyPrefKeys":["smart_themes"]})"));
 
     PendingSyncQueue loaded;
     loaded.markTaskDirty(u"stale"_s);
@@ -301,9 +324,9 @@ void TstSyncQueue::loadFromJsonSkipsBadValues_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QStringList>("dirtyTasks");
-    QTest::addRow("mixed elements, wrong types elsewhere")
-        << QByteArray(R"({"dirtyTaskIds":["a","",5,"b",null,"a"],"deletedTaskIds":"t1","dirtyFolderIds":{"x":1},"dirtyPrefKeys":7,"unknown":[1]})")
-        << QStringList{u"a"_s, u"b"_s};
+    QTest::addRow("mixed elements, wrong types elsewhere") << QByteArray(
+        R"({"dirtyTaskIds":["a","",5,"b",null,"a"],"deletedTaskIds":"t1","dirtyFolderIds":{"x":1},"dirtyPrefKeys":7,"unknown":[1]})")
+                                                           << QStringList {u"a"_s, u"b"_s};
     QTest::addRow("not an object") << QByteArray(R"(["dirtyTaskIds"])") << QStringList();
     QTest::addRow("null") << QByteArray("null") << QStringList();
 }

@@ -47,7 +47,8 @@ QMap<QString, QString> records(const CachedWorkspaceState &state)
         out.insert(u"lists:"_s + l.id(), QString::fromUtf8(payloadText(l)));
     for (const TodoTask &t : state.tasks())
         out.insert(u"tasks:"_s + t.id(), QString::fromUtf8(payloadText(t)));
-    out.insert(u"userPrefs:dark_mode"_s, state.pref(u"dark_mode").value_or(u"false"_s) == u"true" ? u"true"_s : u"false"_s);
+    out.insert(u"userPrefs:dark_mode"_s,
+               state.pref(u"dark_mode").value_or(u"false"_s) == u"true" ? u"true"_s : u"false"_s);
     return out;
 }
 
@@ -55,11 +56,13 @@ QMap<QString, QString> records(const CachedWorkspaceState &state)
 QMap<QString, QString> serverRecords(DevServerProcess &server)
 {
     QMap<QString, QString> out;
-    const std::pair<const char *, const char *> tables[] = {{"groups", "folders"}, {"lists", "lists"}, {"tasks", "tasks"}};
+    const std::pair<const char *, const char *> tables[] = {
+        {"groups", "folders"}, {"lists", "lists"}, {"tasks", "tasks"}};
     for (const auto &[table, kind] : tables) {
         for (const QJsonValue &row : server.rows(QString::fromLatin1(table))) {
             const QJsonObject o = row.toObject();
-            out.insert(QString::fromLatin1(kind) + u':' + o.value(u"$id"_s).toString(), o.value(u"payload"_s).toString());
+            out.insert(QString::fromLatin1(kind) + u':' + o.value(u"$id"_s).toString(),
+                       o.value(u"payload"_s).toString());
         }
     }
     // Two devices may each create a row for the preference before seeing the other's; the one
@@ -85,7 +88,8 @@ QStringList changedKeys(const QMap<QString, QString> &left, const QMap<QString, 
 {
     QStringList keys = left.keys() + right.keys();
     keys.removeDuplicates();
-    keys.removeIf([&](const QString &key) { return left.value(key, kDeleted) == right.value(key, kDeleted); });
+    keys.removeIf(
+        [&](const QString &key) { return left.value(key, kDeleted) == right.value(key, kDeleted); });
     return keys;
 }
 
@@ -119,7 +123,8 @@ class TstSyncTwoDevices : public QObject
     // A starts first and pushes its welcome task, so B finds a used account.
     bool startBoth()
     {
-        if (!_a->signIn(uid()) || !_a->run(a().bootstrapSession()).ok() || !_a->run(a().flushPendingChanges()).ok())
+        if (!_a->signIn(uid()) || !_a->run(a().bootstrapSession()).ok()
+            || !_a->run(a().flushPendingChanges()).ok())
             return false;
         if (!_b->signIn(uid()) || !_b->run(b().bootstrapSession()).ok())
             return false;
@@ -144,7 +149,8 @@ class TstSyncTwoDevices : public QObject
                 break;
         }
         if (a().hasPendingChanges() || b().hasPendingChanges())
-            return u"changes still pending (A %1, B %2)"_s.arg(a().hasPendingChanges()).arg(b().hasPendingChanges());
+            return u"changes still pending (A %1, B %2)"_s.arg(a().hasPendingChanges())
+                .arg(b().hasPendingChanges());
         // Let dropped realtime connections come back, and every event already sent arrive (a
         // marker written last reaches both), before the final reload. Reconnect timers and the
         // connect time-out run on the manual clock while each attempt needs real socket traffic:
@@ -294,8 +300,9 @@ private Q_SLOTS:
         const quint32 seed = qEnvironmentVariableIsSet("VELKIN_SYNC_SEED")
             ? quint32(qEnvironmentVariableIntValue("VELKIN_SYNC_SEED"))
             : QRandomGenerator::global()->generate();
-        const int steps = qEnvironmentVariableIsSet("VELKIN_SYNC_STEPS") ? qEnvironmentVariableIntValue("VELKIN_SYNC_STEPS")
-                                                                          : 1200;
+        const int steps = qEnvironmentVariableIsSet("VELKIN_SYNC_STEPS")
+            ? qEnvironmentVariableIntValue("VELKIN_SYNC_STEPS")
+            : 1200;
         qInfo("seed %u (set VELKIN_SYNC_SEED to replay)", seed);
         QRandomGenerator rng(seed);
         QVERIFY(startBoth());
@@ -313,8 +320,8 @@ private Q_SLOTS:
                 lastOf[device].insert(it.key(), it.value());
             waitingOf[device].clear();
         };
-        const auto track = [&](int device, const QMap<QString, QString> &before, const QMap<QString, QString> &after,
-                               bool waiting) {
+        const auto track = [&](int device, const QMap<QString, QString> &before,
+                               const QMap<QString, QString> &after, bool waiting) {
             if (!waiting)
                 confirmWaiting(device);
             for (const QString &key : changedKeys(before, after)) {
@@ -322,7 +329,9 @@ private Q_SLOTS:
                 (waiting ? waitingOf : lastOf)[device].insert(key, after.value(key, kDeleted));
             }
         };
-        const auto pick = [&](const QStringList &ids) { return ids.isEmpty() ? QString() : ids.at(rng.bounded(int(ids.size()))); };
+        const auto pick = [&](const QStringList &ids) {
+            return ids.isEmpty() ? QString() : ids.at(rng.bounded(int(ids.size())));
+        };
         const auto customListIds = [](TodoController &c) {
             QStringList ids;
             for (const TodoList &l : c.lists())
@@ -380,7 +389,8 @@ private Q_SLOTS:
         };
         // Starts the device again from its data directory; what it had in memory and not on
         // disk was never acknowledged.
-        const auto startAgain = [&](int device, const QMap<QString, QString> &inMemory, bool debouncePending) {
+        const auto startAgain = [&](int device, const QMap<QString, QString> &inMemory,
+                                    bool debouncePending) {
             Device &d = *devices[device];
             d.build();
             QVERIFY(d.isPrimaryInstance);
@@ -392,7 +402,8 @@ private Q_SLOTS:
                 QVERIFY2(debouncePending && key.startsWith(u"tasks:"_s),
                          qPrintable(key + u" differs on disk: "_s + disk.value(key, kDeleted) + u" | "_s
                                     + inMemory.value(key, kDeleted)));
-                if (waitingOf[device].contains(key) && waitingOf[device].value(key) == inMemory.value(key, kDeleted)) {
+                if (waitingOf[device].contains(key)
+                    && waitingOf[device].value(key) == inMemory.value(key, kDeleted)) {
                     waitingOf[device].remove(key);
                     ++figures.unacknowledged;
                 }
@@ -472,7 +483,8 @@ private Q_SLOTS:
             switch (fault) {
             case 0:
             case 1:
-                server().failNext(u"*"_s, u"/v1/tablesdb/*"_s, rng.bounded(2) ? 500 : 503, 1 + int(rng.bounded(3)));
+                server().failNext(u"*"_s, u"/v1/tablesdb/*"_s, rng.bounded(2) ? 500 : 503,
+                                  1 + int(rng.bounded(3)));
                 break;
             case 2:
             case 3:
@@ -567,11 +579,12 @@ private Q_SLOTS:
             const QString final = finalA.value(key, kDeleted);
             const bool onA = lastOf[0].contains(key);
             const bool onB = lastOf[1].contains(key);
-            const bool kept = (onA && final == lastOf[0].value(key)) || (onB && final == lastOf[1].value(key));
+            const bool kept =
+                (onA && final == lastOf[0].value(key)) || (onB && final == lastOf[1].value(key));
             if (!kept) {
                 lost << key;
-                qInfo().noquote() << key + u": "_s + final + u" is not "_s + lastOf[0].value(key, u"-"_s) + u" (A) or "_s
-                        + lastOf[1].value(key, u"-"_s) + u" (B)"_s;
+                qInfo().noquote() << key + u": "_s + final + u" is not "_s + lastOf[0].value(key, u"-"_s)
+                        + u" (A) or "_s + lastOf[1].value(key, u"-"_s) + u" (B)"_s;
                 logHistoryOf(key);
             }
         }

@@ -25,8 +25,9 @@ class TstTodoControllerBackups : public QObject, private OneDeviceFixture
         for (int i = 0; i < count; ++i) {
             const QString id = u"t_seed%1"_s.arg(i, 3, 10, QLatin1Char('0'));
             server().seedRow(u"tasks"_s, id,
-                             taskRow(uid(), task(id, u"Seeded №%1 — ünïcode"_s.arg(i), u"smart_tasks"_s,
-                                                 base.addMicros(-1'000'001 * (i + 1)))),
+                             taskRow(uid(),
+                                     task(id, u"Seeded №%1 — ünïcode"_s.arg(i), u"smart_tasks"_s,
+                                          base.addMicros(-1'000'001 * (i + 1)))),
                              {}, false);
             ids << id;
         }
@@ -184,7 +185,8 @@ private Q_SLOTS:
         QCOMPARE(c().backupRestoreCount(fileName), expected);
         QVERIFY2(c().backupConfirmText(fileName).startsWith(u"%1 tasks come back"_s.arg(expected)),
                  qPrintable(c().backupConfirmText(fileName)));
-        QVERIFY2(newest.value(u"detail"_s).toString() == u"26 tasks · 1 list · Before a sync removed records"_s,
+        QVERIFY2(newest.value(u"detail"_s).toString()
+                     == u"26 tasks · 1 list · Before a sync removed records"_s,
                  qPrintable(newest.value(u"detail"_s).toString()));
 
         auto restored = dev().run(c().restoreBackup(newest.value(u"fileName"_s).toString()));
@@ -238,7 +240,8 @@ private Q_SLOTS:
         } else if (step == u"signOut") {
             QVERIFY(dev().run(c().signOut()).ok());
         } else {
-            auto deleted = dev().run(c().deleteAccountAndPurgeData(QString::fromLatin1(DevServerProcess::defaultTestUserEmail)));
+            auto deleted = dev().run(
+                c().deleteAccountAndPurgeData(QString::fromLatin1(DevServerProcess::defaultTestUserEmail)));
             QVERIFY(deleted.ok() && *deleted.value);
         }
         QVERIFY(!dev().cacheFileExists());

@@ -98,9 +98,10 @@ class TstTodoControllerCache : public QObject
 
     void setWorkspace()
     {
-        TodoControllerTestAccess::setWorkspace(
-            c(), {TodoFolder(u"f1"_s, u"Home"_s)}, {customList(u"l1"_s, u"Errands"_s, u"f1"_s)},
-            {task(u"t2"_s, u"Newer"_s, u"l1"_s, kNow.addSecs(-60)), task(u"t1"_s, u"Older"_s, u"l1"_s, kNow.addSecs(-600))});
+        TodoControllerTestAccess::setWorkspace(c(), {TodoFolder(u"f1"_s, u"Home"_s)},
+                                               {customList(u"l1"_s, u"Errands"_s, u"f1"_s)},
+                                               {task(u"t2"_s, u"Newer"_s, u"l1"_s, kNow.addSecs(-60)),
+                                                task(u"t1"_s, u"Older"_s, u"l1"_s, kNow.addSecs(-600))});
     }
 
 private Q_SLOTS:
@@ -214,20 +215,23 @@ private Q_SLOTS:
         const CachedWorkspaceState::Prefs none;
         QTest::newRow("no prefs: dark mode left as it was")
             << none << true << true << u"savanna"_s << scenicThemeName(defaultSmartLists().at(1).themeId());
-        QTest::newRow("dark_mode true") << CachedWorkspaceState::Prefs {{u"dark_mode"_s, u"true"_s}} << false
-                                        << true << u"savanna"_s << scenicThemeName(defaultSmartLists().at(1).themeId());
+        QTest::newRow("dark_mode true")
+            << CachedWorkspaceState::Prefs {{u"dark_mode"_s, u"true"_s}} << false << true << u"savanna"_s
+            << scenicThemeName(defaultSmartLists().at(1).themeId());
         QTest::newRow("dark_mode other text")
             << CachedWorkspaceState::Prefs {{u"dark_mode"_s, u"TRUE"_s}} << true << false << u"savanna"_s
             << scenicThemeName(defaultSmartLists().at(1).themeId());
         QTest::newRow("themes: known and unknown names")
-            << CachedWorkspaceState::Prefs {{u"smart_themes"_s,
-                                             uR"({"smart_my_day":"noSuchTheme","smart_important":"auroraNight"})"_s}}
+            << CachedWorkspaceState::
+                   Prefs {{u"smart_themes"_s,
+                           uR"({"smart_my_day":"noSuchTheme","smart_important":"auroraNight"})"_s}}
             << false << false << u"savanna"_s << u"auroraNight"_s;
         QTest::newRow("themes: invalid JSON keeps defaults")
             << CachedWorkspaceState::Prefs {{u"smart_themes"_s, u"{\"smart_important\":"_s}} << false << false
             << u"savanna"_s << scenicThemeName(defaultSmartLists().at(1).themeId());
         QTest::newRow("themes: non-text value skipped")
-            << CachedWorkspaceState::Prefs {{u"smart_themes"_s, uR"({"smart_important":3,"smart_my_day":"auroraNight"})"_s}}
+            << CachedWorkspaceState::Prefs {{u"smart_themes"_s,
+                                             uR"({"smart_important":3,"smart_my_day":"auroraNight"})"_s}}
             << false << false << u"auroraNight"_s << scenicThemeName(defaultSmartLists().at(1).themeId());
     }
 
@@ -262,8 +266,9 @@ private Q_SLOTS:
                                      task(u"b"_s, u"B"_s, u"l1"_s, kNow.addSecs(-10)),
                                      task(u"c"_s, u"C"_s, u"l1"_s, kNow.addSecs(-900))};
         TodoControllerTestAccess::hydrate(
-            c(), document({}, tasks, {customList(u"l1"_s, u"Errands"_s)},
-                          R"({"dirtyTaskIds":["a"],"deletedTaskIds":["x"],"dirtyPrefKeys":["dark_mode"]})"));
+            c(),
+            document({}, tasks, {customList(u"l1"_s, u"Errands"_s)},
+                     R"({"dirtyTaskIds":["a"],"deletedTaskIds":["x"],"dirtyPrefKeys":["dark_mode"]})"));
         QCOMPARE(idsOf(c().allTasks()), (QStringList {u"b"_s, u"a"_s, u"c"_s}));
         QCOMPARE(c().lists().size(), defaultSmartLists().size() + 1);
         QCOMPARE(c().selectedListId(), u"smart_my_day"_s);

@@ -43,7 +43,8 @@ private Q_SLOTS:
         QCOMPARE(idsOf(c().visibleTasks()), QStringList {u"due"_s});
         // Exactly one timer stays armed; the next notification comes one second after the next midnight.
         QCOMPARE(clock().activeTimerCount(), 1);
-        clock().advance(std::chrono::microseconds(clock().now().microsTo(DateTime::fromLocal(2025, 6, 20, 0, 0, 0, 999000))));
+        clock().advance(std::chrono::microseconds(
+            clock().now().microsTo(DateTime::fromLocal(2025, 6, 20, 0, 0, 0, 999000))));
         QCOMPARE(spy.count(), 1);
         clock().advance(2ms);
         QCOMPARE(spy.count(), 2);
@@ -136,9 +137,10 @@ private Q_SLOTS:
         QFETCH(int, days);
         startAt(DateTime::fromLocal(2025, 6, 18, 10, 0));
         const DateTime dueTomorrow = DateTime::fromLocal(2025, 6, 19);
-        TodoControllerTestAccess::setWorkspace(c(), {}, {},
-                                               {task(u"due"_s, u"Due tomorrow"_s, u"smart_tasks"_s,
-                                                     clock().now(), [&](auto &f) { f.dueDate = dueTomorrow; })});
+        TodoControllerTestAccess::setWorkspace(
+            c(), {}, {}, {task(u"due"_s, u"Due tomorrow"_s, u"smart_tasks"_s, clock().now(), [&](auto &f) {
+                f.dueDate = dueTomorrow;
+            })});
         c().startDayRolloverWatcher();
         QSignalSpy spy(&c(), &TodoController::changed);
         clock().jumpWallClock(clock().now().addFixedDays(days));

@@ -98,9 +98,10 @@ private Q_SLOTS:
         ControllerServices services {_clock.get(), _clock.get()};
         services.cacheStore = _store;
         _controller = std::make_unique<TodoController>(std::move(services));
-        TodoControllerTestAccess::setWorkspace(
-            c(), {TodoFolder(u"f1"_s, u"Home"_s)}, {customList(u"l1"_s, u"Errands"_s, u"f1"_s)},
-            {task(u"t2"_s, u"Newer"_s, u"l1"_s, kNow.addSecs(-60)), task(u"t1"_s, u"Older"_s, u"l1"_s, kNow.addSecs(-600))});
+        TodoControllerTestAccess::setWorkspace(c(), {TodoFolder(u"f1"_s, u"Home"_s)},
+                                               {customList(u"l1"_s, u"Errands"_s, u"f1"_s)},
+                                               {task(u"t2"_s, u"Newer"_s, u"l1"_s, kNow.addSecs(-60)),
+                                                task(u"t1"_s, u"Older"_s, u"l1"_s, kNow.addSecs(-600))});
         TodoControllerTestAccess::signInWithRepository(c(), AppUser(u"u1"_s, u"Ada"_s, u"ada@example.org"_s));
     }
     void cleanup() { _controller.reset(); }
@@ -118,22 +119,25 @@ private Q_SLOTS:
         QTest::newRow("new older task goes to its sorted place")
             << none << taskUpsert(u"t0"_s, u"Oldest"_s, kNow.addSecs(-6000)) << true
             << u"tasks[t2=Newer,t1=Older,t0=Oldest]"_s;
-        QTest::newRow("new newest task at the front")
-            << none << taskUpsert(u"t3"_s, u"Newest"_s, kNow) << true << u"tasks[t3=Newest,t2=Newer,t1=Older]"_s;
+        QTest::newRow("new newest task at the front") << none << taskUpsert(u"t3"_s, u"Newest"_s, kNow)
+                                                      << true << u"tasks[t3=Newest,t2=Newer,t1=Older]"_s;
         QTest::newRow("task with a pending edit is skipped")
             << Setup([](TodoController &c) { TodoControllerTestAccess::queue(c).markTaskDirty(u"t1"_s); })
-            << taskUpsert(u"t1"_s, u"Renamed"_s, kNow.addSecs(-600)) << false << u"tasks[t2=Newer,t1=Older]"_s;
+            << taskUpsert(u"t1"_s, u"Renamed"_s, kNow.addSecs(-600)) << false
+            << u"tasks[t2=Newer,t1=Older]"_s;
         QTest::newRow("task deleted here, not yet remotely, stays gone")
             << Setup([](TodoController &c) { c.deleteTask(u"t1"_s); })
             << taskUpsert(u"t1"_s, u"Back?"_s, kNow.addSecs(-600)) << false << u"tasks[t2=Newer]"_s;
-        QTest::newRow("deleting the selected task clears the selection")
-            << Setup([](TodoController &c) { c.selectTask(u"t2"_s); }) << removal(RealtimeTable::tasks, u"t2"_s)
-            << true << u"tasks[t1=Older] list=smart_my_day task= "_s;
+        QTest::newRow("deleting the selected task clears the selection") << Setup([](TodoController &c) {
+            c.selectTask(u"t2"_s);
+        }) << removal(RealtimeTable::tasks, u"t2"_s) << true << u"tasks[t1=Older] list=smart_my_day task= "_s;
         QTest::newRow("deleting the selected list selects My Day")
-            << Setup([](TodoController &c) { c.selectList(u"l1"_s); }) << removal(RealtimeTable::lists, u"l1"_s)
-            << true << u"smart_tasks=royalIndigo] tasks[t2=Newer,t1=Older] list=smart_my_day"_s;
+            << Setup([](TodoController &c) { c.selectList(u"l1"_s); })
+            << removal(RealtimeTable::lists, u"l1"_s) << true
+            << u"smart_tasks=royalIndigo] tasks[t2=Newer,t1=Older] list=smart_my_day"_s;
         QTest::newRow("a smart list is never removed")
-            << none << removal(RealtimeTable::lists, u"smart_my_day"_s) << true << u"lists[smart_my_day=savanna,"_s;
+            << none << removal(RealtimeTable::lists, u"smart_my_day"_s) << true
+            << u"lists[smart_my_day=savanna,"_s;
         QTest::newRow("folder update") << none << [] {
             RealtimeRowEvent e;
             e.table = RealtimeTable::folders;
@@ -148,41 +152,45 @@ private Q_SLOTS:
             e.folder = TodoFolder(u"f2"_s, u"Work"_s);
             return e;
         }() << true << u"folders[f1=Home,f2=Work]"_s;
-        QTest::newRow("folder delete keeps its lists") << none << removal(RealtimeTable::folders, u"f1"_s) << true
-                                                       << u"folders[] lists[smart_my_day=savanna"_s;
+        QTest::newRow("folder delete keeps its lists") << none << removal(RealtimeTable::folders, u"f1"_s)
+                                                       << true << u"folders[] lists[smart_my_day=savanna"_s;
         QTest::newRow("dark mode") << none << pref(u"dark_mode"_s, u"true"_s) << true << u"dark=1"_s;
-        QTest::newRow("dark mode while pending")
-            << Setup([](TodoController &c) { c.toggleDarkMode(); }) << pref(u"dark_mode"_s, u"false"_s) << false
-            << u"dark=1"_s;
-        QTest::newRow("smart themes") << none << pref(u"smart_themes"_s, uR"({"smart_my_day":"auroraNight"})"_s)
-                                      << true << u"lists[smart_my_day=auroraNight,"_s;
+        QTest::newRow("dark mode while pending") << Setup([](TodoController &c) { c.toggleDarkMode(); })
+                                                 << pref(u"dark_mode"_s, u"false"_s) << false << u"dark=1"_s;
+        QTest::newRow("smart themes")
+            << none << pref(u"smart_themes"_s, uR"({"smart_my_day":"auroraNight"})"_s) << true
+            << u"lists[smart_my_day=auroraNight,"_s;
         QTest::newRow("smart themes with invalid JSON: nothing changes, still applied")
             << none << pref(u"smart_themes"_s, u"{not json"_s) << true << u"lists[smart_my_day=savanna,"_s;
-        QTest::newRow("smart themes while a theme change is pending")
-            << Setup([](TodoController &c) { TodoControllerTestAccess::queue(c).markPrefDirty(u"smart_themes"_s); })
-            << pref(u"smart_themes"_s, uR"({"smart_my_day":"auroraNight"})"_s) << false << u"lists[smart_my_day=savanna,"_s;
-        QTest::newRow("preference delete") << none << pref(u"dark_mode"_s, std::nullopt, true) << false << u"dark=0"_s;
+        QTest::newRow("smart themes while a theme change is pending") << Setup([](TodoController &c) {
+            TodoControllerTestAccess::queue(c).markPrefDirty(u"smart_themes"_s);
+        }) << pref(u"smart_themes"_s, uR"({"smart_my_day":"auroraNight"})"_s)
+                                                                      << false
+                                                                      << u"lists[smart_my_day=savanna,"_s;
+        QTest::newRow("preference delete")
+            << none << pref(u"dark_mode"_s, std::nullopt, true) << false << u"dark=0"_s;
         QTest::newRow("unknown preference") << none << pref(u"font_size"_s, u"12"_s) << false << u"dark=0"_s;
-        QTest::newRow("own echo: what this device wrote")
-            << Setup([](TodoController &c) {
-                   TodoControllerTestAccess::recentSelfWrites(c).insert(u"tasks:t1"_s, kNow.addSecs(-1));
-                   TodoControllerTestAccess::expectEcho(c, u"tasks:t1"_s,
-                                                        payloadText(task(u"t1"_s, u"Echo"_s, u"l1"_s, kNow.addSecs(-600))));
-               })
-            << taskUpsert(u"t1"_s, u"Echo"_s, kNow.addSecs(-600)) << false << u"tasks[t2=Newer,t1=Older]"_s;
+        QTest::newRow("own echo: what this device wrote") << Setup([](TodoController &c) {
+            TodoControllerTestAccess::recentSelfWrites(c).insert(u"tasks:t1"_s, kNow.addSecs(-1));
+            TodoControllerTestAccess::expectEcho(
+                c, u"tasks:t1"_s, payloadText(task(u"t1"_s, u"Echo"_s, u"l1"_s, kNow.addSecs(-600))));
+        }) << taskUpsert(u"t1"_s, u"Echo"_s, kNow.addSecs(-600))
+                                                          << false << u"tasks[t2=Newer,t1=Older]"_s;
         QTest::newRow("own preference echo") << Setup([](TodoController &c) {
             TodoControllerTestAccess::recentSelfWrites(c).insert(u"userPrefs:dark_mode"_s, kNow.addSecs(-1));
             TodoControllerTestAccess::expectEcho(c, u"userPrefs:dark_mode"_s, "true");
-        }) << pref(u"dark_mode"_s, u"true"_s) << false << u"dark=0"_s;
+        }) << pref(u"dark_mode"_s, u"true"_s) << false
+                                             << u"dark=0"_s;
         QTest::newRow("own deletion's echo") << Setup([](TodoController &c) {
             TodoControllerTestAccess::recentSelfWrites(c).insert(u"tasks:t1"_s, kNow.addSecs(-1));
             TodoControllerTestAccess::expectEcho(c, u"tasks:t1"_s, QByteArray());
-        }) << removal(RealtimeTable::tasks, u"t1"_s) << false << u"tasks[t2=Newer,t1=Older]"_s;
+        }) << removal(RealtimeTable::tasks, u"t1"_s)
+                                             << false << u"tasks[t2=Newer,t1=Older]"_s;
         QTest::newRow("another device's change a second after this device's write")
             << Setup([](TodoController &c) {
                    TodoControllerTestAccess::recentSelfWrites(c).insert(u"tasks:t1"_s, kNow.addSecs(-1));
-                   TodoControllerTestAccess::expectEcho(c, u"tasks:t1"_s,
-                                                        payloadText(task(u"t1"_s, u"Mine"_s, u"l1"_s, kNow.addSecs(-600))));
+                   TodoControllerTestAccess::expectEcho(
+                       c, u"tasks:t1"_s, payloadText(task(u"t1"_s, u"Mine"_s, u"l1"_s, kNow.addSecs(-600))));
                })
             << taskUpsert(u"t1"_s, u"Renamed"_s, kNow.addSecs(-600)) << true << u"t1=Renamed"_s;
         QTest::newRow("another device's preference right after this device's")
@@ -218,7 +226,9 @@ private Q_SLOTS:
     // earlier version arriving afterwards is another device's.
     void echoesAreConsumedInOrder()
     {
-        const auto version = [](const QString &title) { return task(u"t1"_s, title, u"l1"_s, kNow.addSecs(-600)); };
+        const auto version = [](const QString &title) {
+            return task(u"t1"_s, title, u"l1"_s, kNow.addSecs(-600));
+        };
         TodoControllerTestAccess::recentSelfWrites(c()).insert(u"tasks:t1"_s, kNow);
         TodoControllerTestAccess::expectEcho(c(), u"tasks:t1"_s, payloadText(version(u"First"_s)));
         TodoControllerTestAccess::expectEcho(c(), u"tasks:t1"_s, payloadText(version(u"Second"_s)));
@@ -233,8 +243,8 @@ private Q_SLOTS:
     void selfWriteRecordsFromTheFutureAreDropped()
     {
         TodoControllerTestAccess::recentSelfWrites(c()).insert(u"tasks:t1"_s, kNow.addFixedDays(1));
-        TodoControllerTestAccess::expectEcho(c(), u"tasks:t1"_s,
-                                             payloadText(task(u"t1"_s, u"Theirs"_s, u"l1"_s, kNow.addSecs(-600))));
+        TodoControllerTestAccess::expectEcho(
+            c(), u"tasks:t1"_s, payloadText(task(u"t1"_s, u"Theirs"_s, u"l1"_s, kNow.addSecs(-600))));
         c().applyRealtimeEvent(taskUpsert(u"t1"_s, u"Theirs"_s, kNow.addSecs(-600)));
         QCOMPARE(c().taskById(u"t1"_s)->title(), u"Theirs"_s);
         QVERIFY(c().recentSelfWrites().isEmpty());

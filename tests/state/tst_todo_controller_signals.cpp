@@ -19,7 +19,9 @@ struct SignalLog
 {
     explicit SignalLog(TodoController &c)
     {
-        const auto note = [this](const char *name) { return [this, name] { names << QString::fromLatin1(name); }; };
+        const auto note = [this](const char *name) {
+            return [this, name] { names << QString::fromLatin1(name); };
+        };
         QObject::connect(&c, &TodoController::workspaceChanged, &c, note("workspace"));
         QObject::connect(&c, &TodoController::selectionChanged, &c, note("selection"));
         QObject::connect(&c, &TodoController::sessionChanged, &c, note("session"));
@@ -55,13 +57,14 @@ private Q_SLOTS:
 
         QTest::newRow("tick, signed out") << u"signedOut"_s << u"tick"_s << u"workspace changed"_s;
         QTest::newRow("tick, queued") << u"signedIn"_s << u"tick"_s << u"workspace syncStatus changed"_s;
-        QTest::newRow("rename task, queued") << u"signedIn"_s << u"rename"_s << u"workspace syncStatus changed"_s;
+        QTest::newRow("rename task, queued")
+            << u"signedIn"_s << u"rename"_s << u"workspace syncStatus changed"_s;
         QTest::newRow("dark mode") << u"signedOut"_s << u"dark"_s << u"workspace changed"_s;
         QTest::newRow("select list") << u"signedIn"_s << u"selectList"_s << u"selection changed"_s;
         QTest::newRow("search") << u"signedIn"_s << u"search"_s << u"selection changed"_s;
         QTest::newRow("sort") << u"signedIn"_s << u"sort"_s << u"selection changed"_s;
-        QTest::newRow("delete the selected list") << u"signedIn"_s << u"deleteList"_s
-                                                  << u"workspace selection syncStatus changed"_s;
+        QTest::newRow("delete the selected list")
+            << u"signedIn"_s << u"deleteList"_s << u"workspace selection syncStatus changed"_s;
         QTest::newRow("new day") << u"signedOut"_s << u"midnight"_s << u"workspace changed"_s;
         QTest::newRow("command on an unknown task") << u"signedIn"_s << u"unknownTask"_s << u"changed"_s;
         QTest::newRow("demo mode") << u"signedOut"_s << u"demo"_s << u"workspace selection session changed"_s;
@@ -78,7 +81,8 @@ private Q_SLOTS:
         TodoControllerTestAccess::setWorkspace(c, {}, {customList(u"l1"_s, u"Errands"_s)},
                                                {task(u"t1"_s, u"Milk"_s, u"l1"_s, kMorning.addSecs(-60))});
         if (session == u"signedIn")
-            TodoControllerTestAccess::signInWithRepository(c, AppUser(u"u1"_s, u"Ann"_s, u"ann@example.org"_s));
+            TodoControllerTestAccess::signInWithRepository(c,
+                                                           AppUser(u"u1"_s, u"Ann"_s, u"ann@example.org"_s));
         c.selectList(u"l1"_s);
 
         SignalLog log(c);

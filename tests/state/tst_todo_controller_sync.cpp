@@ -39,7 +39,8 @@ class TstTodoControllerSync : public QObject, private OneDeviceFixture
 
     void seedTask(const QString &id, const QString &title, DateTime createdAt, bool events = true)
     {
-        server().seedRow(u"tasks"_s, id, taskRow(uid(), task(id, title, u"smart_tasks"_s, createdAt)), {}, events);
+        server().seedRow(u"tasks"_s, id, taskRow(uid(), task(id, title, u"smart_tasks"_s, createdAt)), {},
+                         events);
     }
 
     bool waitForRealtime() { return server().waitForRealtimeConnections(1, uid()); }
@@ -103,20 +104,21 @@ private Q_SLOTS:
 
         const QStringList cached {u"Cached"_s, kWelcomeTitle};
         const QStringList withPending {u"Cached"_s, u"Pending"_s, kWelcomeTitle};
-        QTest::newRow("online, no cache") << false << false << u"valid"_s << true << false << false << QString()
-                                          << QStringList {kWelcomeTitle} << true << false;
-        QTest::newRow("online, cache with pending")
-            << true << true << u"valid"_s << true << false << false << QString() << withPending << true << false;
-        QTest::newRow("no network, cache") << true << true << u"unreachable"_s << true << true << false << QString()
-                                           << withPending << true << true;
+        QTest::newRow("online, no cache") << false << false << u"valid"_s << true << false << false
+                                          << QString() << QStringList {kWelcomeTitle} << true << false;
+        QTest::newRow("online, cache with pending") << true << true << u"valid"_s << true << false << false
+                                                    << QString() << withPending << true << false;
+        QTest::newRow("no network, cache") << true << true << u"unreachable"_s << true << true << false
+                                           << QString() << withPending << true << true;
         QTest::newRow("no network, no cache") << false << false << u"unreachable"_s << false << false << false
                                               << QString() << QStringList() << false << false;
         QTest::newRow("expired, cache with pending") << true << true << u"expired"_s << true << false << true
                                                      << kReauthPendingStatus << withPending << true << false;
-        QTest::newRow("expired, cache, nothing pending") << true << false << u"expired"_s << false << false << false
-                                                         << QString() << QStringList() << false << false;
-        QTest::newRow("expired, no cache") << false << false << u"expired"_s << false << false << false << QString()
-                                           << QStringList() << false << false;
+        QTest::newRow("expired, cache, nothing pending")
+            << true << false << u"expired"_s << false << false << false << QString() << QStringList() << false
+            << false;
+        QTest::newRow("expired, no cache") << false << false << u"expired"_s << false << false << false
+                                           << QString() << QStringList() << false << false;
     }
 
     void bootstrap()
@@ -230,7 +232,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("batchArmed");
         QTest::addColumn<bool>("probeArmed");
-        const QString saveFailed = u"Save failed (will retry): AppwriteException: row_invalid_structure, Bad row (%1)"_s;
+        const QString saveFailed =
+            u"Save failed (will retry): AppwriteException: row_invalid_structure, Bad row (%1)"_s;
         // Refused for what the row holds: sending it unchanged again is refused again.
         const QString refused = u"Save failed: AppwriteException: row_invalid_structure, Bad row (%1)"_s;
         QTest::newRow("400") << 400 << false << false << refused.arg(400) << false << false;
@@ -259,7 +262,8 @@ private Q_SLOTS:
         if (status == 0)
             server().dropNext(u"PUT"_s, kTasksRows + u"/*"_s, 2);
         else
-            server().failNext(u"PUT"_s, kTasksRows + u"/*"_s, status, 1, u"row_invalid_structure"_s, u"Bad row"_s);
+            server().failNext(u"PUT"_s, kTasksRows + u"/*"_s, status, 1, u"row_invalid_structure"_s,
+                              u"Bad row"_s);
 
         QVERIFY(dev().run(c().flushPendingChanges()).ok());
 
@@ -267,15 +271,17 @@ private Q_SLOTS:
         QCOMPARE(c().requiresReauth(), reauth);
         QCOMPARE(c().syncStatusMessageText(), message);
         // Unless refused, the first write may have landed: the task no longer counts as created here.
-        QCOMPARE(queueSummary(c().syncQueue()), status == 0 || status >= 500
-                     ? u"dirtyTaskIds=new"_s : u"dirtyTaskIds=new createdTaskIds=new"_s);
+        QCOMPARE(queueSummary(c().syncQueue()),
+                 status == 0 || status >= 500 ? u"dirtyTaskIds=new"_s
+                                              : u"dirtyTaskIds=new createdTaskIds=new"_s);
         QCOMPARE(c().lastSyncedAt(), syncedBefore);
         QCOMPARE(TodoControllerTestAccess::batchTimerActive(c()), batchArmed);
         QCOMPARE(TodoControllerTestAccess::reconnectTimerActive(c()), probeArmed);
         // The failed task is still in the cache with its queue entry.
         const auto cached = dev().cachedState();
         QVERIFY(cached && cached->tasks().size() == 2);
-        QVERIFY(QByteArray(Json::toCompactText(cached->pendingQueue())).contains(c().allTasks().first().id().toUtf8()));
+        QVERIFY(QByteArray(Json::toCompactText(cached->pendingQueue()))
+                    .contains(c().allTasks().first().id().toUtf8()));
 
         if (reauth) {
             // Edits are queued and cached, but nothing is written and no probe runs.
@@ -306,7 +312,8 @@ private Q_SLOTS:
     // Only the last failure of a flush decides; every failed id goes back.
     void lastFailureDecides_data()
     {
-        QTest::addColumn<bool>("folderRefused"); // folder write 401, task deletion cut; else the other way round
+        QTest::addColumn<bool>(
+            "folderRefused"); // folder write 401, task deletion cut; else the other way round
         QTest::newRow("401 then connection cut") << true;
         QTest::newRow("connection cut then 401") << false;
     }
@@ -332,9 +339,9 @@ private Q_SLOTS:
         QCOMPARE(c().isOffline(), folderRefused);
         QCOMPARE(c().requiresReauth(), !folderRefused);
         QCOMPARE(c().syncStatusMessageText(), folderRefused ? kOfflineStatus : kReauthPendingStatus);
-        QCOMPARE(queueSummary(c().syncQueue()), folderRefused
-                     ? u"dirtyFolderIds=new createdFolderIds=new deletedTaskIds=t_srv"_s
-                     : u"dirtyFolderIds=new deletedTaskIds=t_srv"_s);
+        QCOMPARE(queueSummary(c().syncQueue()),
+                 folderRefused ? u"dirtyFolderIds=new createdFolderIds=new deletedTaskIds=t_srv"_s
+                               : u"dirtyFolderIds=new deletedTaskIds=t_srv"_s);
     }
 
     // Containers are written before their contents and deleted after them.
@@ -359,8 +366,9 @@ private Q_SLOTS:
             const QStringList parts = o.value(u"path"_s).toString().split(u'/');
             writes << method + u' ' + parts.value(parts.size() - 3);
         }
-        QCOMPARE(writes, (QStringList {u"PUT groups"_s, u"PUT lists"_s, u"PUT tasks"_s, u"PUT user_prefs"_s,
-                                       u"DELETE tasks"_s}));
+        QCOMPARE(writes,
+                 (QStringList {u"PUT groups"_s, u"PUT lists"_s, u"PUT tasks"_s, u"PUT user_prefs"_s,
+                               u"DELETE tasks"_s}));
         QVERIFY(!c().hasPendingChanges());
         // Every written record is remembered as this device's own write.
         QVERIFY(c().recentSelfWrites().contains(u"folders:"_s + folderId));
@@ -754,20 +762,25 @@ private Q_SLOTS:
         QTest::addColumn<bool>("result");
         QTest::addColumn<QString>("message");
         const QString email = QString::fromLatin1(DevServerProcess::defaultTestUserEmail);
-        QTest::newRow("signed out") << u"signed out"_s << email << false << u"No signed-in cloud account to delete."_s;
-        QTest::newRow("demo mode") << u"demo"_s << email << false << u"No signed-in cloud account to delete."_s;
+        QTest::newRow("signed out") << u"signed out"_s << email << false
+                                    << u"No signed-in cloud account to delete."_s;
+        QTest::newRow("demo mode") << u"demo"_s << email << false
+                                   << u"No signed-in cloud account to delete."_s;
         QTest::newRow("wrong e-mail") << u"online"_s << u"someone@example.com"_s << false
                                       << u"Email address does not match your account."_s;
-        QTest::newRow("account without e-mail") << u"no e-mail"_s << QString() << false
-                                                << u"Email address does not match your account."_s;
-        QTest::newRow("offline") << u"offline"_s << email << false
-                                 << u"You are offline. Connect to the internet to delete your account and cloud data."_s;
+        QTest::newRow("account without e-mail")
+            << u"no e-mail"_s << QString() << false << u"Email address does not match your account."_s;
+        QTest::newRow("offline")
+            << u"offline"_s << email << false
+            << u"You are offline. Connect to the internet to delete your account and cloud data."_s;
         QTest::newRow("refused by the server")
             << u"refused"_s << email << false
             << u"Could not delete account data: AppwriteException: general_query_invalid, Nope (400)"_s;
-        QTest::newRow("connection lost") << u"connection lost"_s << email << false
-                                         << u"Connection lost while deleting data. Please reconnect and try again."_s;
-        QTest::newRow("deleted, e-mail typed loosely") << u"online"_s << u"  TESTER@Example.COM "_s << true << QString();
+        QTest::newRow("connection lost")
+            << u"connection lost"_s << email << false
+            << u"Connection lost while deleting data. Please reconnect and try again."_s;
+        QTest::newRow("deleted, e-mail typed loosely")
+            << u"online"_s << u"  TESTER@Example.COM "_s << true << QString();
     }
 
     void accountDeletion()
@@ -884,8 +897,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("offline");
         QTest::addColumn<bool>("reauth");
         QTest::newRow("401") << 401 << u"Session expired — sign in again to sync."_s << false << true;
-        QTest::newRow("400") << 400 << u"Sync failed: AppwriteException: general_query_invalid, Nope (400)"_s << false
-                             << false;
+        QTest::newRow("400") << 400 << u"Sync failed: AppwriteException: general_query_invalid, Nope (400)"_s
+                             << false << false;
         QTest::newRow("500") << 500 << QString() << true << false;
     }
 
@@ -949,8 +962,10 @@ private Q_SLOTS:
             server().release(rule);
         WAIT_FOR(signOut.isReady());
         const QStringList onServer = serverTaskTitles(server()).values();
-        QVERIFY2(onServer.contains(u"Before"_s) && onServer.contains(u"Meanwhile"_s), qPrintable(onServer.join(u", ")));
-        QVERIFY(!c().hasCurrentUser() && !c().isOffline() && !c().requiresReauth() && !c().syncStatusMessage());
+        QVERIFY2(onServer.contains(u"Before"_s) && onServer.contains(u"Meanwhile"_s),
+                 qPrintable(onServer.join(u", ")));
+        QVERIFY(!c().hasCurrentUser() && !c().isOffline() && !c().requiresReauth()
+                && !c().syncStatusMessage());
         QVERIFY(!dev().cacheFileExists());
         server().release(rule, true);
         WAIT_FOR(flush.isReady());
@@ -1037,7 +1052,8 @@ private Q_SLOTS:
         auto flush = c().flushPendingChanges();
         QVERIFY(server().waitForHeld(1));
         server().clearRequests();
-        auto deletion = c().deleteAccountAndPurgeData(QString::fromLatin1(DevServerProcess::defaultTestUserEmail));
+        auto deletion =
+            c().deleteAccountAndPurgeData(QString::fromLatin1(DevServerProcess::defaultTestUserEmail));
         QVERIFY(c().isDeletingAccount());
         // The control calls give the deletion every chance to run ahead; it sends nothing before
         // the write has its answer.
@@ -1047,7 +1063,8 @@ private Q_SLOTS:
         WAIT_FOR(deletion.isReady() && flush.isReady());
         QVERIFY2(!c().accountDeletionError(), qPrintable(c().accountDeletionErrorText()));
         QVERIFY(!c().hasCurrentUser());
-        QVERIFY2(server().rows(u"tasks"_s).isEmpty(), qPrintable(serverTaskTitles(server()).values().join(u", ")));
+        QVERIFY2(server().rows(u"tasks"_s).isEmpty(),
+                 qPrintable(serverTaskTitles(server()).values().join(u", ")));
         const QJsonArray requests = server().requests();
         for (qsizetype i = 0; i < answeredAt; ++i) {
             const QJsonObject o = requests.at(i).toObject();

@@ -78,7 +78,8 @@ private Q_SLOTS:
         QCOMPARE(demo->backupMessage(), u"Exported 20 tasks and 9 lists to velkin-export.json."_s);
 
         auto signedIn = controller();
-        TodoControllerTestAccess::signInWithRepository(*signedIn, AppUser(u"u1"_s, u"Ada"_s, u"ada@example.com"_s));
+        TodoControllerTestAccess::signInWithRepository(*signedIn,
+                                                       AppUser(u"u1"_s, u"Ada"_s, u"ada@example.com"_s));
         QVERIFY(signedIn->importWorkspaceJson(QUrl::fromLocalFile(path)));
         QCOMPARE(signedIn->backupMessage(), u"Imported 20 tasks."_s);
         QCOMPARE(payloads(*signedIn), payloads(*demo));
@@ -99,11 +100,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("signedIn");
         QTest::addColumn<QString>("message");
-        QTest::newRow("not JSON") << QByteArray("{\"tasks\": [") << true << u"bad.json is not a Velkin export."_s;
+        QTest::newRow("not JSON") << QByteArray("{\"tasks\": [") << true
+                                  << u"bad.json is not a Velkin export."_s;
         QTest::newRow("no user") << QByteArray("{\"schemaVersion\":1,\"tasks\":[]}") << true
                                  << u"bad.json is not a Velkin export."_s;
-        QTest::newRow("signed out") << QByteArray("{\"user\":{\"id\":\"u\",\"name\":\"\",\"email\":\"\"}}") << false
-                                    << u"Sign in to import a workspace."_s;
+        QTest::newRow("signed out") << QByteArray("{\"user\":{\"id\":\"u\",\"name\":\"\",\"email\":\"\"}}")
+                                    << false << u"Sign in to import a workspace."_s;
     }
 
     void importRefusesWhatIsNoExport()
@@ -162,7 +164,8 @@ private Q_SLOTS:
             QCOMPARE(same->inMyDay(), original.inMyDay());
             QCOMPARE(same->myDayDismissedOn(), original.myDayDismissedOn());
             // The format keeps whole seconds.
-            QCOMPARE(same->createdAt().microsSinceEpoch() / 1'000'000, original.createdAt().microsSinceEpoch() / 1'000'000);
+            QCOMPARE(same->createdAt().microsSinceEpoch() / 1'000'000,
+                     original.createdAt().microsSinceEpoch() / 1'000'000);
         }
     }
 
@@ -172,7 +175,8 @@ private Q_SLOTS:
         // The package is Debian's, so Debian's interpreter has it even where another python3
         // comes first on the PATH.
         QString python;
-        for (const QString &candidate : {u"/usr/bin/python3"_s, QStandardPaths::findExecutable(u"python3"_s)}) {
+        for (const QString &candidate :
+             {u"/usr/bin/python3"_s, QStandardPaths::findExecutable(u"python3"_s)}) {
             if (!candidate.isEmpty() && QFileInfo(candidate).isExecutable()
                 && QProcess::execute(candidate, {u"-c"_s, u"import icalendar"_s}) == 0) {
                 python = candidate;
@@ -202,10 +206,12 @@ for todo in cal.walk('VTODO'):
         reader.start(python, {u"-c"_s, script, path});
         QVERIFY(reader.waitForFinished(60000));
         QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
-        const QStringList lines = QString::fromUtf8(reader.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        const QStringList lines =
+            QString::fromUtf8(reader.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 20);
         const TodoTask odd = demo->allTasks().first();
-        const auto oddLine = std::find_if(lines.cbegin(), lines.cend(), [&](const QString &l) { return l.startsWith(odd.id()); });
+        const auto oddLine = std::find_if(lines.cbegin(), lines.cend(),
+                                          [&](const QString &l) { return l.startsWith(odd.id()); });
         QVERIFY(oddLine != lines.cend());
         const QStringList f = oddLine->split(u'|');
         QCOMPARE(f.value(1) + u'|' + f.value(2), kOddTitle.section(u'|', 0, 0) + u"|NEEDS-ACTION"_s);
@@ -214,7 +220,8 @@ for todo in cal.walk('VTODO'):
         QCOMPARE(f.value(5), u"date"_s);
         QCOMPARE(f.value(6), u"Tasks"_s);
         QCOMPARE(f.value(7), u"FALSE"_s);
-        QVERIFY2(f.value(8).contains(u"Steps:\\n[x] Boil wáter\\n[ ] Steep, 3 min; stir"_s), qPrintable(f.value(8)));
+        QVERIFY2(f.value(8).contains(u"Steps:\\n[x] Boil wáter\\n[ ] Steep, 3 min; stir"_s),
+                 qPrintable(f.value(8)));
     }
 };
 

@@ -12,15 +12,13 @@
 
 namespace velkin::test {
 
-template<typename T>
-struct Outcome
+template<typename T> struct Outcome
 {
     std::optional<T> value;
     std::exception_ptr error;
     bool ok() const { return !error; }
     // Rethrows the caught exception as type E and returns it, or nullopt when none or another type.
-    template<typename E>
-    std::optional<E> errorAs() const
+    template<typename E> std::optional<E> errorAs() const
     {
         if (!error)
             return std::nullopt;
@@ -34,13 +32,11 @@ struct Outcome
     }
 };
 
-template<>
-struct Outcome<void>
+template<> struct Outcome<void>
 {
     std::exception_ptr error;
     bool ok() const { return !error; }
-    template<typename E>
-    std::optional<E> errorAs() const
+    template<typename E> std::optional<E> errorAs() const
     {
         if (!error)
             return std::nullopt;
@@ -55,8 +51,7 @@ struct Outcome<void>
 };
 
 // The task's value or exception, caught inside the coroutine.
-template<typename T>
-QCoro::Task<Outcome<T>> outcomeOf(QCoro::Task<T> task)
+template<typename T> QCoro::Task<Outcome<T>> outcomeOf(QCoro::Task<T> task)
 {
     Outcome<T> outcome;
     try {
@@ -70,8 +65,7 @@ QCoro::Task<Outcome<T>> outcomeOf(QCoro::Task<T> task)
     co_return outcome;
 }
 
-template<typename T>
-Outcome<T> awaitResult(QCoro::Task<T> task)
+template<typename T> Outcome<T> awaitResult(QCoro::Task<T> task)
 {
     return QCoro::waitFor(outcomeOf(std::move(task)));
 }

@@ -32,9 +32,8 @@ QString randomProjectId()
 } // namespace
 
 DevServerProcess::DevServerProcess(QStringList extraArgs)
-    : _extraArgs(std::move(extraArgs))
-    , _projectId(randomProjectId())
-    , _testUserId(QString::fromLatin1(defaultTestUserId))
+    : _extraArgs(std::move(extraArgs)), _projectId(randomProjectId()),
+      _testUserId(QString::fromLatin1(defaultTestUserId))
 {
     _network.setProxy(QNetworkProxy::NoProxy);
     const qsizetype userArg = _extraArgs.indexOf(u"--test-user"_s);
@@ -56,7 +55,7 @@ bool DevServerProcess::start()
     _process = std::make_unique<QProcess>();
     _process->setProcessChannelMode(QProcess::SeparateChannels);
     _process->setReadChannel(QProcess::StandardOutput);
-    QStringList args{u"--port"_s, u"0"_s, u"--exit-on-stdin-close"_s};
+    QStringList args {u"--port"_s, u"0"_s, u"--exit-on-stdin-close"_s};
     if (!_extraArgs.contains(u"--project"_s))
         args << u"--project"_s << _projectId;
     if (!_extraArgs.contains(u"--test-user"_s))
@@ -66,13 +65,15 @@ bool DevServerProcess::start()
     args += _extraArgs;
     _process->start(QStringLiteral(VELKIN_DEV_SERVER_PATH), args);
     if (!_process->waitForStarted(startTimeoutMs)) {
-        _error = u"cannot start %1: %2"_s.arg(QStringLiteral(VELKIN_DEV_SERVER_PATH), _process->errorString());
+        _error =
+            u"cannot start %1: %2"_s.arg(QStringLiteral(VELKIN_DEV_SERVER_PATH), _process->errorString());
         return false;
     }
     QByteArray line;
     while (!line.endsWith('\n')) {
         if (!_process->canReadLine() && !_process->waitForReadyRead(startTimeoutMs)) {
-            _error = u"dev server gave no LISTENING line: "_s + QString::fromUtf8(_process->readAllStandardError());
+            _error = u"dev server gave no LISTENING line: "_s
+                + QString::fromUtf8(_process->readAllStandardError());
             return false;
         }
         if (_process->canReadLine())
@@ -120,14 +121,16 @@ QString DevServerProcess::endpoint() const
     return baseUrl() + u"/v1"_s;
 }
 
-QJsonObject DevServerProcess::control(const QByteArray &method, const QString &path, const QJsonObject &body, int timeoutMs)
+QJsonObject DevServerProcess::control(const QByteArray &method, const QString &path, const QJsonObject &body,
+                                      int timeoutMs)
 {
     if (_port == 0)
-        return QJsonObject{{u"ok"_s, false}, {u"error"_s, u"dev server not started"_s}};
+        return QJsonObject {{u"ok"_s, false}, {u"error"_s, u"dev server not started"_s}};
     QNetworkRequest request(QUrl(baseUrl() + path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
     request.setTransferTimeout(timeoutMs);
-    const QByteArray payload = method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
+    const QByteArray payload =
+        method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
     QNetworkReply *reply = _network.sendCustomRequest(request, method, payload);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -140,11 +143,11 @@ QJsonObject DevServerProcess::control(const QByteArray &method, const QString &p
     QJsonObject answer;
     if (!reply->isFinished()) {
         reply->abort();
-        answer = QJsonObject{{u"ok"_s, false}, {u"error"_s, u"control call timed out"_s}};
+        answer = QJsonObject {{u"ok"_s, false}, {u"error"_s, u"control call timed out"_s}};
     } else {
         answer = QJsonDocument::fromJson(reply->readAll()).object();
         if (answer.isEmpty())
-            answer = QJsonObject{{u"ok"_s, false}, {u"error"_s, reply->errorString()}};
+            answer = QJsonObject {{u"ok"_s, false}, {u"error"_s, reply->errorString()}};
     }
     reply->deleteLater();
     if (!answer.value(u"ok"_s).toBool())
@@ -153,7 +156,8 @@ QJsonObject DevServerProcess::control(const QByteArray &method, const QString &p
     return answer;
 }
 
-QJsonObject DevServerProcess::createUser(const QString &id, const QString &email, const QString &name, bool verified)
+QJsonObject DevServerProcess::createUser(const QString &id, const QString &email, const QString &name,
+                                         bool verified)
 {
     return control("POST", u"/_dev/users"_s,
                    {{u"id"_s, id}, {u"email"_s, email}, {u"name"_s, name}, {u"verified"_s, verified}})
@@ -164,19 +168,23 @@ QJsonObject DevServerProcess::createUser(const QString &id, const QString &email
 DevSession DevServerProcess::createSession(const QString &userId)
 {
     const QJsonObject answer = control("POST", u"/_dev/sessions"_s, {{u"userId"_s, userId}});
-    return DevSession{answer.value(u"sessionId"_s).toString(), answer.value(u"userId"_s).toString(),
-                      answer.value(u"session"_s).toString(), answer.value(u"cookieName"_s).toString(),
-                      answer.value(u"cookieValue"_s).toString()};
+    return DevSession {answer.value(u"sessionId"_s).toString(), answer.value(u"userId"_s).toString(),
+                       answer.value(u"session"_s).toString(), answer.value(u"cookieName"_s).toString(),
+                       answer.value(u"cookieValue"_s).toString()};
 }
 
 int DevServerProcess::expireSession(const QString &sessionId)
 {
-    return control("POST", u"/_dev/sessions/expire"_s, {{u"sessionId"_s, sessionId}}).value(u"count"_s).toInt();
+    return control("POST", u"/_dev/sessions/expire"_s, {{u"sessionId"_s, sessionId}})
+        .value(u"count"_s)
+        .toInt();
 }
 
 int DevServerProcess::revokeSession(const QString &sessionId)
 {
-    return control("POST", u"/_dev/sessions/revoke"_s, {{u"sessionId"_s, sessionId}}).value(u"count"_s).toInt();
+    return control("POST", u"/_dev/sessions/revoke"_s, {{u"sessionId"_s, sessionId}})
+        .value(u"count"_s)
+        .toInt();
 }
 
 int DevServerProcess::expireSessionsOf(const QString &userId)
@@ -192,8 +200,11 @@ int DevServerProcess::revokeSessionsOf(const QString &userId)
 QJsonObject DevServerProcess::seedRow(const QString &tableId, const QString &rowId, const QJsonObject &data,
                                       const QStringList &permissions, bool events, const QString &databaseId)
 {
-    QJsonObject body{{u"databaseId"_s, databaseId}, {u"tableId"_s, tableId}, {u"rowId"_s, rowId},
-                     {u"data"_s, data}, {u"events"_s, events}};
+    QJsonObject body {{u"databaseId"_s, databaseId},
+                      {u"tableId"_s, tableId},
+                      {u"rowId"_s, rowId},
+                      {u"data"_s, data},
+                      {u"events"_s, events}};
     if (!permissions.isEmpty())
         body.insert(u"permissions"_s, QJsonArray::fromStringList(permissions));
     return control("POST", u"/_dev/rows"_s, body).value(u"row"_s).toObject();
@@ -203,7 +214,10 @@ bool DevServerProcess::deleteRowAsOtherDevice(const QString &tableId, const QStr
                                               const QString &databaseId)
 {
     return control("POST", u"/_dev/rows/delete"_s,
-                   {{u"databaseId"_s, databaseId}, {u"tableId"_s, tableId}, {u"rowId"_s, rowId}, {u"events"_s, events}})
+                   {{u"databaseId"_s, databaseId},
+                    {u"tableId"_s, tableId},
+                    {u"rowId"_s, rowId},
+                    {u"events"_s, events}})
         .value(u"deleted"_s)
         .toBool();
 }
@@ -211,7 +225,8 @@ bool DevServerProcess::deleteRowAsOtherDevice(const QString &tableId, const QStr
 QString DevServerProcess::failNext(const QString &method, const QString &pathPattern, int status, int count,
                                    const QString &type, const QString &message)
 {
-    QJsonObject body{{u"method"_s, method}, {u"path"_s, pathPattern}, {u"status"_s, status}, {u"count"_s, count}};
+    QJsonObject body {
+        {u"method"_s, method}, {u"path"_s, pathPattern}, {u"status"_s, status}, {u"count"_s, count}};
     if (!type.isEmpty())
         body.insert(u"type"_s, type);
     if (!message.isEmpty())
@@ -219,18 +234,26 @@ QString DevServerProcess::failNext(const QString &method, const QString &pathPat
     return control("POST", u"/_dev/fail"_s, body).value(u"ruleId"_s).toString();
 }
 
-QString DevServerProcess::dropNext(const QString &method, const QString &pathPattern, int count, bool afterApplying)
+QString DevServerProcess::dropNext(const QString &method, const QString &pathPattern, int count,
+                                   bool afterApplying)
 {
     return control("POST", u"/_dev/drop"_s,
-                   {{u"method"_s, method}, {u"path"_s, pathPattern}, {u"count"_s, count}, {u"afterApplying"_s, afterApplying}})
+                   {{u"method"_s, method},
+                    {u"path"_s, pathPattern},
+                    {u"count"_s, count},
+                    {u"afterApplying"_s, afterApplying}})
         .value(u"ruleId"_s)
         .toString();
 }
 
-QString DevServerProcess::hold(const QString &method, const QString &pathPattern, int count, bool afterApplying)
+QString DevServerProcess::hold(const QString &method, const QString &pathPattern, int count,
+                               bool afterApplying)
 {
     return control("POST", u"/_dev/hold"_s,
-                   {{u"method"_s, method}, {u"path"_s, pathPattern}, {u"count"_s, count}, {u"afterApplying"_s, afterApplying}})
+                   {{u"method"_s, method},
+                    {u"path"_s, pathPattern},
+                    {u"count"_s, count},
+                    {u"afterApplying"_s, afterApplying}})
         .value(u"ruleId"_s)
         .toString();
 }
@@ -244,12 +267,17 @@ QString DevServerProcess::delay(const QString &method, const QString &pathPatter
 }
 
 QString DevServerProcess::rawAnswer(const QString &method, const QString &pathPattern, int status,
-                                    const QByteArray &contentType, const QByteArray &body, int count, int cutAfter)
+                                    const QByteArray &contentType, const QByteArray &body, int count,
+                                    int cutAfter)
 {
     return control("POST", u"/_dev/raw"_s,
-                   {{u"method"_s, method}, {u"path"_s, pathPattern}, {u"status"_s, status},
-                    {u"contentType"_s, QString::fromUtf8(contentType)}, {u"body"_s, QString::fromUtf8(body)},
-                    {u"count"_s, count}, {u"cutAfter"_s, cutAfter}})
+                   {{u"method"_s, method},
+                    {u"path"_s, pathPattern},
+                    {u"status"_s, status},
+                    {u"contentType"_s, QString::fromUtf8(contentType)},
+                    {u"body"_s, QString::fromUtf8(body)},
+                    {u"count"_s, count},
+                    {u"cutAfter"_s, cutAfter}})
         .value(u"ruleId"_s)
         .toString();
 }
@@ -261,7 +289,8 @@ void DevServerProcess::clearRules()
 
 bool DevServerProcess::waitForHeld(int count)
 {
-    return control("GET", u"/_dev/held?atLeast=%1&timeoutMs=%2"_s.arg(count).arg(waitTimeoutMs), {}, waitTimeoutMs)
+    return control("GET", u"/_dev/held?atLeast=%1&timeoutMs=%2"_s.arg(count).arg(waitTimeoutMs), {},
+                   waitTimeoutMs)
         .value(u"ok"_s)
         .toBool();
 }
@@ -273,7 +302,7 @@ int DevServerProcess::heldCount()
 
 int DevServerProcess::release(const QString &ruleId, bool drop)
 {
-    QJsonObject body{{u"drop"_s, drop}};
+    QJsonObject body {{u"drop"_s, drop}};
     if (!ruleId.isEmpty())
         body.insert(u"ruleId"_s, ruleId);
     return control("POST", u"/_dev/release"_s, body).value(u"released"_s).toInt();

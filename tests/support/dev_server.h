@@ -20,7 +20,7 @@ struct DevSession
 {
     QString id;
     QString userId;
-    QString value;      // the session value (base64 JSON), as X-Fallback-Cookies carries it
+    QString value; // the session value (base64 JSON), as X-Fallback-Cookies carries it
     QString cookieName; // a_session_<project>
     QString cookieValue; // URL-encoded, as Set-Cookie carries it
     bool isValid() const { return !id.isEmpty(); }
@@ -33,7 +33,8 @@ public:
     static constexpr auto defaultTestUserEmail = "tester@example.com";
     static constexpr auto defaultTestUserName = "Test User";
 
-    // extraArgs go to the server (e.g. {"--test-user", "id:mail:name"}); the project id is fixed per instance.
+    // extraArgs go to the server (e.g. {"--test-user", "id:mail:name"}); the project id is fixed per
+    // instance.
     explicit DevServerProcess(QStringList extraArgs = {});
     ~DevServerProcess();
     DevServerProcess(const DevServerProcess &) = delete;
@@ -46,13 +47,14 @@ public:
     QString errorString() const { return _error; }
 
     quint16 port() const { return _port; }
-    QString baseUrl() const;  // http://127.0.0.1:<port>
+    QString baseUrl() const; // http://127.0.0.1:<port>
     QString endpoint() const; // http://127.0.0.1:<port>/v1
     QString projectId() const { return _projectId; }
     QString testUserId() const { return _testUserId; }
 
     // ---- control interface ----
-    QJsonObject createUser(const QString &id, const QString &email, const QString &name, bool verified = true);
+    QJsonObject createUser(const QString &id, const QString &email, const QString &name,
+                           bool verified = true);
     DevSession createSession(const QString &userId);
     int expireSession(const QString &sessionId);
     int revokeSession(const QString &sessionId);
@@ -62,22 +64,27 @@ public:
     // Writes a row as another device would (no permission checks). Without permissions the row gets
     // read/update/delete for data["ownerId"]. Publishes a realtime event unless events is false.
     QJsonObject seedRow(const QString &tableId, const QString &rowId, const QJsonObject &data,
-                        const QStringList &permissions = {}, bool events = true, const QString &databaseId = QStringLiteral("todo_db"));
+                        const QStringList &permissions = {}, bool events = true,
+                        const QString &databaseId = QStringLiteral("todo_db"));
     bool deleteRowAsOtherDevice(const QString &tableId, const QString &rowId, bool events = true,
                                 const QString &databaseId = QStringLiteral("todo_db"));
 
-    // Route rules: method "GET"/"PUT"/… or "*", path pattern with '*' wildcards (e.g. "/v1/tablesdb/*/rows*").
-    // count 0 = every matching request until clearRules(). Each returns the rule id.
+    // Route rules: method "GET"/"PUT"/… or "*", path pattern with '*' wildcards (e.g.
+    // "/v1/tablesdb/*/rows*"). count 0 = every matching request until clearRules(). Each returns the rule id.
     QString failNext(const QString &method, const QString &pathPattern, int status, int count = 1,
                      const QString &type = {}, const QString &message = {});
     // afterApplying: the requests are carried out and only their answers are lost.
-    QString dropNext(const QString &method, const QString &pathPattern, int count = 1, bool afterApplying = false);
+    QString dropNext(const QString &method, const QString &pathPattern, int count = 1,
+                     bool afterApplying = false);
     // afterApplying: the requests are carried out when they arrive; only their answers wait.
-    QString hold(const QString &method, const QString &pathPattern, int count = 1, bool afterApplying = false);
+    QString hold(const QString &method, const QString &pathPattern, int count = 1,
+                 bool afterApplying = false);
     QString delay(const QString &method, const QString &pathPattern, int ms, int count = 1);
-    // A raw answer: any status, content type and body; cutAfter >= 0 closes the connection after that many body bytes.
-    QString rawAnswer(const QString &method, const QString &pathPattern, int status, const QByteArray &contentType,
-                      const QByteArray &body, int count = 1, int cutAfter = -1);
+    // A raw answer: any status, content type and body; cutAfter >= 0 closes the connection after that many
+    // body bytes.
+    QString rawAnswer(const QString &method, const QString &pathPattern, int status,
+                      const QByteArray &contentType, const QByteArray &body, int count = 1,
+                      int cutAfter = -1);
     void clearRules();
 
     // Waits (server-side, no sleeping here) until at least `count` requests are held; false on time-out.

@@ -8,9 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
-#include <QRegularExpression>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -19,7 +19,7 @@ namespace velkin::test {
 class StandInBrowser
 {
 public:
-    explicit StandInBrowser(bool follow = true) : _follow(follow) {}
+    explicit StandInBrowser(bool follow = true) : _follow(follow) { }
 
     appwrite::BrowserOpener opener()
     {
@@ -35,7 +35,8 @@ public:
                 pageDirectoryMode = QFileInfo(QFileInfo(file).absolutePath()).permissions();
                 const QRegularExpression link(QStringLiteral("id=\"continue\" href=\"([^\"]*)\""));
                 const QRegularExpressionMatch match = link.match(QString::fromUtf8(pageText));
-                opened = QUrl(match.captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&")), QUrl::StrictMode);
+                opened = QUrl(match.captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&")),
+                              QUrl::StrictMode);
             }
             if (_follow)
                 visit(opened);
@@ -46,7 +47,8 @@ public:
     void visit(const QUrl &url)
     {
         QNetworkRequest request(url);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::NoLessSafeRedirectPolicy);
         QNetworkReply *reply = _network.get(request);
         QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
             lastStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -65,8 +67,8 @@ public:
 
     // False plays a machine without a browser: opening fails.
     bool available = true;
-    QUrl opened;            // the address the browser went to (past a forwarding page)
-    QUrl openedPage;        // the local forwarding page it was handed, when there was one
+    QUrl opened; // the address the browser went to (past a forwarding page)
+    QUrl openedPage; // the local forwarding page it was handed, when there was one
     QByteArray pageText;
     QFile::Permissions pageMode;
     QFile::Permissions pageDirectoryMode;

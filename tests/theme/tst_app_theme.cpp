@@ -7,6 +7,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -56,10 +57,10 @@ private Q_SLOTS:
         QTest::addColumn<uint>("fill");
         QTest::addColumn<uint>("border");
         QTest::addColumn<uint>("focus");
-        QTest::newRow("light") << false << 0xFFF5F6F8u << 0xFFF3F4F6u << 0xFFE3E5EAu << 0xFFFFFFFFu << 0xFFD8DCE3u
-                               << 0xFF3B66B0u;
-        QTest::newRow("dark") << true << 0xFF181A20u << 0xFF13151Au << 0xFF2B2F3Au << 0xFF20232Cu << 0xFF343946u
-                              << 0xFF60A5FAu;
+        QTest::newRow("light") << false << 0xFFF5F6F8u << 0xFFF3F4F6u << 0xFFE3E5EAu << 0xFFFFFFFFu
+                               << 0xFFD8DCE3u << 0xFF3B66B0u;
+        QTest::newRow("dark") << true << 0xFF181A20u << 0xFF13151Au << 0xFF2B2F3Au << 0xFF20232Cu
+                              << 0xFF343946u << 0xFF60A5FAu;
     }
 
     void themesUseTheirSettings()
@@ -109,7 +110,8 @@ private Q_SLOTS:
         // that, or as sRGB allows at its hue and tone.
         const double wanted = std::max(48.0, seedHct.chroma());
         const double possible = Hct::from(seedHct.hue(), 200.0, primaryTone).chroma();
-        QVERIFY2(primary.chroma() > std::min(wanted, possible) - 1.0, qPrintable(QString::number(primary.chroma())));
+        QVERIFY2(primary.chroma() > std::min(wanted, possible) - 1.0,
+                 qPrintable(QString::number(primary.chroma())));
         QVERIFY(std::abs(Hct::fromArgb(t.scheme.onPrimary).tone() - onPrimaryTone) < 0.5);
     }
 
@@ -118,7 +120,8 @@ private Q_SLOTS:
         AppTheme theme;
         QSignalSpy changed(&theme, &AppTheme::changed);
         QCOMPARE(theme.surface(), QColor::fromRgba(0xFFF5F6F8));
-        QCOMPARE(theme.property("accent").value<QColor>(), QColor::fromRgba(AppThemes::lightTheme().scheme.primary));
+        QCOMPARE(theme.property("accent").value<QColor>(),
+                 QColor::fromRgba(AppThemes::lightTheme().scheme.primary));
         theme.setDark(true);
         QCOMPARE(changed.count(), 1);
         QCOMPARE(theme.surface(), QColor::fromRgba(0xFF181A20));
@@ -141,9 +144,10 @@ private Q_SLOTS:
         QTest::newRow("forestMist") << int(ScenicThemeId::forestMist) << u"Forest Mist"_s << 0xFF2B7A78u;
         QTest::newRow("warmSand") << int(ScenicThemeId::warmSand) << u"Desert Dunes"_s << 0xFFB45309u;
         QTest::newRow("royalIndigo") << int(ScenicThemeId::royalIndigo) << u"Royal Indigo"_s << 0xFF4F46E5u;
-        QTest::newRow("minimalSlate") << int(ScenicThemeId::minimalSlate) << u"Minimal Slate"_s << 0xFF475569u;
-        QTest::newRow("outside the enumeration") << int(static_cast<ScenicThemeId>(42)) << u"Savanna Horizon"_s
-                                                 << 0xFF3A5F9Eu;
+        QTest::newRow("minimalSlate")
+            << int(ScenicThemeId::minimalSlate) << u"Minimal Slate"_s << 0xFF475569u;
+        QTest::newRow("outside the enumeration")
+            << int(static_cast<ScenicThemeId>(42)) << u"Savanna Horizon"_s << 0xFF3A5F9Eu;
     }
 
     void scenicThemeTable()

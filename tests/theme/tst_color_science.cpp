@@ -6,6 +6,7 @@
 #include "theme/tonal_palette.h"
 
 #include <QTest>
+
 #include <cmath>
 #include <map>
 
@@ -161,7 +162,7 @@ private Q_SLOTS:
         QFETCH(QString, role);
         QFETCH(QString, expected);
         const ColorScheme s = dark ? ColorScheme::dark(seed) : ColorScheme::light(seed);
-        const std::map<QString, QRgb> roles{
+        const std::map<QString, QRgb> roles {
             {u"primary"_s, s.primary},
             {u"onPrimary"_s, s.onPrimary},
             {u"primaryContainer"_s, s.primaryContainer},
@@ -204,7 +205,7 @@ private Q_SLOTS:
                 for (int tone = 20; tone <= 80; tone += 10) {
                     const Hct hct = Hct::from(hue, chroma, tone);
                     const QByteArray where = QByteArray::number(hue) + "/" + QByteArray::number(chroma) + "/"
-                                             + QByteArray::number(tone);
+                        + QByteArray::number(tone);
                     if (chroma > 0)
                         QVERIFY2(std::abs(hct.hue() - hue) < 4.0 || std::abs(hct.hue() - hue) > 356.0, where);
                     QVERIFY2(hct.chroma() < chroma + 2.5, where);

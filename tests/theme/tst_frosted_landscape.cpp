@@ -38,7 +38,8 @@ QImage filled(QSize size, QRgb color)
 QImage quarterScene(QSizeF sceneSize, ScenicThemeId theme)
 {
     const int k = FrostedLandscapeItem::kDownscale;
-    QImage image(QSize(int(sceneSize.width()) / k, int(sceneSize.height()) / k), QImage::Format_ARGB32_Premultiplied);
+    QImage image(QSize(int(sceneSize.width()) / k, int(sceneSize.height()) / k),
+                 QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.scale(1.0 / k, 1.0 / k);

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTest>
+
 #include <cmath>
 #include <vector>
 
@@ -73,22 +74,23 @@ double diagonalT(int x, int y, double w, double h)
 
 QByteArray describe(QRgb actual, Rgb expected)
 {
-    return QByteArray("actual ") + QByteArray::number(qRed(actual)) + "," + QByteArray::number(qGreen(actual)) + ","
-           + QByteArray::number(qBlue(actual)) + " expected " + QByteArray::number(expected.r, 'f', 1) + ","
-           + QByteArray::number(expected.g, 'f', 1) + "," + QByteArray::number(expected.b, 'f', 1);
+    return QByteArray("actual ") + QByteArray::number(qRed(actual)) + "," + QByteArray::number(qGreen(actual))
+        + "," + QByteArray::number(qBlue(actual)) + " expected " + QByteArray::number(expected.r, 'f', 1)
+        + "," + QByteArray::number(expected.g, 'f', 1) + "," + QByteArray::number(expected.b, 'f', 1);
 }
 
 bool near(QRgb actual, Rgb expected, double tolerance = 3.0)
 {
-    return std::abs(qRed(actual) - expected.r) <= tolerance && std::abs(qGreen(actual) - expected.g) <= tolerance
-           && std::abs(qBlue(actual) - expected.b) <= tolerance;
+    return std::abs(qRed(actual) - expected.r) <= tolerance
+        && std::abs(qGreen(actual) - expected.g) <= tolerance
+        && std::abs(qBlue(actual) - expected.b) <= tolerance;
 }
 
-#define VERIFY_PIXEL(image, x, y, expected)                                                                 \
-    do {                                                                                                   \
-        const QRgb actual_ = (image).pixel((x), (y));                                                      \
-        QVERIFY2(qAlpha(actual_) == 255, "pixel not opaque");                                              \
-        QVERIFY2(near(actual_, (expected)), describe(actual_, (expected)).constData());                    \
+#define VERIFY_PIXEL(image, x, y, expected)                                                                  \
+    do {                                                                                                     \
+        const QRgb actual_ = (image).pixel((x), (y));                                                        \
+        QVERIFY2(qAlpha(actual_) == 255, "pixel not opaque");                                                \
+        QVERIFY2(near(actual_, (expected)), describe(actual_, (expected)).constData());                      \
     } while (false)
 
 struct Star
@@ -103,8 +105,9 @@ std::vector<Star> starsFor(QSizeF size)
     for (int i = 0; i < 24; ++i) {
         const double sx = std::abs(std::sin(i * 12.9898) * 43758.5453);
         const double sy = std::abs(std::cos(i * 78.233) * 19341.231);
-        stars.push_back({QPointF((sx - std::floor(sx)) * size.width(), (sy - std::floor(sy)) * size.height() * 0.55),
-                         i % 3 == 0 ? 1.5 : 0.9});
+        stars.push_back(
+            {QPointF((sx - std::floor(sx)) * size.width(), (sy - std::floor(sy)) * size.height() * 0.55),
+             i % 3 == 0 ? 1.5 : 0.9});
     }
     return stars;
 }
@@ -207,7 +210,7 @@ private Q_SLOTS:
     {
         const double w = 1200, h = 800;
         const QImage image = render(ScenicThemeId::savanna, QSize(1200, 800));
-        const std::vector<std::pair<double, QRgb>> sky{
+        const std::vector<std::pair<double, QRgb>> sky {
             {0.0, 0xFF3F5B97}, {0.3, 0xFF6B85BA}, {0.56, 0xFFCBD6E6}, {0.64, 0xFFE7DFD0}};
         for (int y : {0, 240, 400, 448})
             VERIFY_PIXEL(image, 600, y, gradientAt(sky, (y + 0.5) / h));
@@ -217,10 +220,12 @@ private Q_SLOTS:
         const auto plain = evenly({0xFFE0C89B, 0xFFCFA86B, 0xFFA97B44, 0xFF7E572C});
         VERIFY_PIXEL(image, 60, 560, gradientAt(plain, (560.5 - 0.61 * h) / (0.39 * h)));
         // Bottom left: the plain's last colour under the swell.
-        VERIFY_PIXEL(image, 60, 799, over(gradientAt(plain, (799.5 - 0.61 * h) / (0.39 * h)), 0xFF8C6233, 0.28));
+        VERIFY_PIXEL(image, 60, 799,
+                     over(gradientAt(plain, (799.5 - 0.61 * h) / (0.39 * h)), 0xFF8C6233, 0.28));
         // The trail's middle at the bottom: plain, trail, swell.
         VERIFY_PIXEL(image, 636, 799,
-                     over(over(gradientAt(plain, (799.5 - 0.61 * h) / (0.39 * h)), 0xFF7B542E, 0.36), 0xFF8C6233, 0.28));
+                     over(over(gradientAt(plain, (799.5 - 0.61 * h) / (0.39 * h)), 0xFF7B542E, 0.36),
+                          0xFF8C6233, 0.28));
         Q_UNUSED(w);
     }
 
@@ -281,7 +286,7 @@ private Q_SLOTS:
         VERIFY_PIXEL(image, 360, 568, over(seaAt(568), 0xFFFFCFA8, 0.25));
         VERIFY_PIXEL(image, 360, 548, seaAt(548));
         VERIFY_PIXEL(image, 340, 568, seaAt(568));
-        const std::vector<std::pair<double, QRgb>> sky{
+        const std::vector<std::pair<double, QRgb>> sky {
             {0.0, 0xFF2B3563}, {0.38, 0xFF7B4C76}, {0.64, 0xFFDD8573}, {0.7, 0xFFF3B88C}};
         VERIFY_PIXEL(image, 60, 400, gradientAt(sky, 400.5 / h));
     }
@@ -295,7 +300,8 @@ private Q_SLOTS:
             const QPoint c = star.centre.toPoint();
             if (star.radius < 1.0 || c.x() < 8 || c.x() > size.width() - 9)
                 continue;
-            const double around = (luminance(image.pixel(c.x() - 7, c.y())) + luminance(image.pixel(c.x() + 7, c.y()))) / 2;
+            const double around =
+                (luminance(image.pixel(c.x() - 7, c.y())) + luminance(image.pixel(c.x() + 7, c.y()))) / 2;
             QVERIFY2(luminance(image.pixel(c)) > around + 40.0, qPrintable(QString::number(c.x())));
             QVERIFY(star.centre.y() < 0.55 * size.height());
             ++checked;
@@ -340,8 +346,9 @@ private Q_SLOTS:
         QFETCH(uint, color);
         const QSize size(1200, 800);
         const QImage image = render(static_cast<ScenicThemeId>(theme), size);
-        const std::pair<int, double> crest[] = {
-            {0, level}, {int(0.68 * size.width()), level - 0.7 * bend}, {size.width() - 1, level + 0.3 * bend}};
+        const std::pair<int, double> crest[] = {{0, level},
+                                                {int(0.68 * size.width()), level - 0.7 * bend},
+                                                {size.width() - 1, level + 0.3 * bend}};
         for (const auto &[x, y] : crest) {
             const int row = int(y * size.height());
             VERIFY_PIXEL(image, x, row + 3, rgb(color));

@@ -22,7 +22,8 @@ AppTestDriver::AppTestDriver(AppEntry &entry, QObject *parent) : QObject(parent)
     connect(_input, &QSocketNotifier::activated, this, &AppTestDriver::_readInput);
     connect(&_entry, &AppEntry::startupFinished, this, [this] {
         const TodoController &c = _entry.controller();
-        _answer("ready " + QByteArray::number(c.hasCurrentUser() ? 1 : 0) + ' ' + QByteArray::number(c.pendingChangesCount()));
+        _answer("ready " + QByteArray::number(c.hasCurrentUser() ? 1 : 0) + ' '
+                + QByteArray::number(c.pendingChangesCount()));
     });
     // Commands arriving while the app quits are not run: the entry is already disposed.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {

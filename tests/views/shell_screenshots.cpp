@@ -41,14 +41,16 @@ void saveEveryPopup(QQuickWindow *window, const QDir &dir, const QString &prefix
             QMetaObject::invokeMethod(holder, "get");
     }
     for (QObject *popup : window->findChildren<QObject *>()) {
-        if (!popup->inherits("QQuickPopup") || popup->inherits("QQuickToolTip") || popup->objectName().isEmpty()
+        if (!popup->inherits("QQuickPopup") || popup->inherits("QQuickToolTip")
+            || popup->objectName().isEmpty()
             || (popup->parent() && popup->parent()->inherits("QQuickComboBox")))
             continue;
         // A confirmation is shown with a question in it, as the app asks it.
         if (popup->metaObject()->indexOfMethod("ask(QString,QString,QVariant)") >= 0)
-            QMetaObject::invokeMethod(popup, "ask", Q_ARG(QString, u"Delete list"_s),
-                                      Q_ARG(QString, u"Delete \"Weekly Groceries\" and its 2 tasks? This cannot be undone."_s),
-                                      Q_ARG(QVariant, QVariant()));
+            QMetaObject::invokeMethod(
+                popup, "ask", Q_ARG(QString, u"Delete list"_s),
+                Q_ARG(QString, u"Delete \"Weekly Groceries\" and its 2 tasks? This cannot be undone."_s),
+                Q_ARG(QVariant, QVariant()));
         else
             QMetaObject::invokeMethod(popup, "open");
         save(window, dir, prefix + popup->objectName());
@@ -77,7 +79,7 @@ int main(int argc, char *argv[])
     if (!QDir().mkpath(dir.path()))
         return 1;
 
-    const QList<QSize> sizes{{1280, 720}, {800, 700}, {400, 800}};
+    const QList<QSize> sizes {{1280, 720}, {800, 700}, {400, 800}};
     for (const bool dark : {false, true}) {
         velkin::test::ViewFixture fixture;
         if (dark)

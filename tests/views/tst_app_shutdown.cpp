@@ -95,8 +95,9 @@ private Q_SLOTS:
         const QString cachePath = QDir(cacheDir).filePath(IoLocalCacheStore::kFileName);
         {
             CachedWorkspaceState::Fields fields;
-            fields.user = AppUser(server.testUserId(), QString::fromLatin1(DevServerProcess::defaultTestUserName),
-                                  QString::fromLatin1(DevServerProcess::defaultTestUserEmail));
+            fields.user =
+                AppUser(server.testUserId(), QString::fromLatin1(DevServerProcess::defaultTestUserName),
+                        QString::fromLatin1(DevServerProcess::defaultTestUserEmail));
             QFile file(cachePath);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(CachedWorkspaceState(std::move(fields)).toEncodedJson());
@@ -149,7 +150,8 @@ private Q_SLOTS:
 
         QFile file(cachePath);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const std::optional<CachedWorkspaceState> cached = CachedWorkspaceState::fromEncodedJson(file.readAll());
+        const std::optional<CachedWorkspaceState> cached =
+            CachedWorkspaceState::fromEncodedJson(file.readAll());
         QVERIFY(cached);
         QCOMPARE(cached->user().id(), server.testUserId());
         QString taskId;
@@ -168,7 +170,10 @@ private Q_SLOTS:
         for (const QJsonValue &row : server.rows(u"tasks"_s)) {
             const QJsonObject o = row.toObject();
             if (o.value(u"$id"_s).toString() == taskId)
-                serverTitle = QJsonDocument::fromJson(o.value(u"payload"_s).toString().toUtf8()).object().value(u"title"_s).toString();
+                serverTitle = QJsonDocument::fromJson(o.value(u"payload"_s).toString().toUtf8())
+                                  .object()
+                                  .value(u"title"_s)
+                                  .toString();
         }
         QCOMPARE(serverTitle, title);
         // Pushed, so the next run has nothing left to send.

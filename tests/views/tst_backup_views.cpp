@@ -92,11 +92,13 @@ private Q_SLOTS:
     {
         Views v;
         const DateTime base = v.fixture.clock.now();
-        QVERIFY(velkin::test::awaitResult(v.store->save(documentOf(kAda, 3, base), BackupReason::signOut)).ok());
+        QVERIFY(
+            velkin::test::awaitResult(v.store->save(documentOf(kAda, 3, base), BackupReason::signOut)).ok());
         v.fixture.clock.advance(std::chrono::minutes(5));
         // Another account's copy on the same device is not offered.
         QVERIFY(velkin::test::awaitResult(
-                    v.store->save(documentOf(AppUser(u"u_bo"_s, u"Bo"_s, QString()), 5, base), BackupReason::load))
+                    v.store->save(documentOf(AppUser(u"u_bo"_s, u"Bo"_s, QString()), 5, base),
+                                  BackupReason::load))
                     .ok());
         TodoControllerTestAccess::signInWithRepository(v.c(), kAda);
         v.load();
@@ -122,7 +124,8 @@ private Q_SLOTS:
         QTRY_COMPARE(v.c().allTasks().size(), 3);
         QVERIFY(v.c().listById(u"l_garden"_s));
         QCOMPARE(v.c().syncQueue().createdLocallyTaskIds().size(), 3);
-        QTRY_COMPARE(v.item(u"settings_backup_message"_s)->property("text").toString(), u"Restored 3 tasks."_s);
+        QTRY_COMPARE(v.item(u"settings_backup_message"_s)->property("text").toString(),
+                     u"Restored 3 tasks."_s);
     }
 
     void demoModeHidesTheBackups()

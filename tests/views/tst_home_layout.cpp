@@ -28,9 +28,9 @@ private Q_SLOTS:
         QFETCH(qreal, width);
         QFETCH(HomeLayoutMode, mode);
         QCOMPARE(velkin::homeLayoutModeForWidth(width), mode);
-        const int expected = mode == HomeLayoutMode::mobile   ? HomeLayout::Mobile
-                             : mode == HomeLayoutMode::tablet ? HomeLayout::Tablet
-                                                              : HomeLayout::Desktop;
+        const int expected = mode == HomeLayoutMode::mobile ? HomeLayout::Mobile
+            : mode == HomeLayoutMode::tablet                ? HomeLayout::Tablet
+                                                            : HomeLayout::Desktop;
         QCOMPARE(HomeLayout::modeForWidth(width), expected);
     }
 

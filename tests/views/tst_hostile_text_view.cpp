@@ -12,8 +12,8 @@
 #include <QQuickItem>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTextOption>
 #include <QTest>
+#include <QTextOption>
 
 #include <rapidjson/document.h>
 
@@ -74,21 +74,29 @@ void TstHostileTextView::markupIsShownLiterally()
     CountingServer server;
     QVERIFY(server.listen());
     const QString pixel = u"<img src=\"http://127.0.0.1:%1/p.png\">"_s.arg(server.port());
-    const auto hostile = [&pixel](const QString &what) { return pixel + u"<font size=7><b>"_s + what + u"</b></font>"_s; };
+    const auto hostile = [&pixel](const QString &what) {
+        return pixel + u"<font size=7><b>"_s + what + u"</b></font>"_s;
+    };
 
     ViewFixture f;
     TodoController &c = *f.controller;
-    TodoControllerTestAccess::signInWithoutRepository(c, AppUser(u"u1"_s, hostile(u"Name"_s), hostile(u"mail"_s)));
+    TodoControllerTestAccess::signInWithoutRepository(
+        c, AppUser(u"u1"_s, hostile(u"Name"_s), hostile(u"mail"_s)));
     QQuickWindow *window = f.loadMain();
     QVERIFY(window);
     window->setProperty("themeAnimationDuration", 0);
 
     const DateTime now = f.clock.now();
-    TodoTask::Fields fields {.id = u"t1"_s, .title = hostile(u"Task"_s), .listId = u"l1"_s, .createdAt = now,
-                             .note = hostile(u"Note"_s), .steps = {TaskStep(u"s1"_s, hostile(u"Step"_s))}};
-    TodoControllerTestAccess::setWorkspace(c, {TodoFolder(u"f1"_s, hostile(u"Folder"_s), true)},
-                                           {TodoList({.id = u"l1"_s, .title = hostile(u"List"_s), .folderId = u"f1"_s})},
-                                           {TodoTask(std::move(fields))});
+    TodoTask::Fields fields {.id = u"t1"_s,
+                             .title = hostile(u"Task"_s),
+                             .listId = u"l1"_s,
+                             .createdAt = now,
+                             .note = hostile(u"Note"_s),
+                             .steps = {TaskStep(u"s1"_s, hostile(u"Step"_s))}};
+    TodoControllerTestAccess::setWorkspace(
+        c, {TodoFolder(u"f1"_s, hostile(u"Folder"_s), true)},
+        {TodoList({.id = u"l1"_s, .title = hostile(u"List"_s), .folderId = u"f1"_s})},
+        {TodoTask(std::move(fields))});
     TodoControllerTestAccess::setSyncStatus(c, hostile(u"Server says"_s));
     c.selectList(u"l1"_s);
     c.selectTask(u"t1"_s);
@@ -106,8 +114,8 @@ void TstHostileTextView::markupIsShownLiterally()
         if (!value.contains(u'<'))
             continue;
         QVERIFY2(text->property("textFormat").toInt() == kPlainText,
-                 qPrintable(u"%1 shows \"%2\" as markup"_s.arg(QString::fromLatin1(text->metaObject()->className()),
-                                                                value.left(60))));
+                 qPrintable(u"%1 shows \"%2\" as markup"_s.arg(
+                     QString::fromLatin1(text->metaObject()->className()), value.left(60))));
         if (text->isVisible())
             shown << value;
     }
@@ -150,7 +158,8 @@ void TstHostileTextView::longUnbrokenTitleOpens()
     const QString word(60'000, u'w');
     TodoControllerTestAccess::setWorkspace(
         c, {}, {TodoList({.id = u"l1"_s, .title = u"Work"_s})},
-        {TodoTask({.id = u"t1"_s, .title = word, .listId = u"l1"_s, .createdAt = f.clock.now(), .note = word})});
+        {TodoTask(
+            {.id = u"t1"_s, .title = word, .listId = u"l1"_s, .createdAt = f.clock.now(), .note = word})});
     c.selectList(u"l1"_s);
     c.selectTask(u"t1"_s);
     c.notifyListeners();
@@ -183,7 +192,8 @@ void TstHostileTextView::noteStopsAtTheBackendLimit()
     QVERIFY(window);
 
     // A note that brings the task's payload to exactly the limit, in UTF-8 bytes.
-    TodoTask::Fields fields {.id = u"t1"_s, .title = u"Diary"_s, .listId = u"l1"_s, .createdAt = f.clock.now()};
+    TodoTask::Fields fields {
+        .id = u"t1"_s, .title = u"Diary"_s, .listId = u"l1"_s, .createdAt = f.clock.now()};
     const auto payloadBytes = [](const TodoTask &t) {
         rapidjson::Document document;
         return Json::toCompactText(t.toPayloadJson(document.GetAllocator())).size();

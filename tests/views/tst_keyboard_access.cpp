@@ -69,7 +69,7 @@ public:
     // items have no object parent to find them by).
     QQuickItem *item(const QString &objectName) const
     {
-        QList<QQuickItem *> todo{window->contentItem()};
+        QList<QQuickItem *> todo {window->contentItem()};
         while (!todo.isEmpty()) {
             QQuickItem *next = todo.takeFirst();
             if (next->objectName() == objectName && next->isVisible())
@@ -120,10 +120,7 @@ public:
         return std::nullopt;
     }
 
-    QString rowTaskId() const
-    {
-        return focus() ? focus()->property("keyboardTaskId").toString() : QString();
-    }
+    QString rowTaskId() const { return focus() ? focus()->property("keyboardTaskId").toString() : QString(); }
 };
 
 // One accessible element the walk found wanting.
@@ -173,9 +170,9 @@ void walk(QAccessibleInterface *iface, const QString &path, QList<Finding> &out,
         return;
     const QString name = iface->text(QAccessible::Name).trimmed();
     QObject *object = iface->object();
-    const QString label = object ? QString::fromLatin1(object->metaObject()->className()) + u" '"_s
-                                       + object->objectName() + u"'"_s
-                                 : u"?"_s;
+    const QString label = object
+        ? QString::fromLatin1(object->metaObject()->className()) + u" '"_s + object->objectName() + u"'"_s
+        : u"?"_s;
     if (isInteractive(iface)) {
         ++interactiveSeen;
         if (iface->role() == QAccessible::NoRole || iface->role() == QAccessible::Client)
@@ -335,7 +332,7 @@ private Q_SLOTS:
         const int before = int(k.c().allTasks().size());
         k.press(Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(k.focusName(), u"quickAddField"_s);
-        const QStringList titles{u"One"_s, u"Two"_s, u"Three"_s, u"Four"_s, u"Five"_s};
+        const QStringList titles {u"One"_s, u"Two"_s, u"Three"_s, u"Four"_s, u"Five"_s};
         for (const QString &title : titles) {
             k.type(title);
             k.press(Qt::Key_Return);
@@ -390,7 +387,8 @@ private Q_SLOTS:
         k.press(Qt::Key_Down);
         k.press(Qt::Key_Return);
         QTRY_VERIFY(!k.popup(u"taskTimePicker"_s)->property("visible").toBool());
-        QCOMPARE(k.taskTitled(u"Water plants"_s)->reminderAt(), std::optional(DateTime::fromLocal(2025, 3, 9, 23, 1)));
+        QCOMPARE(k.taskTitled(u"Water plants"_s)->reminderAt(),
+                 std::optional(DateTime::fromLocal(2025, 3, 9, 23, 1)));
     }
 
     // The shortcuts reach their commands from the home shell, whatever has the focus there.
@@ -409,7 +407,8 @@ private Q_SLOTS:
         QTest::newRow("Ctrl+I") << int(Qt::Key_I) << ctrl << u"important"_s;
         QTest::newRow("Ctrl+T") << int(Qt::Key_T) << ctrl << u"my day"_s;
         QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return) << ctrl << u"completed"_s;
-        QTest::newRow("Ctrl+Shift+D") << int(Qt::Key_D) << int(Qt::ControlModifier | Qt::ShiftModifier) << u"dark"_s;
+        QTest::newRow("Ctrl+Shift+D")
+            << int(Qt::Key_D) << int(Qt::ControlModifier | Qt::ShiftModifier) << u"dark"_s;
         QTest::newRow("F1") << int(Qt::Key_F1) << 0 << u"sheet"_s;
         QTest::newRow("Ctrl+/") << int(Qt::Key_Slash) << ctrl << u"sheet"_s;
         QTest::newRow("F2 renames") << int(Qt::Key_F2) << 0 << u"rename"_s;
@@ -454,8 +453,9 @@ private Q_SLOTS:
             k.press(Qt::Key_PageUp, Qt::ControlModifier);
             k.press(Qt::Key_PageUp, Qt::ControlModifier);
             k.press(Qt::Key_PageUp, Qt::ControlModifier);
-            const QString last = k.c().folders().isEmpty() ? k.c().lists().constLast().id()
-                                 : k.c().listsInFolder(k.c().folders().constLast().id()).constLast().id();
+            const QString last = k.c().folders().isEmpty()
+                ? k.c().lists().constLast().id()
+                : k.c().listsInFolder(k.c().folders().constLast().id()).constLast().id();
             QCOMPARE(k.c().selectedListId(), last);
         } else if (effect == u"important"_s) {
             QVERIFY(task.isImportant());
@@ -639,7 +639,8 @@ private Q_SLOTS:
         QVERIFY(listRow);
         const int open = k.c().incompleteCountForList(list.id());
         QCOMPARE(listRow->text(QAccessible::Name),
-                 list.title() + u", "_s + QString::number(open) + (open == 1 ? u" open task"_s : u" open tasks"_s));
+                 list.title() + u", "_s + QString::number(open)
+                     + (open == 1 ? u" open task"_s : u" open tasks"_s));
         QVERIFY(listRow->state().selected);
     }
 };

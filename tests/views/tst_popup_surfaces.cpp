@@ -154,16 +154,20 @@ class TstPopupSurfaces : public QObject
         auto *background = popup->property("background").value<QQuickItem *>();
         QVERIFY2(background, qPrintable(name + u": no background"_s));
         const QColor surface = background->property("color").value<QColor>();
-        QVERIFY2(surface.isValid() && surface.alpha() == 255, qPrintable(name + u": no opaque surface colour"_s));
+        QVERIFY2(surface.isValid() && surface.alpha() == 255,
+                 qPrintable(name + u": no opaque surface colour"_s));
         const QImage image = grab();
         const QRect body = rectInGrab(background, image);
         // Points just inside the left and right edges at half height, clear of the content.
-        for (const QPoint point : {QPoint(body.left() + 4, body.center().y()), QPoint(body.right() - 4, body.center().y())}) {
+        for (const QPoint point :
+             {QPoint(body.left() + 4, body.center().y()), QPoint(body.right() - 4, body.center().y())}) {
             QVERIFY2(image.rect().contains(point), qPrintable(name + u": body outside the window"_s));
             const QColor seen = image.pixelColor(point);
             QVERIFY2(sameColour(seen, surface),
                      qPrintable(u"%1: body at (%2, %3) is %4, its surface is %5"_s.arg(name)
-                                    .arg(point.x()).arg(point.y()).arg(seen.name(), surface.name())));
+                                    .arg(point.x())
+                                    .arg(point.y())
+                                    .arg(seen.name(), surface.name())));
         }
     }
 
@@ -205,10 +209,17 @@ class TstPopupSurfaces : public QObject
         const QString what = name + u" / "_s + control->metaObject()->className() + u" \""_s
             + control->property("text").toString() + u"\""_s;
         QVERIFY2(!changed.isEmpty(), qPrintable(what + u": keyboard focus draws nothing"_s));
-        QVERIFY2(inside.contains(changed),
-                 qPrintable(u"%1: focus drawn at (%2, %3) %4 x %5, the control is at (%6, %7) %8 x %9"_s.arg(what)
-                                .arg(changed.x()).arg(changed.y()).arg(changed.width()).arg(changed.height())
-                                .arg(inside.x()).arg(inside.y()).arg(inside.width()).arg(inside.height())));
+        QVERIFY2(
+            inside.contains(changed),
+            qPrintable(u"%1: focus drawn at (%2, %3) %4 x %5, the control is at (%6, %7) %8 x %9"_s.arg(what)
+                           .arg(changed.x())
+                           .arg(changed.y())
+                           .arg(changed.width())
+                           .arg(changed.height())
+                           .arg(inside.x())
+                           .arg(inside.y())
+                           .arg(inside.width())
+                           .arg(inside.height())));
     }
 
     void checkAllPopups(const QString &screen)
@@ -312,10 +323,12 @@ private Q_SLOTS:
         f->settle();
         const QColor accent = f->theme->primary();
         using Match = std::function<bool(QQuickItem *)>;
-        const QList<std::pair<QString, Match>> targets{
-            {u"new list button"_s, [](QQuickItem *i) { return i->objectName() == u"sidebar_new_list_btn"_s; }},
+        const QList<std::pair<QString, Match>> targets {
+            {u"new list button"_s,
+             [](QQuickItem *i) { return i->objectName() == u"sidebar_new_list_btn"_s; }},
             {u"list row"_s, [&](QQuickItem *i) { return i->objectName() == u"list_"_s + customListId; }},
-            {u"task row"_s, [](QQuickItem *i) { return !i->property("keyboardTaskId").toString().isEmpty(); }},
+            {u"task row"_s,
+             [](QQuickItem *i) { return !i->property("keyboardTaskId").toString().isEmpty(); }},
             {u"header button"_s, [](QQuickItem *i) { return i->objectName() == u"themeButton"_s; }},
         };
         QQuickItem *resting = nullptr;
@@ -340,14 +353,22 @@ private Q_SLOTS:
             const QRect changed = changedPixels(before, after);
             const QRect inside = rectInGrab(target, after).adjusted(-1, -1, 1, 1);
             QVERIFY2(!changed.isEmpty(), qPrintable(what + u": keyboard focus draws nothing"_s));
-            QVERIFY2(inside.contains(changed),
-                     qPrintable(u"%1: focus drawn at (%2, %3) %4 x %5, the item is at (%6, %7) %8 x %9"_s.arg(what)
-                                    .arg(changed.x()).arg(changed.y()).arg(changed.width()).arg(changed.height())
-                                    .arg(inside.x()).arg(inside.y()).arg(inside.width()).arg(inside.height())));
+            QVERIFY2(
+                inside.contains(changed),
+                qPrintable(u"%1: focus drawn at (%2, %3) %4 x %5, the item is at (%6, %7) %8 x %9"_s.arg(what)
+                               .arg(changed.x())
+                               .arg(changed.y())
+                               .arg(changed.width())
+                               .arg(changed.height())
+                               .arg(inside.x())
+                               .arg(inside.y())
+                               .arg(inside.width())
+                               .arg(inside.height())));
             const QRect body = rectInGrab(target, after);
             const QColor edge = after.pixelColor(body.left() + 1, body.center().y());
-            QVERIFY2(sameColour(edge, accent),
-                     qPrintable(u"%1: ring edge is %2, the accent is %3"_s.arg(what, edge.name(), accent.name())));
+            QVERIFY2(
+                sameColour(edge, accent),
+                qPrintable(u"%1: ring edge is %2, the accent is %3"_s.arg(what, edge.name(), accent.name())));
             checked << what + (dark ? u" (dark)"_s : QString());
         }
     }
@@ -366,7 +387,8 @@ int main(int argc, char *argv[])
     }
     // -displayfd 1: Xvfb picks a free display and writes its number to standard output.
     QProcess xvfb;
-    xvfb.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1600x1000x24"_s, u"-nolisten"_s, u"tcp"_s});
+    xvfb.start(u"Xvfb"_s,
+               {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1600x1000x24"_s, u"-nolisten"_s, u"tcp"_s});
     if (!xvfb.waitForStarted(10000) || !xvfb.waitForReadyRead(10000)) {
         std::fprintf(stderr, "tst_popup_surfaces: Xvfb did not start\n");
         return 1;

@@ -10,9 +10,8 @@
 #include <QSGRendererInterface>
 #include <QTest>
 
-#include <xcb/xcb.h>
-
 #include <cstdio>
+#include <xcb/xcb.h>
 
 using namespace Qt::StringLiterals;
 using velkin::RendererSituation;
@@ -49,7 +48,8 @@ private Q_SLOTS:
         QFETCH(int, directRendering);
         QFETCH(bool, software);
         RendererSituation situation {platform, chosenByEnvironment,
-                                     directRendering < 0 ? std::nullopt : std::optional<bool>(directRendering == 1)};
+                                     directRendering < 0 ? std::nullopt
+                                                         : std::optional<bool>(directRendering == 1)};
         QCOMPARE(velkin::prefersSoftwareRenderer(situation), software);
     }
 
@@ -83,7 +83,8 @@ int main(int argc, char *argv[])
 {
     // -displayfd 1: Xvfb picks a free display and writes its number to standard output.
     QProcess xvfb;
-    xvfb.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"640x480x24"_s, u"-nolisten"_s, u"tcp"_s});
+    xvfb.start(u"Xvfb"_s,
+               {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"640x480x24"_s, u"-nolisten"_s, u"tcp"_s});
     if (!xvfb.waitForStarted(10000) || !xvfb.waitForReadyRead(10000)) {
         std::fprintf(stderr, "tst_renderer_choice: Xvfb did not start\n");
         return 1;

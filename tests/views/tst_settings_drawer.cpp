@@ -52,7 +52,8 @@ struct Drawer
     }
     void signIn(const QString &email = u"Ana.Lee@Example.com"_s)
     {
-        TodoControllerTestAccess::signInWithoutRepository(*fixture.controller, AppUser(u"u1"_s, u"Ana Lee"_s, email));
+        TodoControllerTestAccess::signInWithoutRepository(*fixture.controller,
+                                                          AppUser(u"u1"_s, u"Ana Lee"_s, email));
         fixture.controller->notifyListeners();
         fixture.settle();
     }
@@ -88,7 +89,8 @@ private Q_SLOTS:
         QVERIFY(d.item(u"settings_logout_tile"_s));
         QCOMPARE(d.item(u"settings_logout_tile"_s)->property("title").toString(), u"Sign in with Google"_s);
         QVERIFY(!d.item(u"settings_delete_account_tile"_s)->isEnabled());
-        QCOMPARE(d.text(u"settings_delete_account_tile_subtitle"_s), u"Available when signed in with a cloud account"_s);
+        QCOMPARE(d.text(u"settings_delete_account_tile_subtitle"_s),
+                 u"Available when signed in with a cloud account"_s);
         QCOMPARE(d.text(u"settings_footer"_s), u"Velkin • velkin.app"_s);
     }
 
@@ -154,9 +156,11 @@ private Q_SLOTS:
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->property("opened").toBool());
         QCOMPARE(dialog->property("title").toString(), u"Log out with unsynced changes?"_s);
-        QCOMPARE(dialog->property("message").toString(),
-                 u"You have %1 unsynced %2 saved locally on this device. Logging out before reconnecting will "
-                 u"discard them."_s.arg(pending).arg(noun));
+        QCOMPARE(
+            dialog->property("message").toString(),
+            u"You have %1 unsynced %2 saved locally on this device. Logging out before reconnecting will "
+            u"discard them."_s.arg(pending)
+                .arg(noun));
         // Cancel keeps everything and the drawer stays open.
         clickItem(d.window(), d.item(u"logout_warning_dialog_cancel_btn"_s));
         QTRY_VERIFY(!dialog->property("visible").toBool());
@@ -191,7 +195,7 @@ private Q_SLOTS:
         QGuiApplication::clipboard()->setText(u"before"_s);
         d.open();
         clickItem(d.window(), d.item(u"settings_feedback_tile"_s));
-        QCOMPARE(opened, QStringList{u"feedback@velkin.app"_s});
+        QCOMPARE(opened, QStringList {u"feedback@velkin.app"_s});
         QCOMPARE(QGuiApplication::clipboard()->text(), u"feedback@velkin.app"_s);
         QObject *notice = d.child(u"settings_feedback_notice"_s);
         QTRY_VERIFY(notice->property("visible").toBool());
@@ -202,7 +206,8 @@ private Q_SLOTS:
     void feedbackThatOpensCopiesNothing()
     {
         Drawer d;
-        SettingsDrawerViewModel::setMailOpenerForTesting([](const QString &, const QString &) { return true; });
+        SettingsDrawerViewModel::setMailOpenerForTesting(
+            [](const QString &, const QString &) { return true; });
         QGuiApplication::clipboard()->setText(u"before"_s);
         d.open();
         clickItem(d.window(), d.item(u"settings_feedback_tile"_s));

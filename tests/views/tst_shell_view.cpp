@@ -1,22 +1,21 @@
 // The running app's root and home shell in a real offscreen window: the switch between the
 // sign-in screen and the home shell, the three layouts by width, the detail column, the tablet
 // sidebar, the mobile hub, the reminder banner, the sign-in screen's states and the privacy dialog.
-#include "view_fixture.h"
-
 #include "core/async.h"
 #include "qml/app/qml_types.h"
+#include "recording_reminder_backend.h"
 #include "services/appwrite/account.h"
 #include "services/appwrite/appwrite_client.h"
 #include "services/appwrite/in_memory_session_store.h"
 #include "services/auth_service.h"
 #include "services/local_cache_store.h"
-#include "recording_reminder_backend.h"
 #include "support/await.h"
 #include "support/stand_in_browser.h"
 #include "todo_controller_test_access.h"
+#include "view_fixture.h"
 
-#include <QCoroSignal>
 #include <QClipboard>
+#include <QCoroSignal>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -50,7 +49,7 @@ Q_SIGNALS:
 class GatedCacheStore final : public LocalCacheStore
 {
 public:
-    GatedCacheStore(PingGate *gate, CachedWorkspaceState state) : _gate(gate), _state(std::move(state)) {}
+    GatedCacheStore(PingGate *gate, CachedWorkspaceState state) : _gate(gate), _state(std::move(state)) { }
     QCoro::Task<std::optional<CachedWorkspaceState>> load() override
     {
         co_await qCoro(_gate, &PingGate::released);
@@ -74,7 +73,8 @@ struct ShellEnv
     velkin::test::ViewFixture f;
     QQuickWindow *window = nullptr;
 
-    explicit ShellEnv(std::shared_ptr<LocalCacheStore> cacheStore = nullptr, std::shared_ptr<AuthService> auth = nullptr)
+    explicit ShellEnv(std::shared_ptr<LocalCacheStore> cacheStore = nullptr,
+                      std::shared_ptr<AuthService> auth = nullptr)
     {
         ControllerServices services;
         services.cacheStore = std::move(cacheStore);
@@ -153,17 +153,15 @@ struct ShellEnv
     {
         const QList<QQuickItem *> items = window->findChildren<QQuickItem *>();
         for (QQuickItem *item : items) {
-            if (QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String(typeName) + u'_')
+            if (QString::fromLatin1(item->metaObject()->className())
+                    .startsWith(QLatin1String(typeName) + u'_')
                 || QLatin1String(item->metaObject()->className()) == QLatin1String(typeName))
                 return item;
         }
         return nullptr;
     }
 
-    QObject *popup(const QString &objectName) const
-    {
-        return window->findChild<QObject *>(objectName);
-    }
+    QObject *popup(const QString &objectName) const { return window->findChild<QObject *>(objectName); }
 
     static QPoint centreOf(QQuickItem *item)
     {
@@ -208,7 +206,8 @@ private Q_SLOTS:
         ManualClock clock(DateTime::fromLocal(2025, 3, 9, 12, 0));
         appwrite::InMemorySessionStore sessions;
         // Nothing is sent before the browser step; the address is a closed loopback port.
-        appwrite::AppwriteClient client({QUrl(u"http://127.0.0.1:9/v1"_s), u"0123456789abcdef0123"_s}, sessions, clock);
+        appwrite::AppwriteClient client({QUrl(u"http://127.0.0.1:9/v1"_s), u"0123456789abcdef0123"_s},
+                                        sessions, clock);
         appwrite::Account account(client);
         velkin::test::StandInBrowser browser(/*follow=*/false);
         browser.available = browserAvailable;
@@ -333,7 +332,7 @@ private Q_SLOTS:
             env.resize(w);
             QCOMPARE(env.window->width(), w);
         }
-        const QStringList all{u"mobile_layout"_s, u"tablet_layout"_s, u"desktop_layout"_s};
+        const QStringList all {u"mobile_layout"_s, u"tablet_layout"_s, u"desktop_layout"_s};
         for (const QString &name : all)
             QCOMPARE(env.item(name) != nullptr, name == layout);
     }
@@ -381,7 +380,8 @@ private Q_SLOTS:
         const QString taskId = env.firstTaskId();
         env.c().updateTaskNote(taskId, u"Bring the spare keys"_s);
         const TodoTask before = *env.c().taskById(taskId);
-        TodoControllerTestAccess::signInWithRepository(env.c(), AppUser(u"u1"_s, u"Ana"_s, u"ana@example.com"_s));
+        TodoControllerTestAccess::signInWithRepository(env.c(),
+                                                       AppUser(u"u1"_s, u"Ana"_s, u"ana@example.com"_s));
         QCOMPARE(env.c().pendingChangesCount(), 0);
 
         QMetaObject::invokeMethod(env.findByType("TaskListPane"), "openTask", Q_ARG(QString, taskId));
@@ -489,7 +489,8 @@ private Q_SLOTS:
         QVERIFY(awaitResult(env.c().checkDueReminders()).ok());
         env.f.settle();
         QTRY_VERIFY(banner->property("visible").toBool());
-        QCOMPARE(textOf(env.window->findChild<QObject *>(u"reminder_banner_text"_s)), u"Reminder: "_s + task.title());
+        QCOMPARE(textOf(env.window->findChild<QObject *>(u"reminder_banner_text"_s)),
+                 u"Reminder: "_s + task.title());
 
         // "View" goes through the notification path: on mobile the sheet opens with the task.
         QObject *sheet = env.popup(u"task_detail_sheet"_s);
@@ -548,7 +549,8 @@ private Q_SLOTS:
         const QString taskId = env.firstTaskId();
         QMetaObject::invokeMethod(env.findByType("TaskListPane"), "openTask", Q_ARG(QString, taskId));
         QTRY_VERIFY(sheet->property("opened").toBool());
-        QTRY_VERIFY(env.findByType("TaskDetailPane") && env.findByType("TaskDetailPane")->property("isSheet").toBool());
+        QTRY_VERIFY(env.findByType("TaskDetailPane")
+                    && env.findByType("TaskDetailPane")->property("isSheet").toBool());
 
         // No empty sheet over the screen: it closes with the task.
         env.c().deleteTask(taskId);
@@ -578,7 +580,9 @@ private Q_SLOTS:
         QVERIFY(sheet->property("visible").toBool());
         // The badge moves with the selection.
         QVERIFY(tile->findChild<QQuickItem *>(u"thumbnail_check_badge"_s)->isVisible());
-        QVERIFY(!env.item(u"theme_tile_savanna"_s)->findChild<QQuickItem *>(u"thumbnail_check_badge"_s)->isVisible());
+        QVERIFY(!env.item(u"theme_tile_savanna"_s)
+                     ->findChild<QQuickItem *>(u"thumbnail_check_badge"_s)
+                     ->isVisible());
     }
 
     void signInScreenShowsItsTextsAndButtonStates()
@@ -700,7 +704,7 @@ private Q_SLOTS:
         QDesktopServices::setUrlHandler(u"https"_s, &recorder, "open");
         env.click(env.window->findChild<QQuickItem *>(u"privacy_policy_open_button"_s));
         QDesktopServices::unsetUrlHandler(u"https"_s);
-        QCOMPARE(recorder.opened, QList<QUrl>{QUrl(url)});
+        QCOMPARE(recorder.opened, QList<QUrl> {QUrl(url)});
         QTRY_VERIFY(!dialog->property("visible").toBool());
         QVERIFY(!notice->isVisible());
     }

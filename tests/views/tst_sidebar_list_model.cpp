@@ -1,10 +1,10 @@
 // The sidebar's row models apply a new set of rows by id: moves, insertions, removals and changed
 // rows, never a reset, and end up in the new order.
 #include "core/manual_clock.h"
+#include "models/smart_lists.h"
 #include "qml/sidebar/sidebar_folder_model.h"
 #include "qml/sidebar/sidebar_list_model.h"
 #include "qml/sidebar/sidebar_view_model.h"
-#include "models/smart_lists.h"
 #include "qml/tasks/task_view_clock.h"
 #include "state/todo_controller.h"
 #include "state/todo_controller_test_access.h"
@@ -46,14 +46,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("inserted");
         QTest::addColumn<int>("removed");
         QTest::addColumn<int>("moved");
-        QTest::newRow("same") << QStringList{u"a"_s, u"b"_s} << QStringList{u"a"_s, u"b"_s} << 0 << 0 << 0;
-        QTest::newRow("append") << QStringList{u"a"_s} << QStringList{u"a"_s, u"b"_s} << 1 << 0 << 0;
-        QTest::newRow("insert in front") << QStringList{u"a"_s, u"b"_s} << QStringList{u"c"_s, u"a"_s, u"b"_s} << 1 << 0 << 0;
-        QTest::newRow("remove middle") << QStringList{u"a"_s, u"b"_s, u"c"_s} << QStringList{u"a"_s, u"c"_s} << 0 << 1 << 0;
-        QTest::newRow("move last to front") << QStringList{u"a"_s, u"b"_s, u"c"_s} << QStringList{u"c"_s, u"a"_s, u"b"_s} << 0 << 0 << 1;
-        QTest::newRow("everything") << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s}
-                                    << QStringList{u"d"_s, u"e"_s, u"b"_s} << 1 << 2 << 1;
-        QTest::newRow("clear") << QStringList{u"a"_s, u"b"_s} << QStringList{} << 0 << 2 << 0;
+        QTest::newRow("same") << QStringList {u"a"_s, u"b"_s} << QStringList {u"a"_s, u"b"_s} << 0 << 0 << 0;
+        QTest::newRow("append") << QStringList {u"a"_s} << QStringList {u"a"_s, u"b"_s} << 1 << 0 << 0;
+        QTest::newRow("insert in front")
+            << QStringList {u"a"_s, u"b"_s} << QStringList {u"c"_s, u"a"_s, u"b"_s} << 1 << 0 << 0;
+        QTest::newRow("remove middle")
+            << QStringList {u"a"_s, u"b"_s, u"c"_s} << QStringList {u"a"_s, u"c"_s} << 0 << 1 << 0;
+        QTest::newRow("move last to front")
+            << QStringList {u"a"_s, u"b"_s, u"c"_s} << QStringList {u"c"_s, u"a"_s, u"b"_s} << 0 << 0 << 1;
+        QTest::newRow("everything") << QStringList {u"a"_s, u"b"_s, u"c"_s, u"d"_s}
+                                    << QStringList {u"d"_s, u"e"_s, u"b"_s} << 1 << 2 << 1;
+        QTest::newRow("clear") << QStringList {u"a"_s, u"b"_s} << QStringList {} << 0 << 2 << 0;
     }
     void appliesTheNewRowsById()
     {
@@ -96,9 +99,10 @@ private Q_SLOTS:
         SidebarListModel *lists = folders.listsOf(u"f1"_s);
         QVERIFY(lists);
         QSignalSpy changed(&folders, &QAbstractItemModel::dataChanged);
-        folders.setFolders({{u"f2"_s, u"Two"_s, true, {}}, {u"f1"_s, u"One"_s, true, rows({u"a"_s, u"b"_s})}});
+        folders.setFolders(
+            {{u"f2"_s, u"Two"_s, true, {}}, {u"f1"_s, u"One"_s, true, rows({u"a"_s, u"b"_s})}});
         QCOMPARE(folders.listsOf(u"f1"_s), lists);
-        QCOMPARE(ids(*lists), (QStringList{u"a"_s, u"b"_s}));
+        QCOMPARE(ids(*lists), (QStringList {u"a"_s, u"b"_s}));
         QCOMPARE(folders.data(folders.index(0), SidebarFolderModel::FolderIdRole).toString(), u"f2"_s);
         QCOMPARE(folders.data(folders.index(0), SidebarFolderModel::ExpandedRole).toBool(), true);
         QCOMPARE(changed.count(), 2);
@@ -108,18 +112,19 @@ private Q_SLOTS:
     // ticked elsewhere still updates its list's count, and a new day the My Day count.
     void theViewModelSignalsOnlyWhatChanged()
     {
-        ManualClock clock{DateTime::fromLocal(2025, 3, 9, 12, 0)};
+        ManualClock clock {DateTime::fromLocal(2025, 3, 9, 12, 0)};
         TaskViewClock::setClock(&clock);
-        TodoController controller(ControllerServices{.clock = &clock, .timers = &clock});
+        TodoController controller(ControllerServices {.clock = &clock, .timers = &clock});
         QList<TodoTask> tasks;
         for (int i = 0; i < 3; ++i)
-            tasks << TodoTask({.id = u"t%1"_s.arg(i), .title = u"Task"_s, .listId = u"l1"_s,
-                               .createdAt = clock.now()});
-        TodoTask::Fields due{.id = u"t_due"_s, .title = u"Due"_s, .listId = u"l1"_s, .createdAt = clock.now()};
+            tasks << TodoTask(
+                {.id = u"t%1"_s.arg(i), .title = u"Task"_s, .listId = u"l1"_s, .createdAt = clock.now()});
+        TodoTask::Fields due {
+            .id = u"t_due"_s, .title = u"Due"_s, .listId = u"l1"_s, .createdAt = clock.now()};
         due.dueDate = clock.now().startOfLocalDay().addFixedDays(1); // joins My Day tomorrow
         tasks << TodoTask(std::move(due));
-        TodoControllerTestAccess::setWorkspace(controller, {}, {TodoList({.id = u"l1"_s, .title = u"Work"_s})},
-                                               tasks);
+        TodoControllerTestAccess::setWorkspace(controller, {},
+                                               {TodoList({.id = u"l1"_s, .title = u"Work"_s})}, tasks);
         SidebarViewModel model;
         model.setController(&controller);
         const auto countOf = [](SidebarListModel *lists, const QString &id) {

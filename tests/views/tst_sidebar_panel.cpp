@@ -33,8 +33,10 @@ Item {
     SidebarPanel {
         id: panel
         width: 272; height: parent.height
-        isMobileHub: )") + (mobileHub ? "true" : "false") + R"(
-        enableDragAndDrop: )" + (dragAndDrop ? "true" : "false") + R"(
+        isMobileHub: )")
+        + (mobileHub ? "true" : "false") + R"(
+        enableDragAndDrop: )"
+        + (dragAndDrop ? "true" : "false") + R"(
         animationDuration: 0
     }
     Rectangle {
@@ -127,8 +129,8 @@ private Q_SLOTS:
         QVERIFY(s.root);
         QSignalSpy selected(s.panel, SIGNAL(listSelected(QString)));
 
-        const QStringList ids{u"smart_my_day"_s, u"smart_tasks"_s, u"list_groceries"_s, u"list_garden"_s,
-                              u"list_books"_s};
+        const QStringList ids {u"smart_my_day"_s, u"smart_tasks"_s, u"list_groceries"_s, u"list_garden"_s,
+                               u"list_books"_s};
         for (const QString &id : ids) {
             QQuickItem *row = s.item(u"list_"_s + id);
             QVERIFY2(row, qPrintable(id));
@@ -398,8 +400,7 @@ private Q_SLOTS:
         QObject *notice = s.panel->findChild<QObject *>(u"sidebar_drop_notice"_s);
         QTRY_VERIFY(notice->property("visible").toBool());
         const QString listTitle = s.controller().listById(target)->title();
-        QCOMPARE(notice->property("text").toString(),
-                 u"%1 \"%2\" to %3"_s.arg(verb, title, listTitle));
+        QCOMPARE(notice->property("text").toString(), u"%1 \"%2\" to %3"_s.arg(verb, title, listTitle));
         QVERIFY(!row->property("taskOver").toBool());
     }
 
@@ -452,7 +453,8 @@ private Q_SLOTS:
 
         // Over an expanded header nothing is armed.
         s.holdTaskOver(taskId, header);
-        QObject *timer = s.item(u"folder_"_s + folder)->findChild<QObject *>(u"folder_auto_expand_"_s + folder);
+        QObject *timer =
+            s.item(u"folder_"_s + folder)->findChild<QObject *>(u"folder_auto_expand_"_s + folder);
         QVERIFY(timer);
         QVERIFY(!timer->property("active").toBool());
         QTest::mouseRelease(s.window(), Qt::LeftButton, {}, QPoint(700, 700));
@@ -477,7 +479,8 @@ private Q_SLOTS:
         QVERIFY(!s.item(u"move_out_of_folder_drop_zone"_s)->isVisible());
         QTest::mouseRelease(s.window(), Qt::LeftButton, {}, centerOf(s.item(u"folder_header_fld_hobbies"_s)));
         s.settle();
-        QCOMPARE(s.controller().listById(u"list_groceries"_s)->folderId().value_or(QString()), u"fld_hobbies"_s);
+        QCOMPARE(s.controller().listById(u"list_groceries"_s)->folderId().value_or(QString()),
+                 u"fld_hobbies"_s);
         QVERIFY(s.controller().folderById(u"fld_hobbies"_s)->isExpanded());
 
         // Over its own folder: no highlight, and the drop changes nothing. Over the zone: top level.
@@ -575,8 +578,10 @@ private Q_SLOTS:
         QObject *dialog = s.panel->findChild<QObject *>(u"delete_folder_dialog"_s);
         QTRY_VERIFY(dialog->property("opened").toBool());
         QCOMPARE(dialog->property("title").toString(), u"Delete folder"_s);
-        QCOMPARE(dialog->property("message").toString(),
-                 u"Delete \"Projects\" along with %1 lists and %2 tasks? This cannot be undone."_s.arg(lists).arg(tasks));
+        QCOMPARE(
+            dialog->property("message").toString(),
+            u"Delete \"Projects\" along with %1 lists and %2 tasks? This cannot be undone."_s.arg(lists).arg(
+                tasks));
         clickItem(s.window(), s.item(u"delete_folder_dialog_confirm_btn"_s));
         QTRY_VERIFY(!dialog->property("visible").toBool());
         QVERIFY(!s.controller().folderById(id));
@@ -592,8 +597,8 @@ private Q_SLOTS:
         QVERIFY(!s.item(u"offline_status_banner"_s)->isVisible());
         QVERIFY(!s.item(u"reauth_status_banner"_s)->isVisible());
 
-        TodoControllerTestAccess::signInWithoutRepository(s.controller(),
-                                                          AppUser(u"u1"_s, u"Test User"_s, u"test@example.com"_s));
+        TodoControllerTestAccess::signInWithoutRepository(
+            s.controller(), AppUser(u"u1"_s, u"Test User"_s, u"test@example.com"_s));
         s.controller().notifyListeners();
         s.settle();
         QQuickItem *button = s.item(u"sidebar_sync_status_button"_s);
@@ -609,7 +614,8 @@ private Q_SLOTS:
         s.settle();
         QQuickItem *banner = s.item(u"offline_status_banner"_s);
         QVERIFY(banner->isVisible());
-        QCOMPARE(s.item(u"offline_status_banner_text"_s)->property("text").toString(), u"Offline • 2 pending"_s);
+        QCOMPARE(s.item(u"offline_status_banner_text"_s)->property("text").toString(),
+                 u"Offline • 2 pending"_s);
         QCOMPARE(s.item(u"offline_status_banner_link"_s)->property("text").toString(), u"Retry"_s);
         QCOMPARE(model->property("syncTooltip").toString(), u"Offline (2 pending) — click to retry sync"_s);
         QVERIFY(s.item(u"sidebar_sync_pending_dot"_s)->isVisible());
@@ -630,8 +636,9 @@ private Q_SLOTS:
                      qPrintable(u"%1: text at %2, link at %3"_s.arg(name).arg(textMiddle).arg(linkMiddle)));
         }
         // A long error text wraps in full instead of being cut.
-        const QString longError = u"Save failed (will retry): AppwriteException: row_invalid_structure, Invalid document "
-                                  u"structure: Unknown attribute: \"extra\" (400)"_s;
+        const QString longError =
+            u"Save failed (will retry): AppwriteException: row_invalid_structure, Invalid document "
+            u"structure: Unknown attribute: \"extra\" (400)"_s;
         TodoControllerTestAccess::setSyncStatus(s.controller(), longError);
         TodoControllerTestAccess::setOffline(s.controller(), false);
         TodoControllerTestAccess::setRequiresReauth(s.controller(), false);
@@ -694,8 +701,8 @@ private Q_SLOTS:
             QVERIFY(s.window()->grabWindow().save(dir + u"/sidebar_task_drag"_s + suffix + u".png"_s));
             QTest::mouseRelease(s.window(), Qt::LeftButton, {}, QPoint(990, 890));
             // Signed in and offline with pending changes: the header and the offline banner.
-            TodoControllerTestAccess::signInWithoutRepository(s.controller(),
-                                                              AppUser(u"u1"_s, u"Test User"_s, u"test@example.com"_s));
+            TodoControllerTestAccess::signInWithoutRepository(
+                s.controller(), AppUser(u"u1"_s, u"Test User"_s, u"test@example.com"_s));
             TodoControllerTestAccess::setOffline(s.controller(), true);
             TodoControllerTestAccess::queue(s.controller()).markTaskDirty(u"t1"_s);
             TodoControllerTestAccess::queue(s.controller()).markTaskDirty(u"t2"_s);

@@ -22,22 +22,23 @@ private Q_SLOTS:
         QTest::addColumn<bool>("dot");
         QTest::addColumn<quint32>("color"); // 0: default colour
 
-        QTest::newRow("synced") << SyncInputs{} << u"Synced with Appwrite — click to refresh"_s
+        QTest::newRow("synced") << SyncInputs {} << u"Synced with Appwrite — click to refresh"_s
                                 << int(SidebarCommand::refresh) << false << 0u;
-        QTest::newRow("one pending") << SyncInputs{.pendingCount = 1}
+        QTest::newRow("one pending") << SyncInputs {.pendingCount = 1}
                                      << u"1 unsaved change — click to sync now (auto-syncs every 1 min)"_s
                                      << int(SidebarCommand::flush) << true << 0u;
-        QTest::newRow("two pending") << SyncInputs{.pendingCount = 2}
+        QTest::newRow("two pending") << SyncInputs {.pendingCount = 2}
                                      << u"2 unsaved changes — click to sync now (auto-syncs every 1 min)"_s
                                      << int(SidebarCommand::flush) << true << 0u;
-        QTest::newRow("offline, nothing pending") << SyncInputs{.isOffline = true}
-                                                  << u"Offline — click to retry sync"_s << int(SidebarCommand::reconnect)
-                                                  << false << quint32(palette::status::offline);
-        QTest::newRow("offline, three pending") << SyncInputs{.isOffline = true, .pendingCount = 3}
-                                                << u"Offline (3 pending) — click to retry sync"_s
-                                                << int(SidebarCommand::reconnect) << true << quint32(palette::status::offline);
+        QTest::newRow("offline, nothing pending")
+            << SyncInputs {.isOffline = true} << u"Offline — click to retry sync"_s
+            << int(SidebarCommand::reconnect) << false << quint32(palette::status::offline);
+        QTest::newRow("offline, three pending")
+            << SyncInputs {.isOffline = true, .pendingCount = 3}
+            << u"Offline (3 pending) — click to retry sync"_s << int(SidebarCommand::reconnect) << true
+            << quint32(palette::status::offline);
         QTest::newRow("reauth wins over offline")
-            << SyncInputs{.requiresReauth = true, .isOffline = true, .pendingCount = 2}
+            << SyncInputs {.requiresReauth = true, .isOffline = true, .pendingCount = 2}
             << u"Session expired — click to sign in and sync"_s << int(SidebarCommand::signIn) << true
             << quint32(palette::danger);
     }
@@ -60,10 +61,11 @@ private Q_SLOTS:
     void syncingAndReconnectingDisableTheButton_data()
     {
         QTest::addColumn<SyncInputs>("in");
-        QTest::newRow("syncing") << SyncInputs{.isSyncing = true, .pendingCount = 2};
+        QTest::newRow("syncing") << SyncInputs {.isSyncing = true, .pendingCount = 2};
         QTest::newRow("reconnecting while offline")
-            << SyncInputs{.isReconnecting = true, .isOffline = true, .pendingCount = 1};
-        QTest::newRow("syncing with an expired session") << SyncInputs{.isSyncing = true, .requiresReauth = true};
+            << SyncInputs {.isReconnecting = true, .isOffline = true, .pendingCount = 1};
+        QTest::newRow("syncing with an expired session")
+            << SyncInputs {.isSyncing = true, .requiresReauth = true};
     }
     void syncingAndReconnectingDisableTheButton()
     {
@@ -85,35 +87,39 @@ private Q_SLOTS:
         QTest::addColumn<QString>("link");
         QTest::addColumn<bool>("linkEnabled");
 
-        QTest::newRow("none") << SyncInputs{} << int(BannerKind::none) << QString() << QString() << false;
-        QTest::newRow("offline saved locally") << SyncInputs{.isOffline = true} << int(BannerKind::offline)
+        QTest::newRow("none") << SyncInputs {} << int(BannerKind::none) << QString() << QString() << false;
+        QTest::newRow("offline saved locally") << SyncInputs {.isOffline = true} << int(BannerKind::offline)
                                                << u"Offline • Saved locally"_s << u"Retry"_s << true;
-        QTest::newRow("offline pending") << SyncInputs{.isOffline = true, .pendingCount = 4}
-                                         << int(BannerKind::offline) << u"Offline • 4 pending"_s << u"Retry"_s << true;
-        QTest::newRow("offline reconnecting") << SyncInputs{.isReconnecting = true, .isOffline = true}
-                                              << int(BannerKind::offline) << u"Offline • Saved locally"_s
-                                              << u"Retrying..."_s << false;
-        QTest::newRow("reauth shows zero") << SyncInputs{.requiresReauth = true} << int(BannerKind::reauth)
+        QTest::newRow("offline pending")
+            << SyncInputs {.isOffline = true, .pendingCount = 4} << int(BannerKind::offline)
+            << u"Offline • 4 pending"_s << u"Retry"_s << true;
+        QTest::newRow("offline reconnecting")
+            << SyncInputs {.isReconnecting = true, .isOffline = true} << int(BannerKind::offline)
+            << u"Offline • Saved locally"_s << u"Retrying..."_s << false;
+        QTest::newRow("reauth shows zero") << SyncInputs {.requiresReauth = true} << int(BannerKind::reauth)
                                            << u"Session expired (0 pending)"_s << u"Sign in"_s << true;
         QTest::newRow("reauth while signing in")
-            << SyncInputs{.requiresReauth = true, .isAuthLoading = true, .pendingCount = 2} << int(BannerKind::reauth)
-            << u"Session expired (2 pending)"_s << u"Sign in"_s << false;
-        QTest::newRow("message") << SyncInputs{.syncStatusMessage = u"Sync failed: 503"_s} << int(BannerKind::message)
-                                 << u"Sync failed: 503"_s << QString() << false;
+            << SyncInputs {.requiresReauth = true, .isAuthLoading = true, .pendingCount = 2}
+            << int(BannerKind::reauth) << u"Session expired (2 pending)"_s << u"Sign in"_s << false;
+        QTest::newRow("message") << SyncInputs {.syncStatusMessage = u"Sync failed: 503"_s}
+                                 << int(BannerKind::message) << u"Sync failed: 503"_s << QString() << false;
         QTest::newRow("offline wins over message")
-            << SyncInputs{.isOffline = true, .syncStatusMessage = u"x"_s} << int(BannerKind::offline)
+            << SyncInputs {.isOffline = true, .syncStatusMessage = u"x"_s} << int(BannerKind::offline)
             << u"Offline • Saved locally"_s << u"Retry"_s << true;
         // Writes that cannot reach the disk lose changes at quit: that outranks everything else.
         QTest::newRow("failing cache write wins over offline")
-            << SyncInputs{.isOffline = true, .syncStatusMessage = u"x"_s, .cacheProblem = u"disk"_s,
-                          .cacheWriteFailing = true}
+            << SyncInputs {.isOffline = true,
+                           .syncStatusMessage = u"x"_s,
+                           .cacheProblem = u"disk"_s,
+                           .cacheWriteFailing = true}
             << int(BannerKind::message) << u"disk"_s << QString() << false;
         // A saved copy that could not be read is said when nothing more pressing is shown.
         QTest::newRow("unreadable copy below a message")
-            << SyncInputs{.syncStatusMessage = u"Sync failed: 503"_s, .cacheProblem = u"kept aside"_s}
+            << SyncInputs {.syncStatusMessage = u"Sync failed: 503"_s, .cacheProblem = u"kept aside"_s}
             << int(BannerKind::message) << u"Sync failed: 503"_s << QString() << false;
-        QTest::newRow("unreadable copy alone") << SyncInputs{.cacheProblem = u"kept aside"_s}
-                                               << int(BannerKind::message) << u"kept aside"_s << QString() << false;
+        QTest::newRow("unreadable copy alone")
+            << SyncInputs {.cacheProblem = u"kept aside"_s} << int(BannerKind::message) << u"kept aside"_s
+            << QString() << false;
     }
     void bannerFollowsTheFirstMatchingRow()
     {
@@ -141,9 +147,10 @@ private Q_SLOTS:
         QTest::newRow("demo, even offline") << false << true << false << 2 << u"Offline Demo Mode"_s << 0u;
         QTest::newRow("offline") << true << true << true << 0 << u"Offline • Saved locally"_s
                                  << quint32(palette::status::offline);
-        QTest::newRow("offline pending") << true << true << false << 1 << u"Offline • 1 pending"_s
-                                         << quint32(palette::status::offline);
-        QTest::newRow("reauth") << true << false << true << 3 << u"Session expired"_s << quint32(palette::danger);
+        QTest::newRow("offline pending")
+            << true << true << false << 1 << u"Offline • 1 pending"_s << quint32(palette::status::offline);
+        QTest::newRow("reauth") << true << false << true << 3 << u"Session expired"_s
+                                << quint32(palette::danger);
         QTest::newRow("synced") << true << false << false << 0 << u"Synced with Appwrite"_s
                                 << quint32(palette::status::synced);
     }
@@ -181,8 +188,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("tasks");
         QTest::addColumn<QString>("message");
         QTest::newRow("empty") << 0 << 0 << u"Delete empty folder \"Work\"?"_s;
-        QTest::newRow("two lists, no tasks") << 2 << 0 << u"Delete \"Work\" and its 2 lists? This cannot be undone."_s;
-        QTest::newRow("one list, no tasks") << 1 << 0 << u"Delete \"Work\" and its 1 list? This cannot be undone."_s;
+        QTest::newRow("two lists, no tasks")
+            << 2 << 0 << u"Delete \"Work\" and its 2 lists? This cannot be undone."_s;
+        QTest::newRow("one list, no tasks")
+            << 1 << 0 << u"Delete \"Work\" and its 1 list? This cannot be undone."_s;
         QTest::newRow("one list, one task")
             << 1 << 1 << u"Delete \"Work\" along with 1 list and 1 task? This cannot be undone."_s;
         QTest::newRow("three lists, five tasks")
@@ -198,7 +207,8 @@ private Q_SLOTS:
 
     void titlesWithPlaceholdersStayLiteral()
     {
-        QCOMPARE(sidebar::deleteListMessage(u"%2 off"_s, 2), u"Delete \"%2 off\" and its 2 tasks? This cannot be undone."_s);
+        QCOMPARE(sidebar::deleteListMessage(u"%2 off"_s, 2),
+                 u"Delete \"%2 off\" and its 2 tasks? This cannot be undone."_s);
         QCOMPARE(dropNotice(u"Moved"_s, u"Pay %1"_s, u"%3 Bills"_s), u"Moved \"Pay %1\" to %3 Bills"_s);
     }
 
@@ -210,7 +220,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("notice");
         QTest::newRow("custom list") << false << false << u"Move"_s << u"Moved \"Buy milk\" to Groceries"_s;
         QTest::newRow("Tasks") << true << true << u"Move"_s << u"Moved \"Buy milk\" to Groceries"_s;
-        QTest::newRow("other smart list") << true << false << u"Add"_s << u"Added \"Buy milk\" to Groceries"_s;
+        QTest::newRow("other smart list")
+            << true << false << u"Add"_s << u"Added \"Buy milk\" to Groceries"_s;
     }
     void dropVerbsAndNotices()
     {
@@ -247,10 +258,12 @@ private Q_SLOTS:
 
     void logOutWarningPlural()
     {
-        QCOMPARE(logOutWarningText(1), u"You have 1 unsynced change saved locally on this device. Logging out "
-                                       u"before reconnecting will discard them."_s);
-        QCOMPARE(logOutWarningText(2), u"You have 2 unsynced changes saved locally on this device. Logging out "
-                                       u"before reconnecting will discard them."_s);
+        QCOMPARE(logOutWarningText(1),
+                 u"You have 1 unsynced change saved locally on this device. Logging out "
+                 u"before reconnecting will discard them."_s);
+        QCOMPARE(logOutWarningText(2),
+                 u"You have 2 unsynced changes saved locally on this device. Logging out "
+                 u"before reconnecting will discard them."_s);
     }
 
     void emailMatching_data()

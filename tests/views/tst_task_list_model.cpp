@@ -23,15 +23,17 @@ public:
     explicit RowMirror(QAbstractItemModel *model, int idRole) : _model(model), _role(idRole)
     {
         reload();
-        QObject::connect(model, &QAbstractItemModel::rowsInserted, model, [this](const QModelIndex &, int first, int last) {
-            for (int r = first; r <= last; ++r)
-                ids.insert(r, idAt(r));
-            ++inserts;
-        });
-        QObject::connect(model, &QAbstractItemModel::rowsRemoved, model, [this](const QModelIndex &, int first, int last) {
-            ids.remove(first, last - first + 1);
-            ++removes;
-        });
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, model,
+                         [this](const QModelIndex &, int first, int last) {
+                             for (int r = first; r <= last; ++r)
+                                 ids.insert(r, idAt(r));
+                             ++inserts;
+                         });
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, model,
+                         [this](const QModelIndex &, int first, int last) {
+                             ids.remove(first, last - first + 1);
+                             ++removes;
+                         });
         QObject::connect(model, &QAbstractItemModel::rowsMoved, model,
                          [this](const QModelIndex &, int first, int last, const QModelIndex &, int dest) {
                              QCOMPARE(first, last);
@@ -91,7 +93,9 @@ public:
         const IdRow *row = rowAt(index.row());
         if (!row)
             return {};
-        return role == Qt::UserRole ? QVariant(row->id) : role == Qt::UserRole + 1 ? QVariant(row->version) : QVariant();
+        return role == Qt::UserRole    ? QVariant(row->id)
+            : role == Qt::UserRole + 1 ? QVariant(row->version)
+                                       : QVariant();
     }
 };
 
@@ -137,7 +141,7 @@ class TstTaskListModel : public QObject
 {
     Q_OBJECT
 
-    ManualClock _clock{DateTime::fromLocal(2025, 3, 9, 12, 0)};
+    ManualClock _clock {DateTime::fromLocal(2025, 3, 9, 12, 0)};
     std::unique_ptr<TodoController> _controller;
     std::unique_ptr<TaskListModel> _model;
     QString _listId = u"l_work"_s;
@@ -145,7 +149,8 @@ class TstTaskListModel : public QObject
     void setUpWorkspace(int count)
     {
         TaskViewClock::setClock(&_clock);
-        _controller = std::make_unique<TodoController>(ControllerServices{.clock = &_clock, .timers = &_clock});
+        _controller =
+            std::make_unique<TodoController>(ControllerServices {.clock = &_clock, .timers = &_clock});
         TodoControllerTestAccess::setWorkspace(*_controller, {},
                                                {TodoList({.id = _listId, .title = u"Work"_s})},
                                                makeTasks(count, _listId, _clock.now()));
@@ -173,8 +178,8 @@ class TstTaskListModel : public QObject
     {
         const QModelIndex i = m->index(row, 0);
         return m->data(i, TaskListModel::KindRole).toString() == u"completedPill"_s
-                   ? TaskListModel::kCompletedPillId
-                   : m->data(i, TaskListModel::TaskIdRole).toString();
+            ? TaskListModel::kCompletedPillId
+            : m->data(i, TaskListModel::TaskIdRole).toString();
     }
 
 private Q_SLOTS:
@@ -216,7 +221,8 @@ private Q_SLOTS:
         _controller->selectTask(u"t8"_s);
         QCOMPARE(mirror.resets + mirror.moves + mirror.inserts + mirror.removes, 0);
         QCOMPARE(mirror.changedIds, QStringList({u"t3"_s, u"t8"_s}));
-        QVERIFY(_model->data(_model->index(_model->indexOfTask(u"t8"_s)), TaskListModel::IsSelectedRole).toBool());
+        QVERIFY(_model->data(_model->index(_model->indexOfTask(u"t8"_s)), TaskListModel::IsSelectedRole)
+                    .toBool());
     }
 
     void searchRemovesTheRowsThatNoLongerMatch()
@@ -270,20 +276,32 @@ private Q_SLOTS:
         QTest::addColumn<int>("inserts");
         QTest::addColumn<int>("changed");
         QTest::addColumn<int>("resets");
-        QTest::newRow("nothing changed") << "a b c d" << "a b c d" << 0 << 0 << 0 << 0 << 0;
-        QTest::newRow("one row's content") << "a b c d" << "a b=1 c d" << 0 << 0 << 0 << 1 << 0;
-        QTest::newRow("two separate rows") << "a b c d" << "a=1 b c d=1" << 0 << 0 << 0 << 2 << 0;
-        QTest::newRow("fill from empty") << "" << "a b c" << 0 << 0 << 1 << 0 << 0;
-        QTest::newRow("clear") << "a b c" << "" << 1 << 0 << 0 << 0 << 0;
-        QTest::newRow("remove two runs") << "a b c d e f" << "a d f" << 2 << 0 << 0 << 0 << 0;
-        QTest::newRow("insert two runs") << "a d f" << "a b c d e f" << 0 << 0 << 2 << 0 << 0;
-        QTest::newRow("first to last") << "a b c d" << "b c d a" << 0 << 1 << 0 << 0 << 0;
-        QTest::newRow("last to first") << "a b c d" << "d a b c" << 0 << 1 << 0 << 0 << 0;
-        QTest::newRow("swap ends, changed") << "a b c d" << "d=1 b c a" << 0 << 2 << 0 << 1 << 0;
-        QTest::newRow("everything at once") << "a b c d e" << "e f b=1 g c" << 2 << 1 << 2 << 1 << 0;
-        QTest::newRow("reversed") << "a b c d e f" << "f e d c b a" << 0 << 5 << 0 << 0 << 0;
-        QTest::newRow("more runs than signals are worth") << alternating(2000, 1) << alternating(2000, 2) << 0 << 0
-                                                          << 0 << 0 << 1;
+        QTest::newRow("nothing changed") << "a b c d"
+                                         << "a b c d" << 0 << 0 << 0 << 0 << 0;
+        QTest::newRow("one row's content") << "a b c d"
+                                           << "a b=1 c d" << 0 << 0 << 0 << 1 << 0;
+        QTest::newRow("two separate rows") << "a b c d"
+                                           << "a=1 b c d=1" << 0 << 0 << 0 << 2 << 0;
+        QTest::newRow("fill from empty") << ""
+                                         << "a b c" << 0 << 0 << 1 << 0 << 0;
+        QTest::newRow("clear") << "a b c"
+                               << "" << 1 << 0 << 0 << 0 << 0;
+        QTest::newRow("remove two runs") << "a b c d e f"
+                                         << "a d f" << 2 << 0 << 0 << 0 << 0;
+        QTest::newRow("insert two runs") << "a d f"
+                                         << "a b c d e f" << 0 << 0 << 2 << 0 << 0;
+        QTest::newRow("first to last") << "a b c d"
+                                       << "b c d a" << 0 << 1 << 0 << 0 << 0;
+        QTest::newRow("last to first") << "a b c d"
+                                       << "d a b c" << 0 << 1 << 0 << 0 << 0;
+        QTest::newRow("swap ends, changed") << "a b c d"
+                                            << "d=1 b c a" << 0 << 2 << 0 << 1 << 0;
+        QTest::newRow("everything at once") << "a b c d e"
+                                            << "e f b=1 g c" << 2 << 1 << 2 << 1 << 0;
+        QTest::newRow("reversed") << "a b c d e f"
+                                  << "f e d c b a" << 0 << 5 << 0 << 0 << 0;
+        QTest::newRow("more runs than signals are worth")
+            << alternating(2000, 1) << alternating(2000, 2) << 0 << 0 << 0 << 0 << 1;
     }
     void transitionsReplayToTheNewRows()
     {
@@ -310,7 +328,8 @@ private Q_SLOTS:
         QCOMPARE(model.rowCount(), scratch.rowCount());
         for (int r = 0; r < scratch.rowCount(); ++r) {
             QCOMPARE(model.data(model.index(r), Qt::UserRole), scratch.data(scratch.index(r), Qt::UserRole));
-            QCOMPARE(model.data(model.index(r), Qt::UserRole + 1), scratch.data(scratch.index(r), Qt::UserRole + 1));
+            QCOMPARE(model.data(model.index(r), Qt::UserRole + 1),
+                     scratch.data(scratch.index(r), Qt::UserRole + 1));
             QCOMPARE(model.indexOfId(scratch.data(scratch.index(r), Qt::UserRole).toString()), r);
         }
     }
@@ -339,7 +358,7 @@ private Q_SLOTS:
     void anyReshuffleReplaysToTheNewSequence()
     {
         QFETCH(int, seed);
-        QRandomGenerator rng{quint32(seed)};
+        QRandomGenerator rng {quint32(seed)};
         IdRowsModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         RowMirror mirror(&model, Qt::UserRole);
@@ -356,7 +375,8 @@ private Q_SLOTS:
                 std::swap(next[rng.bounded(int(next.size()))], next[rng.bounded(int(next.size()))]);
             const int adds = int(rng.bounded(20));
             for (int a = 0; a < adds; ++a)
-                next.insert(next.begin() + rng.bounded(int(next.size()) + 1), IdRow{u"r%1"_s.arg(nextId++), 0});
+                next.insert(next.begin() + rng.bounded(int(next.size()) + 1),
+                            IdRow {u"r%1"_s.arg(nextId++), 0});
             rows = next;
             model.replaceRows(next);
             QStringList expected;

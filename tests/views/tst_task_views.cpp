@@ -87,8 +87,8 @@ class TstTaskViews : public QObject
     {
         f = std::make_unique<ViewFixture>();
         TaskViewClock::setClock(&f->clock);
-        TodoControllerTestAccess::setWorkspace(*f->controller, {}, {TodoList({.id = kWork, .title = u"Work"_s})},
-                                               std::move(tasks));
+        TodoControllerTestAccess::setWorkspace(
+            *f->controller, {}, {TodoList({.id = kWork, .title = u"Work"_s})}, std::move(tasks));
         f->controller->selectList(listId);
         // Compiling the files first lets the inline wrapper resolve them as module types.
         for (const char *file : {"TaskListPane", "TaskDetailPane"})
@@ -101,7 +101,8 @@ class TstTaskViews : public QObject
         if (!root) {
             // The wrapper only says "not a type"; the file's own errors say why.
             for (const char *file : {"TaskListPane", "TaskDetailPane"}) {
-                QQmlComponent c(f->engine.get(), QUrl(u"qrc:/Velkin/tasks/%1.qml"_s.arg(QLatin1String(file))));
+                QQmlComponent c(f->engine.get(),
+                                QUrl(u"qrc:/Velkin/tasks/%1.qml"_s.arg(QLatin1String(file))));
                 if (c.isError())
                     qWarning().noquote() << c.errorString();
             }
@@ -156,10 +157,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("expectImportant");
         QTest::addColumn<bool>("expectMyDay");
         QTest::newRow("custom, no toggles") << kWork << false << false << kWork << false << false << false;
-        QTest::newRow("custom, Today and Important") << kWork << true << true << kWork << true << true << false;
-        QTest::newRow("My Day") << SmartListIds::myDay << false << false << SmartListIds::tasks << true << false << true;
-        QTest::newRow("Planned") << SmartListIds::planned << false << false << SmartListIds::tasks << true << false << false;
-        QTest::newRow("Important") << SmartListIds::important << false << false << SmartListIds::tasks << false << true << false;
+        QTest::newRow("custom, Today and Important")
+            << kWork << true << true << kWork << true << true << false;
+        QTest::newRow("My Day") << SmartListIds::myDay << false << false << SmartListIds::tasks << true
+                                << false << true;
+        QTest::newRow("Planned") << SmartListIds::planned << false << false << SmartListIds::tasks << true
+                                 << false << false;
+        QTest::newRow("Important") << SmartListIds::important << false << false << SmartListIds::tasks
+                                   << false << true << false;
     }
     void quickAddFollowsListAndToggles()
     {
@@ -195,14 +200,16 @@ private Q_SLOTS:
         QTEST(f->controller->isTaskInMyDay(added) && listId == SmartListIds::myDay, "expectMyDay");
         QCOMPARE(item(u"quickAddField"_s)->property("text").toString(), QString());
         // The toggles reset after a submit.
-        QCOMPARE(f->window()->contentItem()->childItems().constFirst()->property("quickAddToday").toBool(), false);
+        QCOMPARE(f->window()->contentItem()->childItems().constFirst()->property("quickAddToday").toBool(),
+                 false);
         QVERIFY(waitItem(u"task_"_s + added.id())); // cards appear when the list polishes
     }
 
     void subtitlePillAndCollapse()
     {
         const DateTime now = DateTime::fromLocal(2025, 3, 9, 12, 0);
-        setUp({task(u"a"_s, u"Open one"_s, now), task(u"b"_s, u"Done one"_s, now, {.isCompleted = true})}, kWork);
+        setUp({task(u"a"_s, u"Open one"_s, now), task(u"b"_s, u"Done one"_s, now, {.isCompleted = true})},
+              kWork);
         QCOMPARE(text(u"paneSubtitle"_s), u"1 open • 1 completed"_s);
         QCOMPARE(text(u"completedPillLabel"_s), u"Completed  1"_s);
         QVERIFY(waitItem(u"task_b"_s));
@@ -270,7 +277,8 @@ private Q_SLOTS:
         QVERIFY(waitOpened(u"sortMenu"_s));
         click(item(u"deleteListEntry"_s));
         QVERIFY(waitOpened(u"deleteListDialog"_s));
-        QCOMPARE(text(u"deleteListDialog_message"_s), u"Delete \"Work\" and its 1 task? This cannot be undone."_s);
+        QCOMPARE(text(u"deleteListDialog_message"_s),
+                 u"Delete \"Work\" and its 1 task? This cannot be undone."_s);
         click(item(u"deleteListDialog_cancel_btn"_s));
         QVERIFY(waitClosed(u"deleteListDialog"_s));
         QVERIFY(f->controller->listById(kWork));
@@ -281,7 +289,8 @@ private Q_SLOTS:
         QVERIFY(waitOpened(u"sortMenu"_s));
         click(item(u"deleteListEntry"_s));
         QVERIFY(waitOpened(u"deleteListDialog"_s));
-        QCOMPARE(text(u"deleteListDialog_message"_s), u"Delete \"%2 off\" and its 1 task? This cannot be undone."_s);
+        QCOMPARE(text(u"deleteListDialog_message"_s),
+                 u"Delete \"%2 off\" and its 1 task? This cannot be undone."_s);
         click(item(u"deleteListDialog_confirm_btn"_s));
         QTRY_VERIFY(!f->controller->listById(kWork));
     }
@@ -302,14 +311,17 @@ private Q_SLOTS:
     void cardCircleAndStarCallTheController()
     {
         const DateTime now = DateTime::fromLocal(2025, 3, 9, 12, 0);
-        setUp({task(u"a"_s, u"Alpha"_s, now, {.dueDate = now.startOfLocalDay().addFixedDays(-1), .note = u" \n"_s,
-                                             .steps = {TaskStep(u"s1"_s, u"x"_s, true), TaskStep(u"s2"_s, u"y"_s)}})},
+        setUp({task(u"a"_s, u"Alpha"_s, now,
+                    {.dueDate = now.startOfLocalDay().addFixedDays(-1),
+                     .note = u" \n"_s,
+                     .steps = {TaskStep(u"s1"_s, u"x"_s, true), TaskStep(u"s2"_s, u"y"_s)}})},
               kWork);
         QQuickItem *card = waitItem(u"task_a"_s);
         QVERIFY(card);
         QCOMPARE(findDeep(findDeep(card, u"dueChip"_s), u"chipText"_s)->property("text").toString(),
                  u"Overdue • Yesterday"_s);
-        QCOMPARE(findDeep(findDeep(card, u"stepsChip"_s), u"chipText"_s)->property("text").toString(), u"1 of 2"_s);
+        QCOMPARE(findDeep(findDeep(card, u"stepsChip"_s), u"chipText"_s)->property("text").toString(),
+                 u"1 of 2"_s);
         QVERIFY(!findDeep(card, u"noteIcon"_s));
         // The circle and the star act on their own: neither tap opens the task as well.
         QObject *pane = item(u"task_list_pane"_s);
@@ -337,9 +349,10 @@ private Q_SLOTS:
         QVERIFY(label->property("text").toString().endsWith(u"09:00"_s));
         QVERIFY2(!label->property("truncated").toBool(),
                  qPrintable(label->property("text").toString() + u" in "_s + QString::number(label->width())
-                            + u" of "_s + QString::number(label->property("implicitWidth").toReal()) + u" h "_s
-                            + QString::number(label->height()) + u" lines "_s + label->property("lineCount").toString()
-                            + u" wrap "_s + label->property("wrapMode").toString()));
+                            + u" of "_s + QString::number(label->property("implicitWidth").toReal())
+                            + u" h "_s + QString::number(label->height()) + u" lines "_s
+                            + label->property("lineCount").toString() + u" wrap "_s
+                            + label->property("wrapMode").toString()));
     }
 
     void detailPaneEdits()
@@ -416,7 +429,10 @@ private Q_SLOTS:
         QFETCH(int, hour);
         QFETCH(int, minute);
         const DateTime now = DateTime::fromLocal(2025, 3, 9, hour, minute, 30);
-        QCOMPARE(TaskDetailState::laterToday(now), [&] { QFETCH(QTime, later); return DateTime::fromLocal(QDate(2025, 3, 9), later); }());
+        QCOMPARE(TaskDetailState::laterToday(now), [&] {
+            QFETCH(QTime, later);
+            return DateTime::fromLocal(QDate(2025, 3, 9), later);
+        }());
         QTEST(TaskDetailState::inOneHour(now).localTime(), "oneHour");
     }
 
@@ -433,7 +449,8 @@ private Q_SLOTS:
         const QRectF plusRect = plus->mapRectToScene(QRectF(0, 0, plus->width(), plus->height()));
         const QPointF rowLeft = row->mapToScene(QPointF(0, 0));
         QVERIFY2(rowLeft.x() >= 16, qPrintable(QString::number(rowLeft.x())));
-        QVERIFY2(plusRect.right() <= f->window()->width() - 16, qPrintable(QString::number(plusRect.right())));
+        QVERIFY2(plusRect.right() <= f->window()->width() - 16,
+                 qPrintable(QString::number(plusRect.right())));
         click(item(u"addToMyDay_a"_s));
         QVERIFY(f->controller->isTaskInMyDay(*f->controller->taskById(u"a"_s)));
         QTRY_VERIFY(item(u"task_a"_s)); // in the list behind the sheet at once
@@ -461,7 +478,8 @@ private Q_SLOTS:
         const DateTime now = DateTime::fromLocal(2025, 3, 9, 12, 0);
         setUp({task(u"a"_s, u"Alpha"_s, now)}, kWork,
               "TaskListPane { enableDragAndDrop: true }\n"
-              "DropArea { objectName: \"target\"; x: 0; y: 0; width: 1280; height: 720; keys: [\"application/x-velkin-task\"]\n"
+              "DropArea { objectName: \"target\"; x: 0; y: 0; width: 1280; height: 720; keys: "
+              "[\"application/x-velkin-task\"]\n"
               "  property string sourceId; property string data; property var dropKeys: []\n"
               "  onDropped: drop => { sourceId = drop.source.taskId; dropKeys = drop.keys;"
               " data = drop.getDataAsString(\"application/x-velkin-task\"); drop.accept() } }");
@@ -499,7 +517,8 @@ private Q_SLOTS:
         if (dir.isEmpty())
             QSKIP("VELKIN_SCREENSHOT_DIR not set");
         const QString suffix = dark ? u"-dark"_s : QString();
-        const auto shoot = [&](const QString &listId, const QByteArray &qml, QSize size, const QString &name) {
+        const auto shoot = [&](const QString &listId, const QByteArray &qml, QSize size,
+                               const QString &name) {
             f.reset(); // a fixture's destructor clears the QML singletons
             f = std::make_unique<ViewFixture>(DateTime::fromLocal(2025, 3, 9, 16, 30));
             TaskViewClock::setClock(&f->clock);
@@ -516,15 +535,15 @@ private Q_SLOTS:
             QVERIFY(f->window()->grabWindow().save(u"%1/tasks-%2%3.png"_s.arg(dir, name, suffix)));
         };
         shoot(SmartListIds::myDay, "TaskListPane { anchors.fill: parent }", QSize(1280, 720), u"myday"_s);
-        shoot(u"list_podcast"_s, "TaskListPane { anchors.fill: parent; enableDragAndDrop: true }", QSize(1280, 720),
-              u"custom"_s);
+        shoot(u"list_podcast"_s, "TaskListPane { anchors.fill: parent; enableDragAndDrop: true }",
+              QSize(1280, 720), u"custom"_s);
         // Quick add with focus: the chips and the filled "Add" button.
         item(u"quickAddField"_s)->forceActiveFocus();
         keyClicks(u"Water plants"_s);
         QTest::qWait(50);
         QVERIFY(f->window()->grabWindow().save(u"%1/tasks-quick-add%2.png"_s.arg(dir, suffix)));
-        shoot(u"list_podcast"_s, "TaskListPane { anchors.fill: parent; showBackButton: true }", QSize(400, 760),
-              u"mobile"_s);
+        shoot(u"list_podcast"_s, "TaskListPane { anchors.fill: parent; showBackButton: true }",
+              QSize(400, 760), u"mobile"_s);
         shoot(u"list_podcast"_s, "TaskDetailPane { anchors.fill: parent }", QSize(380, 720), u"detail"_s);
     }
 };

@@ -15,7 +15,7 @@ namespace velkin::test {
 ViewFixture::ViewFixture(DateTime start) : clock(start)
 {
     useControlsStyle();
-    controller = std::make_unique<TodoController>(ControllerServices{.clock = &clock, .timers = &clock});
+    controller = std::make_unique<TodoController>(ControllerServices {.clock = &clock, .timers = &clock});
     theme = std::make_unique<AppTheme>();
     TodoControllerForeign::instance = controller.get();
     AppThemeForeign::instance = theme.get();

@@ -10,6 +10,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QVariantMap>
+
 #include <memory>
 
 namespace velkin::test {

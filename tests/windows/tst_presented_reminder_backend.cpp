@@ -231,7 +231,6 @@ void TestPresentedReminderBackend::clickReportsTrimmedPayload()
     QCOMPARE(got, taps);
 }
 
-
 void TestPresentedReminderBackend::dueReminderIsShownOncePerInstant_data()
 {
     QTest::addColumn<bool>("timerFirst");

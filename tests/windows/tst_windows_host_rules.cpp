@@ -19,7 +19,10 @@ Q_DECLARE_METATYPE(PixelRect)
 
 namespace {
 
-std::u16string units(std::initializer_list<char16_t> list) { return std::u16string(list); }
+std::u16string units(std::initializer_list<char16_t> list)
+{
+    return std::u16string(list);
+}
 
 } // namespace
 
@@ -61,8 +64,9 @@ private slots:
         QTest::newRow("largest BMP") << units({0xFFFF}) << R("\xEF\xBF\xBF");
         QTest::newRow("smallest pair") << units({0xD800, 0xDC00}) << R("\xF0\x90\x80\x80");
         QTest::newRow("largest pair") << units({0xDBFF, 0xDFFF}) << R("\xF4\x8F\xBF\xBF");
-        QTest::newRow("mixed") << units({u'a', 0xD83D, 0xDE00, u'b'}) << R("a\xF0\x9F\x98\x80"
-                                                                           "b");
+        QTest::newRow("mixed") << units({u'a', 0xD83D, 0xDE00, u'b'})
+                               << R("a\xF0\x9F\x98\x80"
+                                    "b");
         QTest::newRow("lone high") << units({u'a', 0xD800, u'b'}) << R();
         QTest::newRow("high at end") << units({u'a', 0xDBFF}) << R();
         QTest::newRow("lone low") << units({0xDC00}) << R();
@@ -88,7 +92,10 @@ private slots:
         char **argv = arguments.argv();
         QCOMPARE(std::strcmp(argv[0], "C:\\Velkin\\velkin.exe"), 0);
         QCOMPARE(std::strcmp(argv[1], ""), 0);
-        QCOMPARE(std::strcmp(argv[2], "c\xC3\xB8" "d\xC3\xA9"), 0);
+        QCOMPARE(std::strcmp(argv[2],
+                             "c\xC3\xB8"
+                             "d\xC3\xA9"),
+                 0);
         QCOMPARE(std::strcmp(argv[3], ""), 0);
         QVERIFY(argv[4] == nullptr);
     }
@@ -116,15 +123,15 @@ private slots:
         QTest::addColumn<PixelRect>("logical");
         QTest::addColumn<unsigned>("dpi");
         QTest::addColumn<PixelRect>("expected");
-        QTest::newRow("100 %") << kInitialLogicalWindow << 96u << PixelRect{10, 10, 1280, 720};
-        QTest::newRow("125 % truncates") << kInitialLogicalWindow << 120u << PixelRect{12, 12, 1600, 900};
-        QTest::newRow("150 %") << kInitialLogicalWindow << 144u << PixelRect{15, 15, 1920, 1080};
-        QTest::newRow("175 %") << kInitialLogicalWindow << 168u << PixelRect{17, 17, 2240, 1260};
-        QTest::newRow("200 %") << kInitialLogicalWindow << 192u << PixelRect{20, 20, 2560, 1440};
-        QTest::newRow("uneven factor") << kInitialLogicalWindow << 100u << PixelRect{10, 10, 1333, 750};
-        QTest::newRow("below 100 %") << kInitialLogicalWindow << 72u << PixelRect{7, 7, 960, 540};
-        QTest::newRow("left of the primary monitor") << PixelRect{-10, -30, 1280, 720} << 120u
-                                                     << PixelRect{-12, -37, 1600, 900};
+        QTest::newRow("100 %") << kInitialLogicalWindow << 96u << PixelRect {10, 10, 1280, 720};
+        QTest::newRow("125 % truncates") << kInitialLogicalWindow << 120u << PixelRect {12, 12, 1600, 900};
+        QTest::newRow("150 %") << kInitialLogicalWindow << 144u << PixelRect {15, 15, 1920, 1080};
+        QTest::newRow("175 %") << kInitialLogicalWindow << 168u << PixelRect {17, 17, 2240, 1260};
+        QTest::newRow("200 %") << kInitialLogicalWindow << 192u << PixelRect {20, 20, 2560, 1440};
+        QTest::newRow("uneven factor") << kInitialLogicalWindow << 100u << PixelRect {10, 10, 1333, 750};
+        QTest::newRow("below 100 %") << kInitialLogicalWindow << 72u << PixelRect {7, 7, 960, 540};
+        QTest::newRow("left of the primary monitor")
+            << PixelRect {-10, -30, 1280, 720} << 120u << PixelRect {-12, -37, 1600, 900};
     }
 
     void scaleToDpi()

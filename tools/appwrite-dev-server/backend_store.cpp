@@ -50,10 +50,12 @@ bool isValidId(const QString &id)
 BackendStore::BackendStore()
 {
     // The app's database: four per-user tables with row security, create granted to signed-in users.
-    const auto text = [](const QString &key, int size) { return Column{key, u"string"_s, size, false}; };
-    const QStringList tablePermissions{u"create(\"users\")"_s};
-    defineTable({u"todo_db"_s, u"groups"_s, {text(u"ownerId"_s, 255), text(u"payload"_s, 65536)}, tablePermissions});
-    defineTable({u"todo_db"_s, u"lists"_s, {text(u"ownerId"_s, 255), text(u"payload"_s, 65536)}, tablePermissions});
+    const auto text = [](const QString &key, int size) { return Column {key, u"string"_s, size, false}; };
+    const QStringList tablePermissions {u"create(\"users\")"_s};
+    defineTable(
+        {u"todo_db"_s, u"groups"_s, {text(u"ownerId"_s, 255), text(u"payload"_s, 65536)}, tablePermissions});
+    defineTable(
+        {u"todo_db"_s, u"lists"_s, {text(u"ownerId"_s, 255), text(u"payload"_s, 65536)}, tablePermissions});
     defineTable({u"todo_db"_s,
                  u"tasks"_s,
                  {text(u"ownerId"_s, 255), text(u"listId"_s, 255), text(u"payload"_s, 65536)},
@@ -88,9 +90,8 @@ Session &BackendStore::createSession(const QString &userId, const QString &provi
             own.append(&s);
     }
     if (own.size() >= sessionLimit) {
-        const Session *oldest = *std::min_element(own.begin(), own.end(), [](auto a, auto b) {
-            return a->createdAt < b->createdAt;
-        });
+        const Session *oldest = *std::min_element(own.begin(), own.end(),
+                                                  [](auto a, auto b) { return a->createdAt < b->createdAt; });
         _sessions.erase(oldest->id);
     }
     Session session;
@@ -107,8 +108,9 @@ Session &BackendStore::createSession(const QString &userId, const QString &provi
 
 QString BackendStore::sessionValue(const Session &session)
 {
-    const QByteArray json = QJsonDocument(QJsonObject{{u"id"_s, session.userId}, {u"secret"_s, session.secret}})
-                                .toJson(QJsonDocument::Compact);
+    const QByteArray json =
+        QJsonDocument(QJsonObject {{u"id"_s, session.userId}, {u"secret"_s, session.secret}})
+            .toJson(QJsonDocument::Compact);
     return QString::fromLatin1(json.toBase64());
 }
 
@@ -116,7 +118,8 @@ const Session *BackendStore::resolveSession(const QString &value) const
 {
     if (value.isEmpty())
         return nullptr;
-    const auto decoded = QByteArray::fromBase64Encoding(value.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(value.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return nullptr;
     const QJsonObject object = QJsonDocument::fromJson(*decoded).object();
@@ -145,12 +148,13 @@ bool BackendStore::removeSession(const QString &id)
 
 int BackendStore::removeSessionsOf(const QString &userId)
 {
-    return static_cast<int>(std::erase_if(_sessions, [&](const auto &entry) { return entry.second.userId == userId; }));
+    return static_cast<int>(
+        std::erase_if(_sessions, [&](const auto &entry) { return entry.second.userId == userId; }));
 }
 
 OAuthToken BackendStore::createToken(const QString &userId)
 {
-    OAuthToken token{userId, randomHex(64), QDateTime::currentDateTimeUtc().addSecs(sessionLengthSeconds)};
+    OAuthToken token {userId, randomHex(64), QDateTime::currentDateTimeUtc().addSecs(sessionLengthSeconds)};
     _tokens.append(token);
     return token;
 }
@@ -171,7 +175,8 @@ std::optional<OAuthToken> BackendStore::consumeToken(const QString &userId, cons
 
 bool BackendStore::hasDatabase(const QString &databaseId) const
 {
-    return std::any_of(_tables.begin(), _tables.end(), [&](const auto &e) { return e.second.databaseId == databaseId; });
+    return std::any_of(_tables.begin(), _tables.end(),
+                       [&](const auto &e) { return e.second.databaseId == databaseId; });
 }
 
 Table *BackendStore::table(const QString &databaseId, const QString &tableId)
@@ -201,7 +206,7 @@ void BackendStore::clearRows()
 QJsonObject BackendStore::accountJson(const User &user) const
 {
     const QString created = formatDateTime(user.createdAt);
-    return QJsonObject{
+    return QJsonObject {
         {u"$id"_s, user.id},
         {u"$createdAt"_s, created},
         {u"$updatedAt"_s, created},
@@ -215,8 +220,8 @@ QJsonObject BackendStore::accountJson(const User &user) const
         {u"emailVerification"_s, user.verified},
         {u"phoneVerification"_s, false},
         {u"mfa"_s, false},
-        {u"prefs"_s, QJsonObject{}},
-        {u"targets"_s, QJsonArray{}},
+        {u"prefs"_s, QJsonObject {}},
+        {u"targets"_s, QJsonArray {}},
         {u"accessedAt"_s, formatDateTime(QDateTime::currentDateTimeUtc())},
     };
 }
@@ -224,7 +229,7 @@ QJsonObject BackendStore::accountJson(const User &user) const
 QJsonObject BackendStore::sessionJson(const Session &session, bool current) const
 {
     const QString created = formatDateTime(session.createdAt);
-    return QJsonObject{
+    return QJsonObject {
         {u"$id"_s, session.id},
         {u"$createdAt"_s, created},
         {u"$updatedAt"_s, created},
@@ -251,7 +256,7 @@ QJsonObject BackendStore::sessionJson(const Session &session, bool current) cons
         {u"countryCode"_s, u"--"_s},
         {u"countryName"_s, u"Unknown"_s},
         {u"current"_s, current},
-        {u"factors"_s, QJsonArray{u"email"_s}},
+        {u"factors"_s, QJsonArray {u"email"_s}},
         {u"secret"_s, u""_s}, // never filled for client calls
         {u"mfaUpdatedAt"_s, u""_s},
     };
@@ -259,7 +264,7 @@ QJsonObject BackendStore::sessionJson(const Session &session, bool current) cons
 
 QJsonObject BackendStore::rowJson(const Table &table, const Row &row)
 {
-    QJsonObject out{
+    QJsonObject out {
         {u"$id"_s, row.id},
         {u"$sequence"_s, row.sequence},
         {u"$tableId"_s, table.id},

@@ -28,14 +28,22 @@ constexpr int defaultWaitMs = 30000;
 QString methodName(QHttpServerRequest::Method method)
 {
     switch (method) {
-    case QHttpServerRequest::Method::Get: return u"GET"_s;
-    case QHttpServerRequest::Method::Put: return u"PUT"_s;
-    case QHttpServerRequest::Method::Delete: return u"DELETE"_s;
-    case QHttpServerRequest::Method::Post: return u"POST"_s;
-    case QHttpServerRequest::Method::Head: return u"HEAD"_s;
-    case QHttpServerRequest::Method::Options: return u"OPTIONS"_s;
-    case QHttpServerRequest::Method::Patch: return u"PATCH"_s;
-    default: return u"UNKNOWN"_s;
+    case QHttpServerRequest::Method::Get:
+        return u"GET"_s;
+    case QHttpServerRequest::Method::Put:
+        return u"PUT"_s;
+    case QHttpServerRequest::Method::Delete:
+        return u"DELETE"_s;
+    case QHttpServerRequest::Method::Post:
+        return u"POST"_s;
+    case QHttpServerRequest::Method::Head:
+        return u"HEAD"_s;
+    case QHttpServerRequest::Method::Options:
+        return u"OPTIONS"_s;
+    case QHttpServerRequest::Method::Patch:
+        return u"PATCH"_s;
+    default:
+        return u"UNKNOWN"_s;
     }
 }
 
@@ -62,8 +70,11 @@ QByteArray appendQuery(const QString &address, const QList<std::pair<QString, QS
     }
     QString query;
     for (const auto &[key, value] : params)
-        query += (query.isEmpty() ? QString() : u"&"_s) + key + u'=' + QString::fromLatin1(QUrl::toPercentEncoding(value));
-    const QString separator = !base.contains(u'?') ? u"?"_s : (base.endsWith(u'?') || base.endsWith(u'&')) ? QString() : u"&"_s;
+        query += (query.isEmpty() ? QString() : u"&"_s) + key + u'='
+            + QString::fromLatin1(QUrl::toPercentEncoding(value));
+    const QString separator = !base.contains(u'?')     ? u"?"_s
+        : (base.endsWith(u'?') || base.endsWith(u'&')) ? QString()
+                                                       : u"&"_s;
     return (base + separator + query + fragment).toUtf8();
 }
 
@@ -96,16 +107,16 @@ QJsonObject ok(QJsonObject object = {})
 
 HttpReply controlError(int status, const QString &message)
 {
-    return HttpReply::json(status, QJsonObject{{u"ok"_s, false}, {u"error"_s, message}});
+    return HttpReply::json(status, QJsonObject {{u"ok"_s, false}, {u"error"_s, message}});
 }
 
 QJsonObject userJson(const User &user)
 {
-    return QJsonObject{{u"id"_s, user.id},
-                       {u"email"_s, user.email},
-                       {u"name"_s, user.name},
-                       {u"verified"_s, user.verified},
-                       {u"labels"_s, QJsonArray::fromStringList(user.labels)}};
+    return QJsonObject {{u"id"_s, user.id},
+                        {u"email"_s, user.email},
+                        {u"name"_s, user.name},
+                        {u"verified"_s, user.verified},
+                        {u"labels"_s, QJsonArray::fromStringList(user.labels)}};
 }
 
 } // namespace
@@ -124,8 +135,7 @@ QByteArray Incoming::header(const QByteArray &lowerCaseName) const
 }
 
 DevServer::DevServer(ServerOptions options, QObject *parent)
-    : QAbstractHttpServer(parent)
-    , _options(std::move(options))
+    : QAbstractHttpServer(parent), _options(std::move(options))
 {
     _realtime = new RealtimeHub(_store, _options.projectId, this);
     _oauthUserId = _options.testUser.id;
@@ -185,11 +195,11 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
     QJsonObject headers;
     for (const auto &[name, value] : in.headers)
         headers.insert(QString::fromLatin1(name), QString::fromUtf8(in.header(name)));
-    _requestLog.append(QJsonObject{{u"method"_s, in.method},
-                                   {u"path"_s, in.path},
-                                   {u"query"_s, QString::fromUtf8(in.rawQuery)},
-                                   {u"headers"_s, headers},
-                                   {u"body"_s, QString::fromUtf8(in.body)}});
+    _requestLog.append(QJsonObject {{u"method"_s, in.method},
+                                    {u"path"_s, in.path},
+                                    {u"query"_s, QString::fromUtf8(in.rawQuery)},
+                                    {u"headers"_s, headers},
+                                    {u"body"_s, QString::fromUtf8(in.body)}});
     while (_requestLog.size() > requestLogLimit)
         _requestLog.removeFirst();
     process(in, socket);
@@ -206,8 +216,8 @@ void DevServer::process(const Incoming &in, QTcpSocket *socket)
     }
     switch (rule->kind) {
     case RouteRule::Kind::Fail: {
-        HttpReply reply = HttpReply::error(rule->status, rule->type.isEmpty() ? u"general_unknown"_s : rule->type,
-                                           rule->message);
+        HttpReply reply = HttpReply::error(
+            rule->status, rule->type.isEmpty() ? u"general_unknown"_s : rule->type, rule->message);
         reply.status = rule->status; // a test may ask for any status, also one the backend would not pass
         writeReply(socket, reply, in);
         return;
@@ -270,10 +280,10 @@ void DevServer::onWebSocket()
         if (!socket)
             continue;
         const QString path = socket->requestUrl().path();
-        _requestLog.append(QJsonObject{{u"method"_s, u"GET"_s},
-                                       {u"path"_s, path},
-                                       {u"query"_s, socket->requestUrl().query(QUrl::FullyEncoded)},
-                                       {u"websocket"_s, true}});
+        _requestLog.append(QJsonObject {{u"method"_s, u"GET"_s},
+                                        {u"path"_s, path},
+                                        {u"query"_s, socket->requestUrl().query(QUrl::FullyEncoded)},
+                                        {u"websocket"_s, true}});
         // Fail and drop rules on the realtime route cut the connection right after the upgrade.
         if (const auto rule = _rules.take(u"GET"_s, path);
             rule && (rule->kind == RouteRule::Kind::Fail || rule->kind == RouteRule::Kind::Drop)) {
@@ -287,7 +297,8 @@ void DevServer::onWebSocket()
 DevServer::Caller DevServer::callerOf(const Incoming &in)
 {
     Caller caller;
-    caller.session = sessionFromHeaders(_store, _options.projectId, [&in](const QByteArray &name) { return in.header(name); });
+    caller.session = sessionFromHeaders(_store, _options.projectId,
+                                        [&in](const QByteArray &name) { return in.header(name); });
     caller.user = caller.session ? _store.user(caller.session->userId) : nullptr;
     caller.roles = rolesOf(caller.user, true);
     return caller;
@@ -300,16 +311,19 @@ HttpReply DevServer::route(const Incoming &in)
     static const QRegularExpression sessionPath(u"^/v1/account/sessions/([^/]+)$"_s);
 
     if (!in.path.startsWith(u"/v1/"_s))
-        return HttpReply::htmlError(404, u"general_route_not_found"_s, defaultErrorMessage(u"general_route_not_found"_s));
+        return HttpReply::htmlError(404, u"general_route_not_found"_s,
+                                    defaultErrorMessage(u"general_route_not_found"_s));
 
     const FormPairs query = decodeFormQuery(in.rawQuery);
     if (const auto match = oauthPath.match(in.path); match.hasMatch() && in.method == u"GET"_s)
         return oauthToken(in, match.captured(1));
 
-    const QString project = formValue(query, u"project"_s).value_or(QString::fromUtf8(in.header("x-appwrite-project")));
+    const QString project =
+        formValue(query, u"project"_s).value_or(QString::fromUtf8(in.header("x-appwrite-project")));
     if (project != _options.projectId)
         return HttpReply::error(404, u"project_not_found"_s);
-    const QString origin = QString::fromUtf8(in.header("origin").isEmpty() ? in.header("referer") : in.header("origin"));
+    const QString origin =
+        QString::fromUtf8(in.header("origin").isEmpty() ? in.header("referer") : in.header("origin"));
     if (in.method != u"GET"_s && !isRegisteredOrigin(origin, _options.projectId))
         return HttpReply::error(403, u"general_unknown_origin"_s);
 
@@ -329,8 +343,9 @@ HttpReply DevServer::route(const Incoming &in)
         const QString db = match.captured(1);
         const QString tableId = match.captured(2);
         const QString rowId = match.captured(3);
-        const bool knownMethod = rowId.isEmpty() ? in.method == u"GET"_s
-                                                 : (in.method == u"GET"_s || in.method == u"PUT"_s || in.method == u"DELETE"_s);
+        const bool knownMethod = rowId.isEmpty()
+            ? in.method == u"GET"_s
+            : (in.method == u"GET"_s || in.method == u"PUT"_s || in.method == u"DELETE"_s);
         if (knownMethod) {
             if (!_store.hasDatabase(db))
                 return HttpReply::error(404, u"database_not_found"_s);
@@ -359,34 +374,44 @@ HttpReply DevServer::accountGet(const Caller &caller)
 HttpReply DevServer::oauthToken(const Incoming &in, const QString &provider)
 {
     // Browser route: its failures are HTML pages, not JSON.
-    static const QStringList knownProviders{u"amazon"_s, u"apple"_s, u"auth0"_s, u"authentik"_s, u"autodesk"_s,
-                                            u"bitbucket"_s, u"bitly"_s, u"box"_s, u"dailymotion"_s, u"discord"_s,
-                                            u"disqus"_s, u"dropbox"_s, u"etsy"_s, u"facebook"_s, u"figma"_s,
-                                            u"github"_s, u"gitlab"_s, u"google"_s, u"linkedin"_s, u"microsoft"_s,
-                                            u"notion"_s, u"oidc"_s, u"okta"_s, u"paypal"_s, u"paypalSandbox"_s,
-                                            u"podio"_s, u"salesforce"_s, u"slack"_s, u"spotify"_s, u"stripe"_s,
-                                            u"tradeshift"_s, u"tradeshiftBox"_s, u"twitch"_s, u"wordpress"_s,
-                                            u"yahoo"_s, u"yammer"_s, u"yandex"_s, u"zoho"_s, u"zoom"_s, u"mock"_s};
+    static const QStringList knownProviders {
+        u"amazon"_s,     u"apple"_s,         u"auth0"_s,  u"authentik"_s,   u"autodesk"_s,
+        u"bitbucket"_s,  u"bitly"_s,         u"box"_s,    u"dailymotion"_s, u"discord"_s,
+        u"disqus"_s,     u"dropbox"_s,       u"etsy"_s,   u"facebook"_s,    u"figma"_s,
+        u"github"_s,     u"gitlab"_s,        u"google"_s, u"linkedin"_s,    u"microsoft"_s,
+        u"notion"_s,     u"oidc"_s,          u"okta"_s,   u"paypal"_s,      u"paypalSandbox"_s,
+        u"podio"_s,      u"salesforce"_s,    u"slack"_s,  u"spotify"_s,     u"stripe"_s,
+        u"tradeshift"_s, u"tradeshiftBox"_s, u"twitch"_s, u"wordpress"_s,   u"yahoo"_s,
+        u"yammer"_s,     u"yandex"_s,        u"zoho"_s,   u"zoom"_s,        u"mock"_s};
     const FormPairs query = decodeFormQuery(in.rawQuery);
-    const QString project = formValue(query, u"project"_s).value_or(QString::fromUtf8(in.header("x-appwrite-project")));
+    const QString project =
+        formValue(query, u"project"_s).value_or(QString::fromUtf8(in.header("x-appwrite-project")));
     if (project != _options.projectId)
         return HttpReply::htmlError(404, u"project_not_found"_s, defaultErrorMessage(u"project_not_found"_s));
     if (!knownProviders.contains(provider))
-        return HttpReply::htmlError(400, u"general_argument_invalid"_s,
-                                    u"Invalid `provider` param: Value must be one of (%1)"_s.arg(knownProviders.join(u", "_s)));
+        return HttpReply::htmlError(
+            400, u"general_argument_invalid"_s,
+            u"Invalid `provider` param: Value must be one of (%1)"_s.arg(knownProviders.join(u", "_s)));
     if (provider != u"google"_s && provider != u"mock"_s)
-        return HttpReply::htmlError(412, u"project_provider_disabled"_s, defaultErrorMessage(u"project_provider_disabled"_s));
-    const QString success = formValue(query, u"success"_s).value_or(u"http://localhost/console/auth/oauth2/success"_s);
-    const QString failure = formValue(query, u"failure"_s).value_or(u"http://localhost/console/auth/oauth2/failure"_s);
-    for (const auto &[param, address] : {std::pair{u"success"_s, success}, std::pair{u"failure"_s, failure}}) {
+        return HttpReply::htmlError(412, u"project_provider_disabled"_s,
+                                    defaultErrorMessage(u"project_provider_disabled"_s));
+    const QString success =
+        formValue(query, u"success"_s).value_or(u"http://localhost/console/auth/oauth2/success"_s);
+    const QString failure =
+        formValue(query, u"failure"_s).value_or(u"http://localhost/console/auth/oauth2/failure"_s);
+    for (const auto &[param, address] :
+         {std::pair {u"success"_s, success}, std::pair {u"failure"_s, failure}}) {
         if (!isAllowedRedirect(address, _options.projectId))
-            return HttpReply::htmlError(400, u"general_argument_invalid"_s,
-                                        u"Invalid `%1` param: URL host must be one of: localhost, 127.0.0.1"_s.arg(param));
+            return HttpReply::htmlError(
+                400, u"general_argument_invalid"_s,
+                u"Invalid `%1` param: URL host must be one of: localhost, 127.0.0.1"_s.arg(param));
     }
     const QStringList scopes = formArray(query, u"scopes"_s);
-    if (scopes.size() > 100 || std::any_of(scopes.begin(), scopes.end(), [](const QString &s) { return s.size() > 4096; }))
-        return HttpReply::htmlError(400, u"general_argument_invalid"_s,
-                                    u"Invalid `scopes` param: Value must a valid array no longer than 100 items"_s);
+    if (scopes.size() > 100
+        || std::any_of(scopes.begin(), scopes.end(), [](const QString &s) { return s.size() > 4096; }))
+        return HttpReply::htmlError(
+            400, u"general_argument_invalid"_s,
+            u"Invalid `scopes` param: Value must a valid array no longer than 100 items"_s);
 
     if (_oauthError) {
         const QByteArray error = QJsonDocument(*_oauthError).toJson(QJsonDocument::Compact);
@@ -396,7 +421,8 @@ HttpReply DevServer::oauthToken(const Incoming &in, const QString &provider)
         ensureTestUser();
     const QString userId = _store.user(_oauthUserId) ? _oauthUserId : _options.testUser.id;
     const OAuthToken token = _store.createToken(userId);
-    return HttpReply::redirect(301, appendQuery(success, {{u"secret"_s, token.secret}, {u"userId"_s, userId}}));
+    return HttpReply::redirect(301,
+                               appendQuery(success, {{u"secret"_s, token.secret}, {u"userId"_s, userId}}));
 }
 
 QList<QByteArray> DevServer::sessionCookies(const Session &session) const
@@ -405,15 +431,16 @@ QList<QByteArray> DevServer::sessionCookies(const Session &session) const
     const QByteArray value = cookieEncode(BackendStore::sessionValue(session));
     const qint64 maxAge = QDateTime::currentDateTimeUtc().secsTo(session.expire);
     // No domain attribute on a loopback host; no secure flag over plain HTTP.
-    const QByteArray attributes = "; expires=" + cookieDate(session.expire) + "; Max-Age=" + QByteArray::number(maxAge)
-        + "; path=/; httponly";
+    const QByteArray attributes = "; expires=" + cookieDate(session.expire)
+        + "; Max-Age=" + QByteArray::number(maxAge) + "; path=/; httponly";
     return {name + "_legacy=" + value + attributes, name + '=' + value + attributes + "; samesite=None"};
 }
 
 QList<QByteArray> DevServer::clearedCookies() const
 {
     const QByteArray name = sessionCookieName(_options.projectId).toUtf8();
-    const QByteArray attributes = "=deleted; expires=Thu, 01-Jan-1970 00:00:01 GMT; Max-Age=0; path=/; httponly";
+    const QByteArray attributes =
+        "=deleted; expires=Thu, 01-Jan-1970 00:00:01 GMT; Max-Age=0; path=/; httponly";
     return {name + "_legacy" + attributes, name + attributes + "; samesite=None"};
 }
 
@@ -430,8 +457,9 @@ HttpReply DevServer::createTokenSession(const Incoming &in, const Caller &caller
         return HttpReply::error(400, u"general_argument_invalid"_s, idError(u"userId"_s));
     const QJsonValue secret = body.value(u"secret"_s);
     if (!secret.isString() || secret.toString().isEmpty() || secret.toString().size() > 256)
-        return HttpReply::error(400, u"general_argument_invalid"_s,
-                                u"Invalid `secret` param: Value must be a valid string and at least 1 chars and no longer than 256 chars"_s);
+        return HttpReply::error(
+            400, u"general_argument_invalid"_s,
+            u"Invalid `secret` param: Value must be a valid string and at least 1 chars and no longer than 256 chars"_s);
     const auto token = _store.consumeToken(userId.toString(), secret.toString());
     if (!token || !_store.user(token->userId))
         return HttpReply::error(401, u"user_invalid_token"_s);
@@ -440,9 +468,11 @@ HttpReply DevServer::createTokenSession(const Incoming &in, const Caller &caller
     for (const QByteArray &cookie : sessionCookies(session))
         reply.addHeader("Set-Cookie", cookie);
     reply.addHeader("X-Fallback-Cookies",
-                    QJsonDocument(QJsonObject{{sessionCookieName(_options.projectId), BackendStore::sessionValue(session)}})
+                    QJsonDocument(QJsonObject {{sessionCookieName(_options.projectId),
+                                                BackendStore::sessionValue(session)}})
                         .toJson(QJsonDocument::Compact));
-    _realtime->publishAccount(session.userId, {u"users.%1.sessions.%2.create"_s.arg(session.userId, session.id)},
+    _realtime->publishAccount(session.userId,
+                              {u"users.%1.sessions.%2.create"_s.arg(session.userId, session.id)},
                               _store.sessionJson(session, false));
     return reply;
 }
@@ -501,12 +531,13 @@ HttpReply DevServer::listRows(const Incoming &in, const Caller &caller, Table &t
     const auto &list = std::get<ListResult>(result);
     const QString total = formValue(query, u"total"_s).value_or(u"true"_s);
     if (total != u"true"_s && total != u"false"_s && total != u"1"_s && total != u"0"_s)
-        return HttpReply::error(400, u"general_argument_invalid"_s, u"Invalid `total` param: Value must be a valid boolean"_s);
+        return HttpReply::error(400, u"general_argument_invalid"_s,
+                                u"Invalid `total` param: Value must be a valid boolean"_s);
     QJsonArray rows;
     for (const Row *row : list.rows)
         rows.append(BackendStore::rowJson(table, *row));
     const bool counted = total == u"true"_s || total == u"1"_s;
-    return HttpReply::json(200, QJsonObject{{u"total"_s, counted ? list.total : 0}, {u"rows"_s, rows}});
+    return HttpReply::json(200, QJsonObject {{u"total"_s, counted ? list.total : 0}, {u"rows"_s, rows}});
 }
 
 HttpReply DevServer::getRow(const Caller &caller, Table &table, const QString &rowId)
@@ -519,7 +550,8 @@ HttpReply DevServer::getRow(const Caller &caller, Table &table, const QString &r
     return HttpReply::json(200, BackendStore::rowJson(table, it->second));
 }
 
-std::variant<QJsonObject, HttpReply> DevServer::checkRowData(const Table &table, const QJsonObject &data) const
+std::variant<QJsonObject, HttpReply> DevServer::checkRowData(const Table &table,
+                                                             const QJsonObject &data) const
 {
     QJsonObject clean;
     for (auto it = data.begin(); it != data.end(); ++it) {
@@ -546,20 +578,24 @@ std::variant<QJsonObject, HttpReply> DevServer::checkRowData(const Table &table,
             expectation = u"Value must be a valid boolean"_s;
         }
         if (!valid)
-            return HttpReply::error(400, u"row_invalid_structure"_s,
-                                    u"Invalid document structure: Attribute \"%1\" has invalid type. %2"_s.arg(it.key(), expectation));
+            return HttpReply::error(
+                400, u"row_invalid_structure"_s,
+                u"Invalid document structure: Attribute \"%1\" has invalid type. %2"_s.arg(it.key(),
+                                                                                           expectation));
         clean.insert(it.key(), value);
     }
     for (const Column &column : table.columns) {
         if (column.required && clean.value(column.key).isNull())
-            return HttpReply::error(400, u"row_invalid_structure"_s,
-                                    u"Invalid document structure: Missing required attribute \"%1\""_s.arg(column.key));
+            return HttpReply::error(
+                400, u"row_invalid_structure"_s,
+                u"Invalid document structure: Missing required attribute \"%1\""_s.arg(column.key));
     }
     return clean;
 }
 
 Row &DevServer::storeRow(Table &table, const QString &rowId, const QJsonObject &data,
-                         const std::optional<QStringList> &permissions, const QString &creatorId, bool *created)
+                         const std::optional<QStringList> &permissions, const QString &creatorId,
+                         bool *created)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     auto it = table.rows.find(rowId);
@@ -596,13 +632,15 @@ HttpReply DevServer::upsertRow(const Incoming &in, const Caller &caller, Table &
     if (dataValue.isString()) {
         const QJsonDocument doc = QJsonDocument::fromJson(dataValue.toString().toUtf8());
         if (!doc.isObject())
-            return HttpReply::error(400, u"general_argument_invalid"_s, u"Invalid `data` param: Value must be a valid JSON"_s);
+            return HttpReply::error(400, u"general_argument_invalid"_s,
+                                    u"Invalid `data` param: Value must be a valid JSON"_s);
         dataValue = doc.object();
     }
     if (dataValue.isArray())
         return HttpReply::error(400, u"row_missing_payload"_s);
     if (!dataValue.isObject() && !dataValue.isNull() && !dataValue.isUndefined())
-        return HttpReply::error(400, u"general_argument_invalid"_s, u"Invalid `data` param: Value must be a valid JSON"_s);
+        return HttpReply::error(400, u"general_argument_invalid"_s,
+                                u"Invalid `data` param: Value must be a valid JSON"_s);
     const QJsonObject data = dataValue.toObject();
 
     const QJsonValue permissionsValue = body.value(u"permissions"_s);
@@ -612,20 +650,24 @@ HttpReply DevServer::upsertRow(const Incoming &in, const Caller &caller, Table &
         for (const QJsonValue &entry : permissionsValue.toArray()) {
             const auto permission = parsePermission(entry.toString());
             if (!entry.isString() || !permission || permission->action == u"create"_s)
-                return HttpReply::error(400, u"general_argument_invalid"_s,
-                                        u"Invalid `permissions` param: Permission \"%1\" is not allowed. Must be one of: read, update, delete, write."_s
-                                            .arg(entry.toString()));
+                return HttpReply::error(
+                    400, u"general_argument_invalid"_s,
+                    u"Invalid `permissions` param: Permission \"%1\" is not allowed. Must be one of: read, update, delete, write."_s
+                        .arg(entry.toString()));
             if (!isValidRole(permission->role))
-                return HttpReply::error(400, u"general_argument_invalid"_s,
-                                        u"Invalid `permissions` param: Role \"%1\" is not allowed."_s.arg(permission->role));
+                return HttpReply::error(
+                    400, u"general_argument_invalid"_s,
+                    u"Invalid `permissions` param: Role \"%1\" is not allowed."_s.arg(permission->role));
             list.append(entry.toString());
         }
         if (list.size() > 100)
-            return HttpReply::error(400, u"general_argument_invalid"_s,
-                                    u"Invalid `permissions` param: Value must a valid array no longer than 100 items"_s);
+            return HttpReply::error(
+                400, u"general_argument_invalid"_s,
+                u"Invalid `permissions` param: Value must a valid array no longer than 100 items"_s);
         permissions = expandWrite(list);
     } else if (!permissionsValue.isNull() && !permissionsValue.isUndefined()) {
-        return HttpReply::error(400, u"general_argument_invalid"_s, u"Invalid `permissions` param: Value must be a valid array"_s);
+        return HttpReply::error(400, u"general_argument_invalid"_s,
+                                u"Invalid `permissions` param: Value must be a valid array"_s);
     }
     if (data.isEmpty() && !permissions)
         return HttpReply::error(400, u"row_missing_payload"_s);
@@ -634,14 +676,14 @@ HttpReply DevServer::upsertRow(const Incoming &in, const Caller &caller, Table &
     if (permissions) {
         for (const QString &text : *permissions) {
             if (!caller.roles.contains(parsePermission(text)->role))
-                return HttpReply::error(401, u"user_unauthorized"_s,
-                                        u"Permissions must be one of: (%1)"_s.arg(caller.roles.join(u", "_s)));
+                return HttpReply::error(
+                    401, u"user_unauthorized"_s,
+                    u"Permissions must be one of: (%1)"_s.arg(caller.roles.join(u", "_s)));
         }
     }
     const auto existing = table.rows.find(rowId);
-    const bool allowed = existing == table.rows.end()
-        ? permits(table.permissions, u"create"_s, caller.roles)
-        : permits(table.permissions, u"update"_s, caller.roles)
+    const bool allowed = existing == table.rows.end() ? permits(table.permissions, u"create"_s, caller.roles)
+                                                      : permits(table.permissions, u"update"_s, caller.roles)
             || (table.rowSecurity && permits(existing->second.permissions, u"update"_s, caller.roles));
     if (!allowed)
         return HttpReply::error(401, u"user_unauthorized"_s);
@@ -684,7 +726,8 @@ void DevServer::control(const Incoming &in, QTcpSocket *socket)
         writeReply(socket, *reply, in);
 }
 
-void DevServer::park(QTcpSocket *socket, const Incoming &in, std::function<std::optional<QJsonObject>()> ready)
+void DevServer::park(QTcpSocket *socket, const Incoming &in,
+                     std::function<std::optional<QJsonObject>()> ready)
 {
     const FormPairs query = decodeFormQuery(in.rawQuery);
     const int timeoutMs = formValue(query, u"timeoutMs"_s).value_or(QString::number(defaultWaitMs)).toInt();
@@ -692,7 +735,8 @@ void DevServer::park(QTcpSocket *socket, const Incoming &in, std::function<std::
         writeReply(socket, HttpReply::json(200, ok(*now)), in);
         return;
     }
-    _waiters.append({QPointer<QTcpSocket>(socket), std::move(ready), QDateTime::currentMSecsSinceEpoch() + timeoutMs});
+    _waiters.append(
+        {QPointer<QTcpSocket>(socket), std::move(ready), QDateTime::currentMSecsSinceEpoch() + timeoutMs});
 }
 
 void DevServer::pokeWaiters()
@@ -711,7 +755,9 @@ void DevServer::pokeWaiters()
             continue;
         }
         if (now >= waiter.deadlineMs) {
-            writeReply(waiter.socket, HttpReply::json(200, QJsonObject{{u"ok"_s, false}, {u"error"_s, u"timed out"_s}}), none);
+            writeReply(waiter.socket,
+                       HttpReply::json(200, QJsonObject {{u"ok"_s, false}, {u"error"_s, u"timed out"_s}}),
+                       none);
             _waiters.removeAt(i);
             continue;
         }
@@ -724,10 +770,12 @@ QJsonObject DevServer::heldJson() const
     QJsonArray held;
     for (const HeldRequest &h : _held) {
         if (h.socket)
-            held.append(QJsonObject{{u"id"_s, h.id}, {u"ruleId"_s, h.ruleId}, {u"method"_s, h.request.method},
-                                    {u"path"_s, h.request.path}});
+            held.append(QJsonObject {{u"id"_s, h.id},
+                                     {u"ruleId"_s, h.ruleId},
+                                     {u"method"_s, h.request.method},
+                                     {u"path"_s, h.request.path}});
     }
-    return QJsonObject{{u"count"_s, held.size()}, {u"held"_s, held}};
+    return QJsonObject {{u"count"_s, held.size()}, {u"held"_s, held}};
 }
 
 QJsonObject DevServer::realtimeJson(const QString &userId, const QString &channel, int *matching) const
@@ -737,12 +785,14 @@ QJsonObject DevServer::realtimeJson(const QString &userId, const QString &channe
     for (const QJsonValue &c : connections) {
         const QJsonObject connection = c.toObject();
         const bool userMatches = userId.isEmpty() || connection.value(u"userId"_s).toString() == userId;
-        const bool channelMatches = channel.isEmpty() || connection.value(u"channels"_s).toArray().contains(channel);
+        const bool channelMatches =
+            channel.isEmpty() || connection.value(u"channels"_s).toArray().contains(channel);
         if (userMatches && channelMatches)
             ++count;
     }
     *matching = count;
-    return QJsonObject{{u"count"_s, connections.size()}, {u"matching"_s, count}, {u"connections"_s, connections}};
+    return QJsonObject {
+        {u"count"_s, connections.size()}, {u"matching"_s, count}, {u"connections"_s, connections}};
 }
 
 QJsonObject DevServer::stateJson() const
@@ -753,8 +803,11 @@ QJsonObject DevServer::stateJson() const
     QJsonArray sessions;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const auto &[id, s] : _store.sessions())
-        sessions.append(QJsonObject{{u"id"_s, s.id}, {u"userId"_s, s.userId}, {u"provider"_s, s.provider},
-                                    {u"expire"_s, formatDateTime(s.expire)}, {u"expired"_s, s.expire <= now}});
+        sessions.append(QJsonObject {{u"id"_s, s.id},
+                                     {u"userId"_s, s.userId},
+                                     {u"provider"_s, s.provider},
+                                     {u"expire"_s, formatDateTime(s.expire)},
+                                     {u"expired"_s, s.expire <= now}});
     QJsonObject tables;
     for (const auto &[key, table] : _store.tables()) {
         QJsonArray rows;
@@ -762,12 +815,17 @@ QJsonObject DevServer::stateJson() const
             rows.append(BackendStore::rowJson(table, row));
         tables.insert(key, rows);
     }
-    return QJsonObject{{u"projectId"_s, _options.projectId}, {u"users"_s, users}, {u"sessions"_s, sessions},
-                       {u"rows"_s, tables}, {u"rules"_s, _rules.toJson()}, {u"held"_s, heldJson().value(u"held"_s)},
-                       {u"realtime"_s, _realtime->describe()}};
+    return QJsonObject {{u"projectId"_s, _options.projectId},
+                        {u"users"_s, users},
+                        {u"sessions"_s, sessions},
+                        {u"rows"_s, tables},
+                        {u"rules"_s, _rules.toJson()},
+                        {u"held"_s, heldJson().value(u"held"_s)},
+                        {u"realtime"_s, _realtime->describe()}};
 }
 
-std::optional<HttpReply> DevServer::controlRoute(const Incoming &in, const QJsonObject &body, QTcpSocket *socket)
+std::optional<HttpReply> DevServer::controlRoute(const Incoming &in, const QJsonObject &body,
+                                                 QTcpSocket *socket)
 {
     const QString &path = in.path;
     const bool post = in.method == u"POST"_s;
@@ -818,14 +876,16 @@ std::optional<HttpReply> DevServer::controlRoute(const Incoming &in, const QJson
         const QString userId = body.value(u"userId"_s).toString();
         if (!_store.user(userId))
             return controlError(404, u"no such user"_s);
-        const Session &session = _store.createSession(userId, body.value(u"provider"_s).toString(u"oauth2"_s));
+        const Session &session =
+            _store.createSession(userId, body.value(u"provider"_s).toString(u"oauth2"_s));
         const QString value = BackendStore::sessionValue(session);
-        return HttpReply::json(200, ok({{u"sessionId"_s, session.id},
-                                        {u"userId"_s, userId},
-                                        {u"session"_s, value},
-                                        {u"cookieName"_s, sessionCookieName(_options.projectId)},
-                                        {u"cookieValue"_s, QString::fromLatin1(cookieEncode(value))},
-                                        {u"expire"_s, formatDateTime(session.expire)}}));
+        return HttpReply::json(200,
+                               ok({{u"sessionId"_s, session.id},
+                                   {u"userId"_s, userId},
+                                   {u"session"_s, value},
+                                   {u"cookieName"_s, sessionCookieName(_options.projectId)},
+                                   {u"cookieValue"_s, QString::fromLatin1(cookieEncode(value))},
+                                   {u"expire"_s, formatDateTime(session.expire)}}));
     }
     if (post && (path == u"/_dev/sessions/expire"_s || path == u"/_dev/sessions/revoke"_s)) {
         const QString sessionId = body.value(u"sessionId"_s).toString();
@@ -853,12 +913,14 @@ std::optional<HttpReply> DevServer::controlRoute(const Incoming &in, const QJson
         if (body.value(u"error"_s).isObject())
             _oauthError = body.value(u"error"_s).toObject();
         else if (body.value(u"deny"_s).toBool())
-            _oauthError = QJsonObject{{u"message"_s, u"The Google OAuth2 provider returned an error: access_denied"_s},
-                                      {u"type"_s, u"user_oauth2_provider_error"_s},
-                                      {u"code"_s, 424}};
+            _oauthError =
+                QJsonObject {{u"message"_s, u"The Google OAuth2 provider returned an error: access_denied"_s},
+                             {u"type"_s, u"user_oauth2_provider_error"_s},
+                             {u"code"_s, 424}};
         else
             _oauthError.reset();
-        return HttpReply::json(200, ok({{u"userId"_s, _oauthUserId}, {u"denying"_s, _oauthError.has_value()}}));
+        return HttpReply::json(200,
+                               ok({{u"userId"_s, _oauthUserId}, {u"denying"_s, _oauthError.has_value()}}));
     }
     if (post && path == u"/_dev/tables"_s) {
         Table table;
@@ -868,8 +930,9 @@ std::optional<HttpReply> DevServer::controlRoute(const Incoming &in, const QJson
             return controlError(400, u"invalid databaseId or tableId"_s);
         for (const QJsonValue &c : body.value(u"columns"_s).toArray()) {
             const QJsonObject column = c.toObject();
-            table.columns.append(Column{column.value(u"key"_s).toString(), column.value(u"type"_s).toString(u"string"_s),
-                                        column.value(u"size"_s).toInt(255), column.value(u"required"_s).toBool(false)});
+            table.columns.append(
+                Column {column.value(u"key"_s).toString(), column.value(u"type"_s).toString(u"string"_s),
+                        column.value(u"size"_s).toInt(255), column.value(u"required"_s).toBool(false)});
         }
         const QJsonValue permissions = body.value(u"permissions"_s);
         if (permissions.isArray()) {
@@ -883,7 +946,8 @@ std::optional<HttpReply> DevServer::controlRoute(const Incoming &in, const QJson
         return HttpReply::json(200, ok());
     }
     if (post && (path == u"/_dev/rows"_s || path == u"/_dev/rows/delete"_s)) {
-        Table *table = _store.table(body.value(u"databaseId"_s).toString(u"todo_db"_s), body.value(u"tableId"_s).toString());
+        Table *table = _store.table(body.value(u"databaseId"_s).toString(u"todo_db"_s),
+                                    body.value(u"tableId"_s).toString());
         if (!table)
             return controlError(404, u"no such table"_s);
         const bool events = body.value(u"events"_s).toBool(true);
@@ -918,16 +982,18 @@ std::optional<HttpReply> DevServer::controlRoute(const Incoming &in, const QJson
         // Without permissions the row belongs to its "ownerId", as the app writes rows.
         const QString owner = body.value(u"data"_s).toObject().value(u"ownerId"_s).toString();
         bool created = false;
-        const Row &row = storeRow(*table, rowId, std::get<QJsonObject>(checked), permissions, owner, &created);
+        const Row &row =
+            storeRow(*table, rowId, std::get<QJsonObject>(checked), permissions, owner, &created);
         if (events)
             _realtime->publishRow(*table, row, body.value(u"action"_s).toString(u"upsert"_s));
-        return HttpReply::json(200, ok({{u"row"_s, BackendStore::rowJson(*table, row)}, {u"created"_s, created}}));
+        return HttpReply::json(200,
+                               ok({{u"row"_s, BackendStore::rowJson(*table, row)}, {u"created"_s, created}}));
     }
-    static const QHash<QString, RouteRule::Kind> ruleKinds{{u"/_dev/fail"_s, RouteRule::Kind::Fail},
-                                                           {u"/_dev/drop"_s, RouteRule::Kind::Drop},
-                                                           {u"/_dev/hold"_s, RouteRule::Kind::Hold},
-                                                           {u"/_dev/delay"_s, RouteRule::Kind::Delay},
-                                                           {u"/_dev/raw"_s, RouteRule::Kind::Raw}};
+    static const QHash<QString, RouteRule::Kind> ruleKinds {{u"/_dev/fail"_s, RouteRule::Kind::Fail},
+                                                            {u"/_dev/drop"_s, RouteRule::Kind::Drop},
+                                                            {u"/_dev/hold"_s, RouteRule::Kind::Hold},
+                                                            {u"/_dev/delay"_s, RouteRule::Kind::Delay},
+                                                            {u"/_dev/raw"_s, RouteRule::Kind::Raw}};
     if (post && ruleKinds.contains(path)) {
         QString reason;
         auto rule = RouteRules::fromJson(ruleKinds.value(path), body, &reason);
@@ -939,7 +1005,8 @@ std::optional<HttpReply> DevServer::controlRoute(const Incoming &in, const QJson
         return HttpReply::json(200, ok({{u"rules"_s, _rules.toJson()}}));
     if (post && path == u"/_dev/rules/clear"_s) {
         if (body.contains(u"ruleId"_s))
-            return HttpReply::json(200, ok({{u"removed"_s, _rules.remove(body.value(u"ruleId"_s).toString())}}));
+            return HttpReply::json(200,
+                                   ok({{u"removed"_s, _rules.remove(body.value(u"ruleId"_s).toString())}}));
         _rules.clear();
         return HttpReply::json(200, ok());
     }
@@ -993,7 +1060,8 @@ std::optional<HttpReply> DevServer::controlRoute(const Incoming &in, const QJson
         return std::nullopt;
     }
     if (post && path == u"/_dev/realtime/close"_s)
-        return HttpReply::json(200, ok({{u"closed"_s, _realtime->closeAll(body.value(u"graceful"_s).toBool(false))}}));
+        return HttpReply::json(
+            200, ok({{u"closed"_s, _realtime->closeAll(body.value(u"graceful"_s).toBool(false))}}));
     return controlError(404, u"unknown control route "_s + in.method + u' ' + path);
 }
 

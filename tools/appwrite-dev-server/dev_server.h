@@ -96,8 +96,8 @@ private:
 
     // Checks data against the table's columns; returns the stripped data or an error reply.
     std::variant<QJsonObject, HttpReply> checkRowData(const Table &table, const QJsonObject &data) const;
-    Row &storeRow(Table &table, const QString &rowId, const QJsonObject &data, const std::optional<QStringList> &permissions,
-                  const QString &creatorId, bool *created);
+    Row &storeRow(Table &table, const QString &rowId, const QJsonObject &data,
+                  const std::optional<QStringList> &permissions, const QString &creatorId, bool *created);
 
     void control(const Incoming &in, QTcpSocket *socket);
     std::optional<HttpReply> controlRoute(const Incoming &in, const QJsonObject &body, QTcpSocket *socket);

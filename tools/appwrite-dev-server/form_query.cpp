@@ -24,7 +24,8 @@ FormPairs decodeFormQuery(const QByteArray &encodedQuery)
         if (eq < 0)
             pairs.append({formDecode(part), QString()});
         else
-            pairs.append({formDecode(QByteArrayView(part).first(eq)), formDecode(QByteArrayView(part).sliced(eq + 1))});
+            pairs.append({formDecode(QByteArrayView(part).first(eq)),
+                          formDecode(QByteArrayView(part).sliced(eq + 1))});
     }
     return pairs;
 }

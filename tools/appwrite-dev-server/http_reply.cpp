@@ -14,25 +14,44 @@ namespace {
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 408: return "Request Timeout";
-    case 409: return "Conflict";
-    case 412: return "Precondition Failed";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    case 504: return "Gateway Timeout";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 408:
+        return "Request Timeout";
+    case 409:
+        return "Conflict";
+    case 412:
+        return "Precondition Failed";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    case 501:
+        return "Not Implemented";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    case 504:
+        return "Gateway Timeout";
+    default:
+        return "Status";
     }
 }
 
@@ -47,27 +66,37 @@ void addNoCacheHeaders(HttpReply &reply)
 
 QString defaultErrorMessage(const QString &type)
 {
-    static const QHash<QString, QString> messages{
+    static const QHash<QString, QString> messages {
         {u"general_argument_invalid"_s, u"Invalid argument."_s},
         {u"general_query_invalid"_s, u"Invalid query."_s},
         {u"general_cursor_not_found"_s, u"The cursor is invalid."_s},
-        {u"row_invalid_structure"_s, u"The row structure is invalid. Please ensure the attributes match the table definition."_s},
-        {u"row_missing_payload"_s, u"The row data and permissions are missing. You must provide either row data or permissions to be updated."_s},
+        {u"row_invalid_structure"_s,
+         u"The row structure is invalid. Please ensure the attributes match the table definition."_s},
+        {u"row_missing_payload"_s,
+         u"The row data and permissions are missing. You must provide either row data or permissions to be updated."_s},
         {u"general_unauthorized_scope"_s, u"User (role: guests) missing scopes ([\"account\"])"_s},
         {u"user_unauthorized"_s, u"The current user is not authorized to perform the requested action."_s},
         {u"user_invalid_token"_s, u"Invalid token passed in the request."_s},
-        {u"user_session_already_exists"_s, u"Creation of a session is prohibited when a session is active."_s},
+        {u"user_session_already_exists"_s,
+         u"Creation of a session is prohibited when a session is active."_s},
         {u"user_session_not_found"_s, u"The current user session could not be found."_s},
-        {u"user_blocked"_s, u"The current user has been blocked. You can unblock the user by making a request to the User API's \"Update User Status\" endpoint or in the Appwrite Console's Auth section."_s},
-        {u"general_unknown_origin"_s, u"The request originated from an unknown origin. If you trust this domain, please list it as a trusted platform in the Appwrite console."_s},
-        {u"project_not_found"_s, u"Project with the requested ID could not be found. Please check the value of the X-Appwrite-Project header to ensure the correct project ID is being used."_s},
+        {u"user_blocked"_s,
+         u"The current user has been blocked. You can unblock the user by making a request to the User API's \"Update User Status\" endpoint or in the Appwrite Console's Auth section."_s},
+        {u"general_unknown_origin"_s,
+         u"The request originated from an unknown origin. If you trust this domain, please list it as a trusted platform in the Appwrite console."_s},
+        {u"project_not_found"_s,
+         u"Project with the requested ID could not be found. Please check the value of the X-Appwrite-Project header to ensure the correct project ID is being used."_s},
         {u"database_not_found"_s, u"Database not found"_s},
         {u"table_not_found"_s, u"Table with the requested ID could not be found."_s},
         {u"row_not_found"_s, u"Row with the requested ID could not be found."_s},
-        {u"general_route_not_found"_s, u"Route not found. Please ensure the endpoint is configured correctly and that the API route is valid for this SDK version. Refer to the API docs for more details."_s},
-        {u"row_already_exists"_s, u"Row with the requested ID already exists. Try again with a different ID or use ID.unique() to generate a unique ID."_s},
-        {u"project_provider_disabled"_s, u"This provider is disabled. Please enable the provider from your Appwrite console to continue."_s},
-        {u"general_rate_limit_exceeded"_s, u"Rate limit for the current endpoint has been exceeded. Please try again after some time."_s},
+        {u"general_route_not_found"_s,
+         u"Route not found. Please ensure the endpoint is configured correctly and that the API route is valid for this SDK version. Refer to the API docs for more details."_s},
+        {u"row_already_exists"_s,
+         u"Row with the requested ID already exists. Try again with a different ID or use ID.unique() to generate a unique ID."_s},
+        {u"project_provider_disabled"_s,
+         u"This provider is disabled. Please enable the provider from your Appwrite console to continue."_s},
+        {u"general_rate_limit_exceeded"_s,
+         u"Rate limit for the current endpoint has been exceeded. Please try again after some time."_s},
         {u"general_unknown"_s, u"Server Error"_s},
         {u"general_server_error"_s, u"Server Error"_s},
         {u"general_service_unavailable"_s, u"The service is temporarily unavailable."_s},
@@ -88,15 +117,17 @@ HttpReply HttpReply::json(int status, const QJsonValue &value)
 HttpReply HttpReply::error(int status, const QString &type, const QString &message)
 {
     // Only these statuses pass through; anything else reaches the client as 500 "Server Error".
-    static const QList<int> passed{400, 401, 402, 403, 404, 408, 409, 412, 416, 422, 429, 451, 501, 503};
+    static const QList<int> passed {400, 401, 402, 403, 404, 408, 409, 412, 416, 422, 429, 451, 501, 503};
     const bool passes = passed.contains(status);
-    const QString text = !passes ? u"Server Error"_s : message.isEmpty() ? defaultErrorMessage(type) : message;
+    const QString text = !passes ? u"Server Error"_s
+        : message.isEmpty()      ? defaultErrorMessage(type)
+                                 : message;
     const int code = passes ? status : 500;
     HttpReply reply = json(code,
-                           QJsonObject{{u"message"_s, text},
-                                       {u"code"_s, code},
-                                       {u"type"_s, type.isEmpty() ? u"general_unknown"_s : type},
-                                       {u"version"_s, QString::fromLatin1(serverVersion)}});
+                           QJsonObject {{u"message"_s, text},
+                                        {u"code"_s, code},
+                                        {u"type"_s, type.isEmpty() ? u"general_unknown"_s : type},
+                                        {u"version"_s, QString::fromLatin1(serverVersion)}});
     addNoCacheHeaders(reply);
     return reply;
 }
@@ -121,10 +152,11 @@ HttpReply HttpReply::text(int status, const QByteArray &contentType, const QByte
 HttpReply HttpReply::htmlError(int status, const QString &type, const QString &message)
 {
     const QString escaped = message.toHtmlEscaped();
-    const QByteArray page = u"<!DOCTYPE html><html><head><title>Error %1</title></head><body><h1>Error %1</h1><p>%2</p><p>Type: %3</p></body></html>"_s
-                                .arg(status)
-                                .arg(escaped, type.toHtmlEscaped())
-                                .toUtf8();
+    const QByteArray page =
+        u"<!DOCTYPE html><html><head><title>Error %1</title></head><body><h1>Error %1</h1><p>%2</p><p>Type: %3</p></body></html>"_s
+            .arg(status)
+            .arg(escaped, type.toHtmlEscaped())
+            .toUtf8();
     HttpReply reply = text(status, "text/html; charset=UTF-8", page);
     addNoCacheHeaders(reply);
     return reply;

@@ -18,11 +18,13 @@ struct HttpReply
     int status = 200;
     QList<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
-    // When >= 0, the connection is cut after this many body bytes (Content-Length still names the whole body).
+    // When >= 0, the connection is cut after this many body bytes (Content-Length still names the whole
+    // body).
     qsizetype cutAfter = -1;
 
     static HttpReply json(int status, const QJsonValue &value);
-    // The backend's error body {"message","code","type","version"}; an empty message takes the type's default.
+    // The backend's error body {"message","code","type","version"}; an empty message takes the type's
+    // default.
     static HttpReply error(int status, const QString &type, const QString &message = {});
     static HttpReply noContent();
     static HttpReply text(int status, const QByteArray &contentType, const QByteArray &body);

@@ -30,10 +30,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption portOption(u"port"_s, u"Port to listen on (0 = a free port)."_s, u"N"_s, u"0"_s);
     const QCommandLineOption projectOption(u"project"_s, u"Project id the server answers for."_s, u"id"_s,
                                            QString::fromLatin1(defaultProject));
-    const QCommandLineOption userOption(u"test-user"_s, u"User the OAuth sign-in approves."_s, u"id:email:name"_s,
-                                        QString::fromLatin1(defaultTestUser));
+    const QCommandLineOption userOption(u"test-user"_s, u"User the OAuth sign-in approves."_s,
+                                        u"id:email:name"_s, QString::fromLatin1(defaultTestUser));
     const QCommandLineOption verboseOption(u"verbose"_s, u"Print one line per answered request to stderr."_s);
-    const QCommandLineOption stdinOption(u"exit-on-stdin-close"_s, u"Quit when standard input closes (for test launchers)."_s);
+    const QCommandLineOption stdinOption(u"exit-on-stdin-close"_s,
+                                         u"Quit when standard input closes (for test launchers)."_s);
     parser.addOptions({portOption, projectOption, userOption, verboseOption, stdinOption});
     parser.process(app);
 

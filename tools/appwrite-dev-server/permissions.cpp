@@ -14,13 +14,14 @@ std::optional<Permission> parsePermission(const QString &text)
     const auto match = form.match(text);
     if (!match.hasMatch())
         return std::nullopt;
-    return Permission{match.captured(1), match.captured(2)};
+    return Permission {match.captured(1), match.captured(2)};
 }
 
 bool isValidRole(const QString &role)
 {
     static const QRegularExpression form(
-        u"^(any|guests|users(/(verified|unverified))?|user:[A-Za-z0-9][A-Za-z0-9._-]{0,35}(/(verified|unverified))?"
+        u"^(any|guests|users(/(verified|unverified))?|user:[A-Za-z0-9][A-Za-z0-9._-]{0,35}(/"
+        u"(verified|unverified))?"
         "|team:[A-Za-z0-9][A-Za-z0-9._-]{0,35}(/[A-Za-z0-9._-]+)?|member:[A-Za-z0-9][A-Za-z0-9._-]{0,35}|label:[A-Za-z0-9]+)$"_s);
     return form.match(role).hasMatch();
 }
@@ -35,7 +36,8 @@ QStringList rolesOf(const User *user, bool withAny)
         return roles;
     }
     const QString state = user->verified ? u"verified"_s : u"unverified"_s;
-    roles << u"user:"_s + user->id << u"users"_s << u"user:"_s + user->id + u'/' + state << u"users/"_s + state;
+    roles << u"user:"_s + user->id << u"users"_s << u"user:"_s + user->id + u'/' + state
+          << u"users/"_s + state;
     for (const QString &label : user->labels)
         roles.append(u"label:"_s + label);
     return roles;
@@ -48,7 +50,8 @@ bool permits(const QStringList &permissions, const QString &action, const QStrin
         if (!permission)
             continue;
         const bool actionMatches = permission->action == action
-            || (permission->action == u"write"_s && (action == u"update"_s || action == u"delete"_s || action == u"create"_s));
+            || (permission->action == u"write"_s
+                && (action == u"update"_s || action == u"delete"_s || action == u"create"_s));
         if (actionMatches && roles.contains(permission->role))
             return true;
     }

@@ -17,16 +17,17 @@ namespace {
 
 // Wildcard variants of a dotted event pattern whose odd segments are parameters: the specific name,
 // then all parameters wild, then the mixed forms in counting order (first parameter = lowest bit).
-QStringList wildcardVariants(const QString &prefix, const QStringList &names, const QStringList &params, const QString &suffix)
+QStringList wildcardVariants(const QString &prefix, const QStringList &names, const QStringList &params,
+                             const QString &suffix)
 {
     const int n = static_cast<int>(params.size());
     const int all = (1 << n) - 1;
-    QList<int> masks{0, all};
+    QList<int> masks {0, all};
     for (int m = 1; m < all; ++m)
         masks.append(m);
     QStringList out;
     for (int mask : masks) {
-        QStringList parts{prefix};
+        QStringList parts {prefix};
         for (int i = 0; i < n; ++i) {
             if (i > 0)
                 parts.append(names.at(i));
@@ -44,7 +45,7 @@ QStringList rowEventFamily(const QString &root, const QString &tables, const QSt
 {
     // root.DB.tables.T.rows.R.action, then without the action, then root.DB.tables.T, then root.DB.
     QStringList out;
-    const QStringList threeNames{u""_s, tables, rows};
+    const QStringList threeNames {u""_s, tables, rows};
     out += wildcardVariants(root, threeNames, {db, table, row}, action);
     out += wildcardVariants(root, threeNames, {db, table, row}, {});
     out += wildcardVariants(root, {u""_s, tables}, {db, table}, {});
@@ -55,11 +56,8 @@ QStringList rowEventFamily(const QString &root, const QString &tables, const QSt
 } // namespace
 
 RealtimeHub::RealtimeHub(BackendStore &store, QString projectId, QObject *parent)
-    : QObject(parent)
-    , _store(store)
-    , _projectId(std::move(projectId))
-{
-}
+    : QObject(parent), _store(store), _projectId(std::move(projectId))
+{ }
 
 RealtimeHub::~RealtimeHub()
 {
@@ -70,7 +68,8 @@ RealtimeHub::~RealtimeHub()
     }
 }
 
-QStringList RealtimeHub::rowEventNames(const QString &db, const QString &table, const QString &row, const QString &action)
+QStringList RealtimeHub::rowEventNames(const QString &db, const QString &table, const QString &row,
+                                       const QString &action)
 {
     QStringList out = rowEventFamily(u"databases"_s, u"tables"_s, u"rows"_s, db, table, row, action);
     out += rowEventFamily(u"tablesdb"_s, u"tables"_s, u"rows"_s, db, table, row, action);
@@ -108,17 +107,18 @@ void RealtimeHub::accept(std::unique_ptr<QWebSocket> owned)
         socket->abort();
         return;
     }
-    const QString project = formValue(query, u"project"_s)
-                                .value_or(QString::fromUtf8(request.rawHeader("X-Appwrite-Project")));
+    const QString project =
+        formValue(query, u"project"_s).value_or(QString::fromUtf8(request.rawHeader("X-Appwrite-Project")));
     if (project != _projectId) {
         sendError(socket, 1008, u"Missing or unknown project ID"_s, true);
         return;
     }
     if (!isRegisteredOrigin(socket->origin(), _projectId)) {
-        sendError(socket, 1008,
-                  u"Invalid Origin. Register your new client (%1) as a new Web platform on your project console dashboard"_s
-                      .arg(QUrl(socket->origin()).host()),
-                  true);
+        sendError(
+            socket, 1008,
+            u"Invalid Origin. Register your new client (%1) as a new Web platform on your project console dashboard"_s
+                .arg(QUrl(socket->origin()).host()),
+            true);
         return;
     }
     const QStringList requested = formArray(query, u"channels"_s);
@@ -126,19 +126,21 @@ void RealtimeHub::accept(std::unique_ptr<QWebSocket> owned)
         sendError(socket, 1008, u"Missing channels"_s, true);
         return;
     }
-    const Session *session = sessionFromHeaders(_store, _projectId, [&request](const QByteArray &name) {
-        return request.rawHeader(name);
-    });
+    const Session *session = sessionFromHeaders(
+        _store, _projectId, [&request](const QByteArray &name) { return request.rawHeader(name); });
     Connection connection;
     connection.userId = session ? session->userId : QString();
     connection.roles = rolesOf(session ? _store.user(session->userId) : nullptr, false);
     connection.channels = acceptedChannels(requested, connection.userId);
     _connections.insert(socket, connection);
 
-    connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString &text) { onMessage(socket, text); });
-    send(socket, QJsonObject{{u"type"_s, u"connected"_s},
-                             {u"data"_s, QJsonObject{{u"channels"_s, QJsonArray::fromStringList(connection.channels)},
-                                                     {u"user"_s, userJson(connection.userId)}}}});
+    connect(socket, &QWebSocket::textMessageReceived, this,
+            [this, socket](const QString &text) { onMessage(socket, text); });
+    send(socket,
+         QJsonObject {{u"type"_s, u"connected"_s},
+                      {u"data"_s,
+                       QJsonObject {{u"channels"_s, QJsonArray::fromStringList(connection.channels)},
+                                    {u"user"_s, userJson(connection.userId)}}}});
     Q_EMIT connectionsChanged();
 }
 
@@ -178,7 +180,7 @@ void RealtimeHub::onMessage(QWebSocket *socket, const QString &text)
     }
     const QString type = message.value(u"type"_s).toString();
     if (type == u"ping"_s) {
-        send(socket, QJsonObject{{u"type"_s, u"pong"_s}});
+        send(socket, QJsonObject {{u"type"_s, u"pong"_s}});
         return;
     }
     if (type == u"authentication"_s) {
@@ -197,10 +199,12 @@ void RealtimeHub::onMessage(QWebSocket *socket, const QString &text)
         connection.userId = session->userId;
         connection.roles = rolesOf(_store.user(session->userId), false);
         connection.channels = acceptedChannels(connection.channels, connection.userId);
-        send(socket, QJsonObject{{u"type"_s, u"response"_s},
-                                 {u"data"_s, QJsonObject{{u"to"_s, u"authentication"_s},
-                                                         {u"success"_s, true},
-                                                         {u"user"_s, userJson(connection.userId)}}}});
+        send(socket,
+             QJsonObject {{u"type"_s, u"response"_s},
+                          {u"data"_s,
+                           QJsonObject {{u"to"_s, u"authentication"_s},
+                                        {u"success"_s, true},
+                                        {u"user"_s, userJson(connection.userId)}}}});
         Q_EMIT connectionsChanged();
         return;
     }
@@ -214,7 +218,9 @@ void RealtimeHub::send(QWebSocket *socket, const QJsonObject &message)
 
 void RealtimeHub::sendError(QWebSocket *socket, int code, const QString &message, bool close)
 {
-    send(socket, QJsonObject{{u"type"_s, u"error"_s}, {u"data"_s, QJsonObject{{u"code"_s, code}, {u"message"_s, message}}}});
+    send(socket,
+         QJsonObject {{u"type"_s, u"error"_s},
+                      {u"data"_s, QJsonObject {{u"code"_s, code}, {u"message"_s, message}}}});
     if (close) {
         // The backend drops the link without a close frame; the client only learns the code from the message.
         socket->flush();
@@ -227,13 +233,15 @@ void RealtimeHub::sendError(QWebSocket *socket, int code, const QString &message
 void RealtimeHub::deliver(const QStringList &channels, const QStringList &roles, const QJsonObject &data)
 {
     const bool everyone = roles.contains(u"any"_s);
-    const QJsonObject message{{u"type"_s, u"event"_s}, {u"data"_s, data}};
+    const QJsonObject message {{u"type"_s, u"event"_s}, {u"data"_s, data}};
     for (auto it = _connections.begin(); it != _connections.end(); ++it) {
         const Connection &connection = it.value();
-        const bool subscribed = std::any_of(channels.begin(), channels.end(),
-                                            [&](const QString &c) { return connection.channels.contains(c); });
-        const bool allowed = everyone || std::any_of(connection.roles.begin(), connection.roles.end(),
-                                                     [&](const QString &r) { return roles.contains(r); });
+        const bool subscribed = std::any_of(channels.begin(), channels.end(), [&](const QString &c) {
+            return connection.channels.contains(c);
+        });
+        const bool allowed = everyone
+            || std::any_of(connection.roles.begin(), connection.roles.end(),
+                           [&](const QString &r) { return roles.contains(r); });
         if (subscribed && allowed)
             send(it.key(), message);
     }
@@ -245,21 +253,23 @@ void RealtimeHub::publishRow(const Table &table, const Row &row, const QString &
     if (table.rowSecurity)
         roles += readRoles(row.permissions);
     const QStringList channels = rowChannels(table.databaseId, table.id, row.id);
-    deliver(channels, roles,
-            QJsonObject{{u"events"_s, QJsonArray::fromStringList(rowEventNames(table.databaseId, table.id, row.id, action))},
-                        {u"channels"_s, QJsonArray::fromStringList(channels)},
-                        {u"timestamp"_s, formatDateTime(QDateTime::currentDateTimeUtc())},
-                        {u"payload"_s, BackendStore::rowJson(table, row)}});
+    deliver(
+        channels, roles,
+        QJsonObject {{u"events"_s,
+                      QJsonArray::fromStringList(rowEventNames(table.databaseId, table.id, row.id, action))},
+                     {u"channels"_s, QJsonArray::fromStringList(channels)},
+                     {u"timestamp"_s, formatDateTime(QDateTime::currentDateTimeUtc())},
+                     {u"payload"_s, BackendStore::rowJson(table, row)}});
 }
 
 void RealtimeHub::publishAccount(const QString &userId, const QStringList &events, const QJsonObject &payload)
 {
-    const QStringList channels{u"account"_s, u"account."_s + userId};
+    const QStringList channels {u"account"_s, u"account."_s + userId};
     deliver(channels, {u"user:"_s + userId},
-            QJsonObject{{u"events"_s, QJsonArray::fromStringList(events)},
-                        {u"channels"_s, QJsonArray::fromStringList(channels)},
-                        {u"timestamp"_s, formatDateTime(QDateTime::currentDateTimeUtc())},
-                        {u"payload"_s, payload}});
+            QJsonObject {{u"events"_s, QJsonArray::fromStringList(events)},
+                         {u"channels"_s, QJsonArray::fromStringList(channels)},
+                         {u"timestamp"_s, formatDateTime(QDateTime::currentDateTimeUtc())},
+                         {u"payload"_s, payload}});
 }
 
 int RealtimeHub::closeAll(bool graceful)
@@ -281,8 +291,9 @@ QJsonArray RealtimeHub::describe() const
 {
     QJsonArray out;
     for (const Connection &connection : _connections) {
-        out.append(QJsonObject{{u"channels"_s, QJsonArray::fromStringList(connection.channels)},
-                               {u"userId"_s, connection.userId.isEmpty() ? QJsonValue() : QJsonValue(connection.userId)}});
+        out.append(QJsonObject {
+            {u"channels"_s, QJsonArray::fromStringList(connection.channels)},
+            {u"userId"_s, connection.userId.isEmpty() ? QJsonValue() : QJsonValue(connection.userId)}});
     }
     return out;
 }

@@ -39,7 +39,8 @@ public:
     QJsonArray describe() const;
 
     // The event names of a row event, every wildcard variant, in the order the backend generates them.
-    static QStringList rowEventNames(const QString &db, const QString &table, const QString &row, const QString &action);
+    static QStringList rowEventNames(const QString &db, const QString &table, const QString &row,
+                                     const QString &action);
     static QStringList rowChannels(const QString &db, const QString &table, const QString &row);
 
 Q_SIGNALS:

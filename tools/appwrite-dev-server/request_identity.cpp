@@ -15,12 +15,13 @@ QString sessionCookieName(const QString &projectId)
     return u"a_session_"_s + projectId;
 }
 
-const Session *sessionFromHeaders(const BackendStore &store, const QString &projectId, const HeaderLookup &header)
+const Session *sessionFromHeaders(const BackendStore &store, const QString &projectId,
+                                  const HeaderLookup &header)
 {
     const QString name = sessionCookieName(projectId);
     const auto cookies = parseCookieHeader(header("cookie"));
-    QStringList candidates{cookies.value(name), cookies.value(name + u"_legacy"_s),
-                           QString::fromUtf8(header("x-appwrite-session"))};
+    QStringList candidates {cookies.value(name), cookies.value(name + u"_legacy"_s),
+                            QString::fromUtf8(header("x-appwrite-session"))};
     const QByteArray fallback = header("x-fallback-cookies");
     if (!fallback.isEmpty())
         candidates.append(QJsonDocument::fromJson(fallback).object().value(name).toString());

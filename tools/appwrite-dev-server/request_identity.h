@@ -14,7 +14,8 @@ namespace velkin::devserver {
 using HeaderLookup = std::function<QByteArray(const QByteArray &lowerCaseName)>;
 
 // The live session the headers carry for the project, or nullptr (none, unknown or expired: a guest).
-const Session *sessionFromHeaders(const BackendStore &store, const QString &projectId, const HeaderLookup &header);
+const Session *sessionFromHeaders(const BackendStore &store, const QString &projectId,
+                                  const HeaderLookup &header);
 
 // Origin/Referer check: empty, localhost, the loopback address, or the project's callback schemes pass.
 bool isRegisteredOrigin(const QString &origin, const QString &projectId);

@@ -11,11 +11,16 @@ namespace {
 QString kindName(RouteRule::Kind kind)
 {
     switch (kind) {
-    case RouteRule::Kind::Fail: return u"fail"_s;
-    case RouteRule::Kind::Drop: return u"drop"_s;
-    case RouteRule::Kind::Hold: return u"hold"_s;
-    case RouteRule::Kind::Delay: return u"delay"_s;
-    case RouteRule::Kind::Raw: return u"raw"_s;
+    case RouteRule::Kind::Fail:
+        return u"fail"_s;
+    case RouteRule::Kind::Drop:
+        return u"drop"_s;
+    case RouteRule::Kind::Hold:
+        return u"hold"_s;
+    case RouteRule::Kind::Delay:
+        return u"delay"_s;
+    case RouteRule::Kind::Raw:
+        return u"raw"_s;
     }
     return {};
 }
@@ -31,8 +36,11 @@ QRegularExpression globToRegex(const QString &pattern)
 
 QJsonObject RouteRule::toJson() const
 {
-    QJsonObject out{{u"id"_s, id}, {u"kind"_s, kindName(kind)}, {u"method"_s, method}, {u"path"_s, pathPattern},
-                    {u"remaining"_s, remaining}};
+    QJsonObject out {{u"id"_s, id},
+                     {u"kind"_s, kindName(kind)},
+                     {u"method"_s, method},
+                     {u"path"_s, pathPattern},
+                     {u"remaining"_s, remaining}};
     if (kind == Kind::Fail || kind == Kind::Raw)
         out.insert(u"status"_s, status);
     if (kind == Kind::Delay)

@@ -18,7 +18,7 @@ struct RouteRule
 
     QString id;
     Kind kind = Kind::Fail;
-    QString method;      // upper case, or "*"
+    QString method; // upper case, or "*"
     QString pathPattern; // as given
     QRegularExpression path;
     int remaining = 1; // 0 = every matching request until cleared

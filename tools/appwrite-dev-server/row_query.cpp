@@ -18,10 +18,11 @@ constexpr int maxQueryLength = 4096;
 constexpr int maxValues = 500;
 constexpr int maxTotal = 5000;
 
-const QStringList filterMethods{u"equal"_s, u"notEqual"_s, u"lessThan"_s, u"lessThanEqual"_s, u"greaterThan"_s,
-                                u"greaterThanEqual"_s, u"isNull"_s, u"isNotNull"_s, u"between"_s, u"startsWith"_s,
-                                u"endsWith"_s, u"contains"_s, u"search"_s};
-const QStringList systemAttributes{u"$id"_s, u"$createdAt"_s, u"$updatedAt"_s, u"$sequence"_s};
+const QStringList filterMethods {u"equal"_s,       u"notEqual"_s,         u"lessThan"_s, u"lessThanEqual"_s,
+                                 u"greaterThan"_s, u"greaterThanEqual"_s, u"isNull"_s,   u"isNotNull"_s,
+                                 u"between"_s,     u"startsWith"_s,       u"endsWith"_s, u"contains"_s,
+                                 u"search"_s};
+const QStringList systemAttributes {u"$id"_s, u"$createdAt"_s, u"$updatedAt"_s, u"$sequence"_s};
 
 QueryError invalid(const QString &message)
 {
@@ -39,7 +40,8 @@ std::optional<QueryError> checkFilter(const QJsonObject &query, const Table &tab
     const QJsonArray values = query.value(u"values"_s).toArray();
     if (method == u"and"_s || method == u"or"_s) {
         if (values.size() < 2)
-            return invalid(u"%1 queries require at least two queries"_s.arg(method.at(0).toUpper() + method.mid(1)));
+            return invalid(
+                u"%1 queries require at least two queries"_s.arg(method.at(0).toUpper() + method.mid(1)));
         for (const QJsonValue &inner : values) {
             if (!inner.isObject())
                 return invalid(u"Invalid nested query"_s);
@@ -95,9 +97,11 @@ bool matchesFilter(const QJsonObject &query, const Row &row)
     const QString method = query.value(u"method"_s).toString();
     const QJsonArray values = query.value(u"values"_s).toArray();
     if (method == u"and"_s)
-        return std::all_of(values.begin(), values.end(), [&](const QJsonValue &q) { return matchesFilter(q.toObject(), row); });
+        return std::all_of(values.begin(), values.end(),
+                           [&](const QJsonValue &q) { return matchesFilter(q.toObject(), row); });
     if (method == u"or"_s)
-        return std::any_of(values.begin(), values.end(), [&](const QJsonValue &q) { return matchesFilter(q.toObject(), row); });
+        return std::any_of(values.begin(), values.end(),
+                           [&](const QJsonValue &q) { return matchesFilter(q.toObject(), row); });
 
     const QJsonValue value = attributeValue(row, query.value(u"attribute"_s).toString());
     if (method == u"isNull"_s)
@@ -114,13 +118,25 @@ bool matchesFilter(const QJsonObject &query, const Row &row)
     if (method == u"notEqual"_s)
         return !anyOf([&](const QJsonValue &v) { return compareValues(value, v) == 0; });
     if (method == u"lessThan"_s)
-        return anyOf([&](const QJsonValue &v) { auto c = compareValues(value, v); return c && *c < 0; });
+        return anyOf([&](const QJsonValue &v) {
+            auto c = compareValues(value, v);
+            return c && *c < 0;
+        });
     if (method == u"lessThanEqual"_s)
-        return anyOf([&](const QJsonValue &v) { auto c = compareValues(value, v); return c && *c <= 0; });
+        return anyOf([&](const QJsonValue &v) {
+            auto c = compareValues(value, v);
+            return c && *c <= 0;
+        });
     if (method == u"greaterThan"_s)
-        return anyOf([&](const QJsonValue &v) { auto c = compareValues(value, v); return c && *c > 0; });
+        return anyOf([&](const QJsonValue &v) {
+            auto c = compareValues(value, v);
+            return c && *c > 0;
+        });
     if (method == u"greaterThanEqual"_s)
-        return anyOf([&](const QJsonValue &v) { auto c = compareValues(value, v); return c && *c >= 0; });
+        return anyOf([&](const QJsonValue &v) {
+            auto c = compareValues(value, v);
+            return c && *c >= 0;
+        });
     if (method == u"between"_s) {
         const auto low = compareValues(value, values.at(0));
         const auto high = compareValues(value, values.at(1));
@@ -157,20 +173,22 @@ int compareRows(const ListPlan &plan, const Row &a, const Row &b)
 std::variant<ListPlan, QueryError> parseRowQueries(const QStringList &texts, const Table &table)
 {
     if (texts.size() > maxQueries)
-        return QueryError{400, u"general_argument_invalid"_s,
-                          u"Invalid `queries` param: Value must a valid array no longer than %1 items and Value must be a valid string and at least 1 chars and no longer than %2 chars"_s
-                              .arg(maxQueries)
-                              .arg(maxQueryLength)};
+        return QueryError {
+            400, u"general_argument_invalid"_s,
+            u"Invalid `queries` param: Value must a valid array no longer than %1 items and Value must be a valid string and at least 1 chars and no longer than %2 chars"_s
+                .arg(maxQueries)
+                .arg(maxQueryLength)};
     ListPlan plan;
     bool limitSeen = false;
     bool offsetSeen = false;
     bool cursorSeen = false;
     for (const QString &text : texts) {
         if (text.isEmpty() || text.size() > maxQueryLength)
-            return QueryError{400, u"general_argument_invalid"_s,
-                              u"Invalid `queries` param: Value must a valid array no longer than %1 items and Value must be a valid string and at least 1 chars and no longer than %2 chars"_s
-                                  .arg(maxQueries)
-                                  .arg(maxQueryLength)};
+            return QueryError {
+                400, u"general_argument_invalid"_s,
+                u"Invalid `queries` param: Value must a valid array no longer than %1 items and Value must be a valid string and at least 1 chars and no longer than %2 chars"_s
+                    .arg(maxQueries)
+                    .arg(maxQueryLength)};
         QJsonParseError parseError;
         const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &parseError);
         if (parseError.error != QJsonParseError::NoError || !doc.isObject())
@@ -180,19 +198,22 @@ std::variant<ListPlan, QueryError> parseRowQueries(const QStringList &texts, con
         const QJsonArray values = query.value(u"values"_s).toArray();
         if (method == u"limit"_s) {
             if (values.isEmpty() || !values.at(0).isDouble() || values.at(0).toDouble() < 1)
-                return invalid(u"Invalid limit: Value must be a valid range between 1 and 9,223,372,036,854,775,807"_s);
+                return invalid(
+                    u"Invalid limit: Value must be a valid range between 1 and 9,223,372,036,854,775,807"_s);
             if (!limitSeen)
                 plan.limit = static_cast<int>(qMin(values.at(0).toDouble(), 1e9));
             limitSeen = true;
         } else if (method == u"offset"_s) {
             if (values.isEmpty() || !values.at(0).isDouble() || values.at(0).toDouble() < 0)
-                return invalid(u"Invalid offset: Value must be a valid range between 0 and 9,223,372,036,854,775,807"_s);
+                return invalid(
+                    u"Invalid offset: Value must be a valid range between 0 and 9,223,372,036,854,775,807"_s);
             if (!offsetSeen)
                 plan.offset = static_cast<int>(qMin(values.at(0).toDouble(), 1e9));
             offsetSeen = true;
         } else if (method == u"cursorAfter"_s || method == u"cursorBefore"_s) {
             if (values.isEmpty() || !values.at(0).isString() || values.at(0).toString().isEmpty())
-                return invalid(u"Invalid cursor: Cursor must contain at most 36 chars. Valid chars are a-z, A-Z, 0-9, and underscore. Can't start with a leading underscore"_s);
+                return invalid(
+                    u"Invalid cursor: Cursor must contain at most 36 chars. Valid chars are a-z, A-Z, 0-9, and underscore. Can't start with a leading underscore"_s);
             if (cursorSeen)
                 return invalid(u"Invalid query: Only one cursor query is allowed"_s);
             plan.cursorId = values.at(0).toString();
@@ -216,24 +237,28 @@ std::variant<ListPlan, QueryError> parseRowQueries(const QStringList &texts, con
     return plan;
 }
 
-std::variant<ListResult, QueryError> runRowQuery(const ListPlan &plan, const Table &table, const QStringList &roles)
+std::variant<ListResult, QueryError> runRowQuery(const ListPlan &plan, const Table &table,
+                                                 const QStringList &roles)
 {
     const Row *cursor = nullptr;
     if (!plan.cursorId.isEmpty()) {
         const auto it = table.rows.find(plan.cursorId);
         if (it == table.rows.end())
-            return QueryError{400, u"general_cursor_not_found"_s,
-                              u"Row '%1' for the 'cursor' value not found."_s.arg(plan.cursorId)};
+            return QueryError {400, u"general_cursor_not_found"_s,
+                               u"Row '%1' for the 'cursor' value not found."_s.arg(plan.cursorId)};
         cursor = &it->second;
     }
     const bool tableRead = permits(table.permissions, u"read"_s, roles);
     QList<const Row *> matching;
     for (const auto &[id, row] : table.rows) {
         const bool readable = tableRead || (table.rowSecurity && permits(row.permissions, u"read"_s, roles));
-        if (readable && std::all_of(plan.filters.begin(), plan.filters.end(), [&](const QJsonObject &q) { return matchesFilter(q, row); }))
+        if (readable && std::all_of(plan.filters.begin(), plan.filters.end(), [&](const QJsonObject &q) {
+                return matchesFilter(q, row);
+            }))
             matching.append(&row);
     }
-    std::sort(matching.begin(), matching.end(), [&](const Row *a, const Row *b) { return compareRows(plan, *a, *b) < 0; });
+    std::sort(matching.begin(), matching.end(),
+              [&](const Row *a, const Row *b) { return compareRows(plan, *a, *b) < 0; });
 
     ListResult result;
     result.total = static_cast<int>(qMin<qsizetype>(matching.size(), maxTotal));

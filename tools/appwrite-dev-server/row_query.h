@@ -39,6 +39,7 @@ struct ListResult
 };
 
 // Applies the plan to the rows the caller may read; fails when the cursor row does not exist.
-std::variant<ListResult, QueryError> runRowQuery(const ListPlan &plan, const Table &table, const QStringList &roles);
+std::variant<ListResult, QueryError> runRowQuery(const ListPlan &plan, const Table &table,
+                                                 const QStringList &roles);
 
 } // namespace velkin::devserver

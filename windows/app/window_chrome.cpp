@@ -19,7 +19,7 @@ namespace {
 class ColourisationFilter : public QAbstractNativeEventFilter
 {
 public:
-    explicit ColourisationFilter(HWND window) : _window(window) {}
+    explicit ColourisationFilter(HWND window) : _window(window) { }
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
     {

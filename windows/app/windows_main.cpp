@@ -39,7 +39,8 @@ int main(int, char **)
             activator.registerClass();
             activator.setHandler([openTask](const std::wstring &launchArgument) {
                 // Activate returns to COM first; the task opens from the event loop.
-                QMetaObject::invokeMethod(QCoreApplication::instance(),
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
                     [openTask, taskId = QString::fromStdWString(launchArgument)] { openTask(taskId); },
                     Qt::QueuedConnection);
             });

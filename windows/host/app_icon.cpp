@@ -8,8 +8,8 @@ namespace {
 
 HICON loadIconOfSize(int width, int height)
 {
-    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(VELKIN_ICON_ID), IMAGE_ICON,
-                                         width, height, LR_DEFAULTCOLOR | LR_SHARED));
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(VELKIN_ICON_ID),
+                                         IMAGE_ICON, width, height, LR_DEFAULTCOLOR | LR_SHARED));
 }
 
 } // namespace

@@ -1,9 +1,8 @@
 #include "command_line.h"
 
-#include <windows.h>
-#include <shellapi.h>
-
 #include <cwchar>
+#include <shellapi.h>
+#include <windows.h>
 
 namespace velkin::windows {
 

@@ -1,10 +1,9 @@
 #include "console.h"
 
-#include <windows.h>
-
 #include <cstdio>
 #include <io.h>
 #include <iostream>
+#include <windows.h>
 
 namespace velkin::windows {
 

@@ -4,7 +4,8 @@
 
 namespace velkin::windows {
 
-bool handleHostWindowMessage(HWND window, UINT message, WPARAM, LPARAM lParam, SetWindowAttributeFunction setAttribute)
+bool handleHostWindowMessage(HWND window, UINT message, WPARAM, LPARAM lParam,
+                             SetWindowAttributeFunction setAttribute)
 {
     switch (message) {
     case WM_DPICHANGED:

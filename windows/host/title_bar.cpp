@@ -8,8 +8,9 @@ std::optional<std::uint32_t> readAppsUseLightTheme()
 {
     DWORD value = 0;
     DWORD size = sizeof(value);
-    const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
-                                        L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &value, &size);
+    const LSTATUS status =
+        RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                     L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &value, &size);
     if (status != ERROR_SUCCESS)
         return std::nullopt;
     return value;
@@ -21,7 +22,8 @@ TitleBarTheme applyTitleBarTheme(HWND window, SetWindowAttributeFunction setAttr
     if (theme == TitleBarTheme::Unchanged)
         return theme;
     const BOOL dark = theme == TitleBarTheme::Dark ? TRUE : FALSE;
-    (setAttribute ? setAttribute : &DwmSetWindowAttribute)(window, kImmersiveDarkModeAttribute, &dark, sizeof(dark));
+    (setAttribute ? setAttribute : &DwmSetWindowAttribute)(window, kImmersiveDarkModeAttribute, &dark,
+                                                           sizeof(dark));
     return theme;
 }
 

@@ -16,7 +16,7 @@ unsigned dpiOfNearestMonitor(POINT point)
 
 PixelRect initialWindowRect()
 {
-    const POINT origin{kInitialLogicalWindow.x, kInitialLogicalWindow.y};
+    const POINT origin {kInitialLogicalWindow.x, kInitialLogicalWindow.y};
     return scaleToDpi(kInitialLogicalWindow, dpiOfNearestMonitor(origin));
 }
 

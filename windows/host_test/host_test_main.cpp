@@ -16,14 +16,13 @@
 #include "utf8_arguments.h"
 #include "window_placement.h"
 
-#include <windows.h>
+#include <cstdio>
 #include <dwmapi.h>
 #include <objbase.h>
-
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <windows.h>
 
 namespace {
 
@@ -41,7 +40,8 @@ std::wstring environment(const wchar_t *name)
 
 std::string utf8(std::wstring_view text)
 {
-    return utf8FromUtf16({reinterpret_cast<const char16_t *>(text.data()), text.size()}).value_or("<invalid>");
+    return utf8FromUtf16({reinterpret_cast<const char16_t *>(text.data()), text.size()})
+        .value_or("<invalid>");
 }
 
 std::string hex(std::string_view bytes)
@@ -209,8 +209,8 @@ void reportConsole()
     std::printf("%ls\n", std::wstring(marker).c_str());
     std::fflush(stdout);
     bool shown = false;
-    HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
+    HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (screen != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(screen, &info)) {
         const DWORD length = DWORD(info.dwSize.X) * DWORD(info.dwCursorPosition.Y + 1);
@@ -231,7 +231,7 @@ int runHostWindow(int argc, char **argv)
     report().line("apartment", apartment());
 
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSW windowClass{};
+    WNDCLASSW windowClass {};
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = &windowProcedure;
     windowClass.hInstance = instance;
@@ -243,9 +243,10 @@ int runHostWindow(int argc, char **argv)
         return 1;
 
     const PixelRect rect = initialWindowRect();
-    report().line("monitor_dpi", std::to_string(dpiOfNearestMonitor({kInitialLogicalWindow.x, kInitialLogicalWindow.y})));
-    HWND window = CreateWindowExW(0, kClassName, kTitle, WS_OVERLAPPEDWINDOW, rect.x, rect.y, rect.width, rect.height,
-                                  nullptr, nullptr, instance, nullptr);
+    report().line("monitor_dpi",
+                  std::to_string(dpiOfNearestMonitor({kInitialLogicalWindow.x, kInitialLogicalWindow.y})));
+    HWND window = CreateWindowExW(0, kClassName, kTitle, WS_OVERLAPPEDWINDOW, rect.x, rect.y, rect.width,
+                                  rect.height, nullptr, nullptr, instance, nullptr);
     if (!window) {
         report().line("created", "0");
         UnregisterClassW(kClassName, instance);
@@ -265,20 +266,25 @@ int runHostWindow(int argc, char **argv)
     RECT client;
     GetClientRect(window, &client);
     report().line("client", rectText(client));
-    RECT frame{};
+    RECT frame {};
     AdjustWindowRectExForDpi(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0, GetDpiForWindow(window));
     report().line("frame", rectText(frame));
     report().line("window_dpi", std::to_string(GetDpiForWindow(window)));
-    report().line("dpi_awareness",
-                  std::to_string(int(GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(window)))));
+    report().line(
+        "dpi_awareness",
+        std::to_string(int(GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(window)))));
     setAppIcon(window);
-    report().line("caption_icons", SendMessageW(window, WM_GETICON, ICON_BIG, 0) && SendMessageW(window, WM_GETICON, ICON_SMALL, 0) ? "1" : "0");
+    report().line("caption_icons",
+                  SendMessageW(window, WM_GETICON, ICON_BIG, 0)
+                          && SendMessageW(window, WM_GETICON, ICON_SMALL, 0)
+                      ? "1"
+                      : "0");
 
     const std::wstring dpiChange = environment(L"VELKIN_HOST_DPI_CHANGE");
     if (!dpiChange.empty()) {
         const unsigned dpi = std::stoul(dpiChange);
         const PixelRect suggested = scaleToDpi(kInitialLogicalWindow, dpi);
-        RECT r{suggested.x, suggested.y, suggested.x + suggested.width, suggested.y + suggested.height};
+        RECT r {suggested.x, suggested.y, suggested.x + suggested.width, suggested.y + suggested.height};
         SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&r));
     }
 
@@ -311,17 +317,18 @@ std::wstring selfPath()
 int runChild(std::wstring commandLine, DWORD flags)
 {
     SetEnvironmentVariableW(L"VELKIN_HOST_CONTROL", nullptr);
-    STARTUPINFOW startup{};
+    STARTUPINFOW startup {};
     startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(selfPath().c_str(), commandLine.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr,
-                        &startup, &process))
+    PROCESS_INFORMATION process {};
+    if (!CreateProcessW(selfPath().c_str(), commandLine.data(), nullptr, nullptr, FALSE, flags, nullptr,
+                        nullptr, &startup, &process))
         return 3;
     if (flags & DEBUG_ONLY_THIS_PROCESS) {
         // A minimal debugger: let every event pass until the child exits.
         DEBUG_EVENT event;
         while (WaitForDebugEvent(&event, INFINITE)) {
-            const bool exited = event.dwDebugEventCode == EXIT_PROCESS_DEBUG_EVENT && event.dwProcessId == process.dwProcessId;
+            const bool exited = event.dwDebugEventCode == EXIT_PROCESS_DEBUG_EVENT
+                && event.dwProcessId == process.dwProcessId;
             if (event.dwDebugEventCode == LOAD_DLL_DEBUG_EVENT && event.u.LoadDll.hFile)
                 CloseHandle(event.u.LoadDll.hFile);
             if (event.dwDebugEventCode == CREATE_PROCESS_DEBUG_EVENT && event.u.CreateProcessInfo.hFile)

@@ -16,7 +16,7 @@ std::optional<std::string> utf8FromUtf16(std::u16string_view text);
 class Utf8Arguments
 {
 public:
-    Utf8Arguments() : Utf8Arguments(std::vector<std::u16string_view>{}) {}
+    Utf8Arguments() : Utf8Arguments(std::vector<std::u16string_view> {}) { }
     explicit Utf8Arguments(const std::vector<std::u16string_view> &arguments);
     Utf8Arguments(const Utf8Arguments &) = delete;
     Utf8Arguments &operator=(const Utf8Arguments &) = delete;

@@ -15,7 +15,8 @@ int scale(int value, unsigned dpi)
 
 PixelRect scaleToDpi(const PixelRect &logical, unsigned dpi)
 {
-    return {scale(logical.x, dpi), scale(logical.y, dpi), scale(logical.width, dpi), scale(logical.height, dpi)};
+    return {scale(logical.x, dpi), scale(logical.y, dpi), scale(logical.width, dpi),
+            scale(logical.height, dpi)};
 }
 
 } // namespace velkin::windows

@@ -16,7 +16,7 @@ struct PixelRect
 inline constexpr unsigned kBaseDpi = 96;
 
 // The window's origin and size in logical pixels.
-inline constexpr PixelRect kInitialLogicalWindow{10, 10, 1280, 720};
+inline constexpr PixelRect kInitialLogicalWindow {10, 10, 1280, 720};
 
 // Scales by dpi / 96 and truncates to whole pixels; exact integer arithmetic, so 150 % gives 1.5 × exactly.
 PixelRect scaleToDpi(const PixelRect &logical, unsigned dpi);

@@ -4,8 +4,8 @@
 
 #include <atomic>
 #include <cwchar>
-#include <windows.h>
 #include <objbase.h>
+#include <windows.h>
 
 namespace velkin::windows {
 
@@ -155,7 +155,8 @@ bool ToastActivator::registerClass()
         return false;
     auto *factory = new ActivatorFactory(_state);
     DWORD cookie = 0;
-    _registered = SUCCEEDED(CoRegisterClassObject(clsid, factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie));
+    _registered =
+        SUCCEEDED(CoRegisterClassObject(clsid, factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie));
     factory->Release();
     _cookie = cookie;
     return _registered;
@@ -168,7 +169,8 @@ bool ToastActivator::waitForActivation(unsigned long boundMs)
         const ULONGLONG now = GetTickCount64();
         if (now >= end)
             return false;
-        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(end - now), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(end - now), QS_ALLINPUT,
+                                    MWMO_INPUTAVAILABLE);
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);

@@ -31,7 +31,8 @@ void releaseFreedHeapMemory()
 
 } // namespace
 
-AppEntry::AppEntry() : AppEntry(ControllerServices::appDefaults()) {}
+AppEntry::AppEntry() : AppEntry(ControllerServices::appDefaults())
+{ }
 
 AppEntry::AppEntry(ControllerServices services)
     : _controller(std::make_unique<TodoController>(services)), _theme(std::make_unique<AppTheme>())

@@ -7,6 +7,7 @@
 #include "theme/app_theme.h"
 
 #include <QObject>
+
 #include <chrono>
 #include <memory>
 

@@ -43,7 +43,8 @@ private:
 // Calls onChanged on receiver after each notification in which one of the signals fired: a
 // notification that touches two of them still refreshes the view once.
 template<typename Receiver, typename OnChanged>
-ControllerConnection followController(TodoController *controller, Receiver *receiver, int which, OnChanged onChanged)
+ControllerConnection followController(TodoController *controller, Receiver *receiver, int which,
+                                      OnChanged onChanged)
 {
     ControllerConnection connection;
     const auto touched = std::make_shared<bool>(false);
@@ -56,10 +57,11 @@ ControllerConnection followController(TodoController *controller, Receiver *rece
         connection.add(QObject::connect(controller, &TodoController::sessionChanged, receiver, mark));
     if (which & syncStatusSignal)
         connection.add(QObject::connect(controller, &TodoController::syncStatusChanged, receiver, mark));
-    connection.add(QObject::connect(controller, &TodoController::changed, receiver, [touched, receiver, onChanged] {
-        if (std::exchange(*touched, false))
-            std::invoke(onChanged, receiver);
-    }));
+    connection.add(
+        QObject::connect(controller, &TodoController::changed, receiver, [touched, receiver, onChanged] {
+            if (std::exchange(*touched, false))
+                std::invoke(onChanged, receiver);
+        }));
     return connection;
 }
 

@@ -22,8 +22,8 @@ void chooseRenderer()
 {
     RendererSituation situation;
     situation.platformName = QGuiApplication::platformName();
-    situation.chosenByEnvironment = qEnvironmentVariableIsSet("QT_QUICK_BACKEND")
-        || qEnvironmentVariableIsSet("QSG_RHI_BACKEND");
+    situation.chosenByEnvironment =
+        qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND");
 #ifdef VELKIN_HAVE_XCB
     if (situation.platformName == QLatin1String("xcb") && !situation.chosenByEnvironment) {
         if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())

@@ -14,7 +14,8 @@ QString verbFor(const TodoList &list)
 
 } // namespace
 
-KeyboardCommands::KeyboardCommands(QObject *parent) : QObject(parent) {}
+KeyboardCommands::KeyboardCommands(QObject *parent) : QObject(parent)
+{ }
 
 void KeyboardCommands::setController(TodoController *controller)
 {
@@ -49,7 +50,8 @@ QVariantList KeyboardCommands::taskDestinations(const QString &taskId) const
         if (!_controller->canDropTaskOnList(taskId, listId))
             continue;
         const std::optional<TodoList> list = _controller->listById(listId);
-        out.append(QVariantMap{{u"listId"_s, listId}, {u"title"_s, list->title()}, {u"verb"_s, verbFor(*list)}});
+        out.append(
+            QVariantMap {{u"listId"_s, listId}, {u"title"_s, list->title()}, {u"verb"_s, verbFor(*list)}});
     }
     return out;
 }
@@ -75,10 +77,10 @@ QVariantList KeyboardCommands::listDestinations(const QString &listId) const
         return out;
     for (const TodoFolder &folder : _controller->folders()) {
         if (list->folderId() != folder.id())
-            out.append(QVariantMap{{u"folderId"_s, folder.id()}, {u"title"_s, folder.title()}});
+            out.append(QVariantMap {{u"folderId"_s, folder.id()}, {u"title"_s, folder.title()}});
     }
     if (list->folderId())
-        out.append(QVariantMap{{u"folderId"_s, QString()}, {u"title"_s, u"Top level"_s}});
+        out.append(QVariantMap {{u"folderId"_s, QString()}, {u"title"_s, u"Top level"_s}});
     return out;
 }
 
@@ -116,18 +118,23 @@ QString KeyboardCommands::neighbourListId(const QString &listId, int step) const
 QString KeyboardCommands::smartListId(int n) const
 {
     switch (n) {
-    case 1: return SmartListIds::myDay;
-    case 2: return SmartListIds::important;
-    case 3: return SmartListIds::planned;
-    case 4: return SmartListIds::tasks;
-    default: return {};
+    case 1:
+        return SmartListIds::myDay;
+    case 2:
+        return SmartListIds::important;
+    case 3:
+        return SmartListIds::planned;
+    case 4:
+        return SmartListIds::tasks;
+    default:
+        return {};
     }
 }
 
 QString AccessibleNames::taskRow(const QString &title, const QString &listName, const QString &dueLabel,
                                  bool completed, bool important)
 {
-    QStringList parts{title, listName};
+    QStringList parts {title, listName};
     if (!dueLabel.isEmpty())
         parts.append(dueLabel);
     parts.append(completed ? u"completed"_s : u"not completed"_s);

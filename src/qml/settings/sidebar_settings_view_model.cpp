@@ -1,9 +1,9 @@
 #include "sidebar_settings_view_model.h"
-#include "qml/app/controller_binding.h"
 
 #include "qml/app/app_settings.h"
-#include "services/external_link_service.h"
+#include "qml/app/controller_binding.h"
 #include "qml/sidebar/sidebar_texts.h"
+#include "services/external_link_service.h"
 #include "state/todo_controller.h"
 #include "theme/palette.h"
 
@@ -22,11 +22,13 @@ SettingsDrawerViewModel::MailOpener &mailOpener()
 
 } // namespace
 
-SettingsDrawerViewModel::SettingsDrawerViewModel(QObject *parent) : QObject(parent) {}
+SettingsDrawerViewModel::SettingsDrawerViewModel(QObject *parent) : QObject(parent)
+{ }
 
 void SettingsDrawerViewModel::setController(TodoController *controller)
 {
-    if (velkin::rebindController(this, _controller, _connection, controller, &SettingsDrawerViewModel::changed,
+    if (velkin::rebindController(this, _controller, _connection, controller,
+                                 &SettingsDrawerViewModel::changed,
                                  velkin::sessionSignal | velkin::syncStatusSignal))
         Q_EMIT controllerChanged();
 }
@@ -54,8 +56,9 @@ QColor SettingsDrawerViewModel::statusColor() const
 {
     if (!_controller)
         return {};
-    const sidebar::StatusLine line = sidebar::drawerStatusLine(
-        signedIn(), _controller->isOffline(), _controller->requiresReauth(), _controller->pendingChangesCount());
+    const sidebar::StatusLine line =
+        sidebar::drawerStatusLine(signedIn(), _controller->isOffline(), _controller->requiresReauth(),
+                                  _controller->pendingChangesCount());
     return line.color ? QColor::fromRgba(*line.color) : QColor();
 }
 

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "qml/app/controller_binding.h"
+
 #include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QString>
+
 #include <functional>
 
 class TodoController;

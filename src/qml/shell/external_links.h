@@ -4,8 +4,8 @@
 
 #include "services/external_link_service.h"
 
-#include <QGuiApplication>
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QObject>
 #include <QQmlEngine>
 

@@ -7,7 +7,8 @@
 
 using namespace Qt::StringLiterals;
 
-ShellState::ShellState(QObject *parent) : ShellState(TodoControllerForeign::instance, parent) {}
+ShellState::ShellState(QObject *parent) : ShellState(TodoControllerForeign::instance, parent)
+{ }
 
 ShellState::ShellState(TodoController *controller, QObject *parent) : QObject(parent), _controller(controller)
 {

@@ -3,7 +3,8 @@
 #include "core/clock.h"
 #include "state/todo_controller.h"
 
-SidebarFolderAutoExpand::SidebarFolderAutoExpand(QObject *parent) : QObject(parent) {}
+SidebarFolderAutoExpand::SidebarFolderAutoExpand(QObject *parent) : QObject(parent)
+{ }
 
 void SidebarFolderAutoExpand::setController(TodoController *controller)
 {

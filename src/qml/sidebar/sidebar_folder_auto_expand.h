@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QString>
+
 #include <chrono>
 
 class OneShotTimer;
@@ -23,7 +24,7 @@ class SidebarFolderAutoExpand : public QObject
     Q_PROPERTY(bool active READ isActive NOTIFY activeChanged)
 
 public:
-    static constexpr std::chrono::milliseconds kDelay{400};
+    static constexpr std::chrono::milliseconds kDelay {400};
 
     // The timer source the sections use; set by the app entry (and tests) before QML loads.
     // Without one the process-wide Qt timer source is used.

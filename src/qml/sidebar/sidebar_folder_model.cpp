@@ -13,23 +13,26 @@ QVariant SidebarFolderModel::data(const QModelIndex &index, int role) const
         return {};
     const Entry &entry = _entries.at(index.row());
     switch (role) {
-    case FolderIdRole: return entry.folderId;
-    case TitleRole: return entry.title;
-    case ExpandedRole: return entry.expanded;
-    case ListsRole: return QVariant::fromValue(static_cast<QObject *>(entry.lists));
-    case ListCountRole: return entry.lists->rowCount();
-    default: return {};
+    case FolderIdRole:
+        return entry.folderId;
+    case TitleRole:
+        return entry.title;
+    case ExpandedRole:
+        return entry.expanded;
+    case ListsRole:
+        return QVariant::fromValue(static_cast<QObject *>(entry.lists));
+    case ListCountRole:
+        return entry.lists->rowCount();
+    default:
+        return {};
     }
 }
 
 QHash<int, QByteArray> SidebarFolderModel::roleNames() const
 {
     return {
-        {FolderIdRole, "folderId"},
-        {TitleRole, "title"},
-        {ExpandedRole, "expanded"},
-        {ListsRole, "lists"},
-        {ListCountRole, "listCount"},
+        {FolderIdRole, "folderId"}, {TitleRole, "title"},         {ExpandedRole, "expanded"},
+        {ListsRole, "lists"},       {ListCountRole, "listCount"},
     };
 }
 
@@ -69,7 +72,7 @@ void SidebarFolderModel::setFolders(const QList<SidebarFolderRow> &folders)
         qsizetype found = _indexOf(folder.folderId, i);
         if (found < 0) {
             beginInsertRows({}, int(i), int(i));
-            Entry entry{folder.folderId, folder.title, folder.expanded, new SidebarListModel(this)};
+            Entry entry {folder.folderId, folder.title, folder.expanded, new SidebarListModel(this)};
             entry.lists->setRows(folder.lists);
             _entries.insert(i, entry);
             endInsertRows();

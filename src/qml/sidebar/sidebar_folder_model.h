@@ -28,10 +28,10 @@ class SidebarFolderModel : public QAbstractListModel
 public:
     enum Role {
         FolderIdRole = Qt::UserRole + 1, // the folder's id
-        TitleRole,                       // its title
-        ExpandedRole,                    // its lists are shown
-        ListsRole,                       // SidebarListModel* of its lists, in workspace order
-        ListCountRole,                   // number of its lists
+        TitleRole, // its title
+        ExpandedRole, // its lists are shown
+        ListsRole, // SidebarListModel* of its lists, in workspace order
+        ListCountRole, // number of its lists
     };
 
     using QAbstractListModel::QAbstractListModel;

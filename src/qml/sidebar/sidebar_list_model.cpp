@@ -13,16 +13,26 @@ QVariant SidebarListModel::data(const QModelIndex &index, int role) const
         return {};
     const SidebarListRow &row = _rows.at(index.row());
     switch (role) {
-    case ListIdRole: return row.listId;
-    case TitleRole: return row.title;
-    case IconRole: return row.icon;
-    case AccentColorRole: return row.accentColor;
-    case IncompleteCountRole: return row.incompleteCount;
-    case SelectedRole: return row.selected;
-    case IsCustomRole: return row.isCustom;
-    case InFolderRole: return row.inFolder;
-    case DropBadgeRole: return row.dropBadge;
-    default: return {};
+    case ListIdRole:
+        return row.listId;
+    case TitleRole:
+        return row.title;
+    case IconRole:
+        return row.icon;
+    case AccentColorRole:
+        return row.accentColor;
+    case IncompleteCountRole:
+        return row.incompleteCount;
+    case SelectedRole:
+        return row.selected;
+    case IsCustomRole:
+        return row.isCustom;
+    case InFolderRole:
+        return row.inFolder;
+    case DropBadgeRole:
+        return row.dropBadge;
+    default:
+        return {};
     }
 }
 

@@ -13,13 +13,13 @@ struct SidebarListRow
 {
     QString listId;
     QString title;
-    QString icon;         // Material Icons ligature
+    QString icon; // Material Icons ligature
     QColor accentColor;
     int incompleteCount = 0;
     bool selected = false;
     bool isCustom = false;
     bool inFolder = false;
-    QString dropBadge;    // "Move" or "Add"
+    QString dropBadge; // "Move" or "Add"
 
     bool operator==(const SidebarListRow &) const = default;
 };
@@ -34,14 +34,14 @@ class SidebarListModel : public QAbstractListModel
 public:
     enum Role {
         ListIdRole = Qt::UserRole + 1, // the list's id
-        TitleRole,                     // its title
-        IconRole,                      // icon ligature
-        AccentColorRole,               // accent colour (QColor)
-        IncompleteCountRole,           // open tasks the list shows
-        SelectedRole,                  // shown as the selected list
-        IsCustomRole,                  // a custom list (can be dragged and deleted)
-        InFolderRole,                  // a custom list inside a folder
-        DropBadgeRole,                 // "Move" or "Add"
+        TitleRole, // its title
+        IconRole, // icon ligature
+        AccentColorRole, // accent colour (QColor)
+        IncompleteCountRole, // open tasks the list shows
+        SelectedRole, // shown as the selected list
+        IsCustomRole, // a custom list (can be dragged and deleted)
+        InFolderRole, // a custom list inside a folder
+        DropBadgeRole, // "Move" or "Add"
     };
 
     using QAbstractListModel::QAbstractListModel;

@@ -1,6 +1,6 @@
 #include "sidebar_texts.h"
-#include "qml/components/shown_text.h"
 
+#include "qml/components/shown_text.h"
 #include "theme/palette.h"
 
 using namespace Qt::StringLiterals;
@@ -27,8 +27,8 @@ SyncButtonLook syncButtonLook(const SyncInputs &in)
         look.action = SidebarCommand::signIn;
     } else if (in.isOffline) {
         look.state = SyncButtonState::offline;
-        look.tooltip = u"Offline"_s + (pending ? u" (%1 pending)"_s.arg(n) : QString())
-            + u" — click to retry sync"_s;
+        look.tooltip =
+            u"Offline"_s + (pending ? u" (%1 pending)"_s.arg(n) : QString()) + u" — click to retry sync"_s;
         look.icon = u"cloud_off"_s;
         look.iconColor = palette::status::offline;
         look.action = SidebarCommand::reconnect;
@@ -133,7 +133,7 @@ QString dropBadge(bool isSmart, bool isTasksList)
 QString dropNotice(const QString &verb, const QString &taskTitle, const QString &listTitle)
 {
     return u"%1 \"%2\" to %3"_s.arg(verb, shown::bounded(taskTitle, maxTitleInMessage),
-                                      shown::bounded(listTitle, maxTitleInMessage));
+                                    shown::bounded(listTitle, maxTitleInMessage));
 }
 
 bool logOutNeedsWarning(bool signedIn, bool isOffline, bool requiresReauth, int pendingCount)
@@ -145,7 +145,7 @@ QString logOutWarningText(int pendingCount)
 {
     return u"You have %1 unsynced %2 saved locally on this device. Logging out before reconnecting "
            u"will discard them."_s.arg(pendingCount)
-        .arg(pendingCount == 1 ? u"change"_s : u"changes"_s);
+               .arg(pendingCount == 1 ? u"change"_s : u"changes"_s);
 }
 
 bool emailMatches(const QString &accountEmail, const QString &typed)

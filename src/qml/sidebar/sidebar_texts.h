@@ -6,6 +6,7 @@
 
 #include <QRgb>
 #include <QString>
+
 #include <optional>
 
 namespace sidebar {
@@ -19,8 +20,8 @@ struct SyncInputs
     bool isOffline = false;
     bool isAuthLoading = false;
     int pendingCount = 0;
-    QString syncStatusMessage;  // "" when none
-    QString cacheProblem;       // trouble with the offline copy on this device; "" when none
+    QString syncStatusMessage; // "" when none
+    QString cacheProblem; // trouble with the offline copy on this device; "" when none
     bool cacheWriteFailing = false; // cacheProblem is a failing write: it outranks the rest
 };
 
@@ -33,7 +34,7 @@ struct SyncButtonLook
 {
     SyncButtonState state = SyncButtonState::synced;
     QString tooltip;
-    QString icon;                  // a Material Icons ligature; "" while the spinner shows
+    QString icon; // a Material Icons ligature; "" while the spinner shows
     std::optional<QRgb> iconColor; // none: the theme's default icon colour
     bool showsPendingDot = false;
     bool enabled = true;
@@ -51,7 +52,7 @@ struct BannerLook
     BannerKind kind = BannerKind::none;
     QString text;
     QString icon;
-    QString linkText;    // "" when the banner has no link
+    QString linkText; // "" when the banner has no link
     bool linkEnabled = false;
     SidebarCommand linkAction = SidebarCommand::none; // what the link runs
 
@@ -67,7 +68,7 @@ QString offlineSummary(int pendingCount);
 struct StatusLine
 {
     QString text;
-    std::optional<QRgb> color;  // none: the muted text colour
+    std::optional<QRgb> color; // none: the muted text colour
 };
 
 StatusLine drawerStatusLine(bool signedIn, bool isOffline, bool requiresReauth, int pendingCount);

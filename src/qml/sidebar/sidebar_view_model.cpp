@@ -1,12 +1,11 @@
 #include "sidebar_view_model.h"
-#include "qml/components/shown_text.h"
-#include "qml/app/controller_binding.h"
 
 #include "models/smart_lists.h"
+#include "qml/app/controller_binding.h"
+#include "qml/components/shown_text.h"
 #include "qml/tasks/task_view_clock.h"
 #include "state/todo_controller.h"
 #include "theme/palette.h"
-
 
 using namespace Qt::StringLiterals;
 
@@ -15,11 +14,16 @@ namespace {
 QString iconLigature(ListIcon icon)
 {
     switch (icon) {
-    case ListIcon::sunOutline: return u"wb_sunny"_s;
-    case ListIcon::starOutline: return u"star_border"_s;
-    case ListIcon::calendarOutline: return u"calendar_today"_s;
-    case ListIcon::houseOutline: return u"home"_s;
-    case ListIcon::bulletedList: return u"format_list_bulleted"_s;
+    case ListIcon::sunOutline:
+        return u"wb_sunny"_s;
+    case ListIcon::starOutline:
+        return u"star_border"_s;
+    case ListIcon::calendarOutline:
+        return u"calendar_today"_s;
+    case ListIcon::houseOutline:
+        return u"home"_s;
+    case ListIcon::bulletedList:
+        return u"format_list_bulleted"_s;
     }
     return u"format_list_bulleted"_s;
 }
@@ -34,13 +38,13 @@ bool isTasksList(const TodoList &list)
 SidebarViewModel::SidebarViewModel(QObject *parent)
     : QObject(parent), _smartLists(new SidebarListModel(this)), _topLevelLists(new SidebarListModel(this)),
       _folders(new SidebarFolderModel(this))
-{
-}
+{ }
 
 void SidebarViewModel::setController(TodoController *controller)
 {
     if (velkin::rebindController(this, _controller, _connection, controller, &SidebarViewModel::refresh,
-                                 velkin::workspaceSignal | velkin::selectionSignal | velkin::sessionSignal | velkin::syncStatusSignal))
+                                 velkin::workspaceSignal | velkin::selectionSignal | velkin::sessionSignal
+                                     | velkin::syncStatusSignal))
         Q_EMIT controllerChanged();
 }
 
@@ -94,8 +98,8 @@ void SidebarViewModel::refresh()
     const bool darkMode = _controller && _controller->isDarkMode();
     const bool buttonVisible = syncButtonVisible();
     // The header's bindings are re-read only when something they show differs.
-    const bool headerChanged = !_headerShown || !(sync == _sync) || !(banner == _banner) || darkMode != _darkMode
-        || buttonVisible != _syncButtonVisible;
+    const bool headerChanged = !_headerShown || !(sync == _sync) || !(banner == _banner)
+        || darkMode != _darkMode || buttonVisible != _syncButtonVisible;
     _sync = sync;
     _banner = banner;
     _darkMode = darkMode;
@@ -113,7 +117,7 @@ void SidebarViewModel::refresh()
     }
 
     const bool showSelection = !_isMobileHub && !_controller->isSearching();
-    RowInputs rowInputs{
+    RowInputs rowInputs {
         .tasks = _controller->allTasks(),
         .lists = _controller->lists(),
         .folders = _controller->folders(),
@@ -156,7 +160,7 @@ void SidebarViewModel::_refreshRows(bool showSelection)
 
     QList<SidebarFolderRow> folders;
     for (const TodoFolder &folder : _controller->folders()) {
-        SidebarFolderRow row{folder.id(), folder.title(), folder.isExpanded(), {}};
+        SidebarFolderRow row {folder.id(), folder.title(), folder.isExpanded(), {}};
         for (const TodoList &list : _controller->listsInFolder(folder.id()))
             row.lists.append(_rowFor(list, counts, showSelection));
         folders.append(row);
@@ -172,11 +176,16 @@ bool SidebarViewModel::syncButtonVisible() const
 QString SidebarViewModel::syncState() const
 {
     switch (_sync.state) {
-    case sidebar::SyncButtonState::syncing: return u"syncing"_s;
-    case sidebar::SyncButtonState::reauth: return u"reauth"_s;
-    case sidebar::SyncButtonState::offline: return u"offline"_s;
-    case sidebar::SyncButtonState::pending: return u"pending"_s;
-    case sidebar::SyncButtonState::synced: return u"synced"_s;
+    case sidebar::SyncButtonState::syncing:
+        return u"syncing"_s;
+    case sidebar::SyncButtonState::reauth:
+        return u"reauth"_s;
+    case sidebar::SyncButtonState::offline:
+        return u"offline"_s;
+    case sidebar::SyncButtonState::pending:
+        return u"pending"_s;
+    case sidebar::SyncButtonState::synced:
+        return u"synced"_s;
     }
     return {};
 }
@@ -209,10 +218,14 @@ QString SidebarViewModel::themeToggleTooltip() const
 SidebarViewModel::BannerKind SidebarViewModel::bannerKind() const
 {
     switch (_banner.kind) {
-    case sidebar::BannerKind::none: return NoBanner;
-    case sidebar::BannerKind::offline: return OfflineBanner;
-    case sidebar::BannerKind::reauth: return ReauthBanner;
-    case sidebar::BannerKind::message: return MessageBanner;
+    case sidebar::BannerKind::none:
+        return NoBanner;
+    case sidebar::BannerKind::offline:
+        return OfflineBanner;
+    case sidebar::BannerKind::reauth:
+        return ReauthBanner;
+    case sidebar::BannerKind::message:
+        return MessageBanner;
     }
     return NoBanner;
 }
@@ -222,11 +235,20 @@ bool SidebarViewModel::_run(sidebar::SidebarCommand command)
     if (!_controller)
         return false;
     switch (command) {
-    case sidebar::SidebarCommand::none: return false;
-    case sidebar::SidebarCommand::signIn: _controller->requestSignInWithGoogle(); return true;
-    case sidebar::SidebarCommand::reconnect: _controller->requestReconnect(); return true;
-    case sidebar::SidebarCommand::flush: _controller->requestFlush(); return true;
-    case sidebar::SidebarCommand::refresh: _controller->requestRefresh(); return true;
+    case sidebar::SidebarCommand::none:
+        return false;
+    case sidebar::SidebarCommand::signIn:
+        _controller->requestSignInWithGoogle();
+        return true;
+    case sidebar::SidebarCommand::reconnect:
+        _controller->requestReconnect();
+        return true;
+    case sidebar::SidebarCommand::flush:
+        _controller->requestFlush();
+        return true;
+    case sidebar::SidebarCommand::refresh:
+        _controller->requestRefresh();
+        return true;
     }
     return false;
 }
@@ -349,10 +371,10 @@ bool SidebarViewModel::deleteFolder(const QString &folderId)
 
 QVariantList SidebarViewModel::folderChoices() const
 {
-    QVariantList choices{QVariantMap{{u"folderId"_s, QString()}, {u"title"_s, u"None (top level)"_s}}};
+    QVariantList choices {QVariantMap {{u"folderId"_s, QString()}, {u"title"_s, u"None (top level)"_s}}};
     if (_controller) {
         for (const TodoFolder &folder : _controller->folders())
-            choices.append(QVariantMap{{u"folderId"_s, folder.id()}, {u"title"_s, folder.title()}});
+            choices.append(QVariantMap {{u"folderId"_s, folder.id()}, {u"title"_s, folder.title()}});
     }
     return choices;
 }

@@ -4,14 +4,13 @@
 // It follows the controller's change signals; the panel binds to it and only lays out.
 #pragma once
 
+#include "models/todo_folder.h"
+#include "models/todo_list.h"
+#include "models/todo_task.h"
 #include "qml/app/controller_binding.h"
 #include "sidebar_folder_model.h"
 #include "sidebar_list_model.h"
 #include "sidebar_texts.h"
-
-#include "models/todo_folder.h"
-#include "models/todo_list.h"
-#include "models/todo_task.h"
 
 #include <QColor>
 #include <QDate>

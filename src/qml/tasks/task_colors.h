@@ -43,7 +43,10 @@ public:
     }
 
     bool dark() const { return _theme && _theme->dark(); }
-    QColor cardSurface() const { return QColor::fromRgba(dark() ? palette::tasks::cardSurfaceDark : palette::white); }
+    QColor cardSurface() const
+    {
+        return QColor::fromRgba(dark() ? palette::tasks::cardSurfaceDark : palette::white);
+    }
     qreal cardSurfaceOpacity() const { return dark() ? 0.88 : 0.92; }
     qreal selectedCardSurfaceOpacity() const { return dark() ? 0.96 : 0.98; }
     // Resting border of a card: white at 70 % (light) or 9 % (dark).
@@ -53,10 +56,14 @@ public:
         c.setAlpha(qRound((dark() ? 0.09 : 0.70) * 255));
         return c;
     }
-    QColor dragFeedback() const { return QColor::fromRgba(dark() ? palette::tasks::dragFeedbackDark : palette::white); }
+    QColor dragFeedback() const
+    {
+        return QColor::fromRgba(dark() ? palette::tasks::dragFeedbackDark : palette::white);
+    }
     QColor detailBackground() const
     {
-        return QColor::fromRgba(dark() ? palette::tasks::detailBackgroundDark : palette::tasks::detailBackgroundLight);
+        return QColor::fromRgba(dark() ? palette::tasks::detailBackgroundDark
+                                       : palette::tasks::detailBackgroundLight);
     }
     QColor detailBox() const
     {
@@ -64,7 +71,8 @@ public:
     }
     QColor detailBoxBorder() const
     {
-        return QColor::fromRgba(dark() ? palette::tasks::detailBoxBorderDark : palette::tasks::detailBoxBorderLight);
+        return QColor::fromRgba(dark() ? palette::tasks::detailBoxBorderDark
+                                       : palette::tasks::detailBoxBorderLight);
     }
     static QColor overdue() { return QColor::fromRgba(palette::danger); }
     static QColor white() { return QColor::fromRgba(palette::white); }

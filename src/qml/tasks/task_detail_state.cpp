@@ -1,14 +1,14 @@
 #include "task_detail_state.h"
-#include "qml/app/controller_binding.h"
 
 #include "models/json.h"
-#include "services/todo_repository.h"
-
 #include "presentation/date_formatters.h"
+#include "qml/app/controller_binding.h"
 #include "qml/tasks/task_view_clock.h"
+#include "services/todo_repository.h"
 #include "state/todo_controller.h"
 
 #include <QVariantList>
+
 #include <rapidjson/document.h>
 
 using namespace Qt::StringLiterals;
@@ -28,7 +28,7 @@ QVariantMap dayMap(QDate date)
 QVariantMap entry(const QString &key, const QString &label, const QString &icon, const QString &detail = {},
                   const std::optional<DateTime> &moment = std::nullopt)
 {
-    QVariantMap map{{u"key"_s, key}, {u"label"_s, label}, {u"icon"_s, icon}, {u"detail"_s, detail}};
+    QVariantMap map {{u"key"_s, key}, {u"label"_s, label}, {u"icon"_s, icon}, {u"detail"_s, detail}};
     if (moment)
         map.insert(u"moment"_s, moment->toLocalQDateTime());
     return map;
@@ -36,7 +36,8 @@ QVariantMap entry(const QString &key, const QString &label, const QString &icon,
 
 } // namespace
 
-TaskDetailState::TaskDetailState(QObject *parent) : QObject(parent), _steps(this) {}
+TaskDetailState::TaskDetailState(QObject *parent) : QObject(parent), _steps(this)
+{ }
 
 void TaskDetailState::setController(TodoController *controller)
 {
@@ -158,8 +159,10 @@ QVariantMap TaskDetailState::dueSheet() const
     const QDate today = now.localDate();
     QVariantList entries;
     entries << entry(u"due_today"_s, u"Today"_s, u"today"_s, {}, DateTime::fromLocal(today))
-            << entry(u"due_tomorrow"_s, u"Tomorrow"_s, u"wb_twilight"_s, {}, DateTime::fromLocal(today.addDays(1)))
-            << entry(u"due_next_week"_s, u"Next week"_s, u"next_week"_s, {}, DateTime::fromLocal(today.addDays(7)))
+            << entry(u"due_tomorrow"_s, u"Tomorrow"_s, u"wb_twilight"_s, {},
+                     DateTime::fromLocal(today.addDays(1)))
+            << entry(u"due_next_week"_s, u"Next week"_s, u"next_week"_s, {},
+                     DateTime::fromLocal(today.addDays(7)))
             << entry(u"due_pick_date"_s, u"Pick a date..."_s, u"calendar_month"_s);
     const QDate initial = hasDueDate() ? _task->dueDate()->localDate() : today;
     return {{u"entries"_s, entries},
@@ -200,11 +203,13 @@ bool TaskDetailState::noteFits(const QString &note) const
         return true; // shortening is always allowed, also below a note that came in too long
     rapidjson::Document document;
     const TodoTask changed = _task->copyWith({.note = note});
-    return Json::toCompactText(changed.toPayloadJson(document.GetAllocator())).size() <= TodoRepository::maxValueBytes;
+    return Json::toCompactText(changed.toPayloadJson(document.GetAllocator())).size()
+        <= TodoRepository::maxValueBytes;
 }
 
 QString TaskDetailState::noteLimitMessage()
 {
-    return u"The note is at its limit: a task holds at most 65,536 bytes of text (UTF-8) with its title and steps. "
+    return u"The note is at its limit: a task holds at most 65,536 bytes of text (UTF-8) with its title and "
+           u"steps. "
            "The last change was not kept."_s;
 }

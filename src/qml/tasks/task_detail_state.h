@@ -3,8 +3,8 @@
 // and the pickers' ranges), worked out from the view clock when a sheet opens.
 #pragma once
 
-#include "qml/app/controller_binding.h"
 #include "models/todo_task.h"
+#include "qml/app/controller_binding.h"
 #include "qml/tasks/task_step_list_model.h"
 
 #include <QDateTime>

@@ -14,8 +14,7 @@
 #include <algorithm>
 #include <vector>
 
-template<typename Row>
-class KeyedRowsModel : public QAbstractListModel
+template<typename Row> class KeyedRowsModel : public QAbstractListModel
 {
 public:
     using QAbstractListModel::QAbstractListModel;
@@ -160,8 +159,7 @@ private:
         }
     }
 
-    template<typename Vector>
-    static void moveOne(Vector &v, int from, int dest)
+    template<typename Vector> static void moveOne(Vector &v, int from, int dest)
     {
         if (dest > from)
             std::rotate(v.begin() + from, v.begin() + from + 1, v.begin() + dest);

@@ -1,9 +1,9 @@
 #include "task_list_model.h"
-#include "qml/components/shown_text.h"
-#include "qml/app/controller_binding.h"
 
 #include "models/local_day.h"
 #include "presentation/date_formatters.h"
+#include "qml/app/controller_binding.h"
+#include "qml/components/shown_text.h"
 #include "qml/tasks/task_view_clock.h"
 #include "state/todo_controller.h"
 
@@ -29,7 +29,7 @@ TaskCard makeCard(const TodoTask &task, const DateTime &now)
     if (const auto &due = task.dueDate()) {
         card.dueLabel = DateFormatters::dueStatusLabel(*due, task.isCompleted(), now);
         card.dueState = task.isOverdueOn(today) ? u"overdue"_s
-                        : today.contains(*due)  ? u"today"_s
+            : today.contains(*due)              ? u"today"_s
                                                 : u"plain"_s;
     } else {
         card.dueState = u"none"_s;
@@ -44,8 +44,8 @@ TaskCard makeCard(const TodoTask &task, const DateTime &now)
 bool TaskRow::operator==(const TaskRow &o) const
 {
     return id == o.id && isPill == o.isPill && isSelected == o.isSelected
-           && (isPill || &task.fields() == &o.task.fields()) && listName == o.listName && labelDay == o.labelDay
-           && pillLabel == o.pillLabel && pillExpanded == o.pillExpanded;
+        && (isPill || &task.fields() == &o.task.fields()) && listName == o.listName && labelDay == o.labelDay
+        && pillLabel == o.pillLabel && pillExpanded == o.pillExpanded;
 }
 
 const TaskCard &TaskListModel::cardOf(const TaskRow &row) const
@@ -60,7 +60,8 @@ const TaskCard &TaskListModel::cardOf(const TaskRow &row) const
     return *row.card;
 }
 
-TaskListModel::TaskListModel(QObject *parent) : KeyedRowsModel<TaskRow>(parent) {}
+TaskListModel::TaskListModel(QObject *parent) : KeyedRowsModel<TaskRow>(parent)
+{ }
 
 void TaskListModel::setController(TodoController *controller)
 {
@@ -73,8 +74,9 @@ bool TaskListModel::Inputs::sameAs(const Inputs &o) const
 {
     return tasks.constData() == o.tasks.constData() && tasks.size() == o.tasks.size()
         && lists.constData() == o.lists.constData() && lists.size() == o.lists.size()
-        && selectedListId == o.selectedListId && searchQuery == o.searchQuery && selectedTaskId == o.selectedTaskId
-        && sortOption == o.sortOption && showCompleted == o.showCompleted && day == o.day;
+        && selectedListId == o.selectedListId && searchQuery == o.searchQuery
+        && selectedTaskId == o.selectedTaskId && sortOption == o.sortOption
+        && showCompleted == o.showCompleted && day == o.day;
 }
 
 void TaskListModel::refresh()
@@ -84,7 +86,7 @@ void TaskListModel::refresh()
     int completed = 0;
     if (_controller) {
         const DateTime now = TaskViewClock::clock().now();
-        Inputs inputs{
+        Inputs inputs {
             .tasks = _controller->allTasks(),
             .lists = _controller->lists(),
             .selectedListId = _controller->selectedListId(),
@@ -175,31 +177,49 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
     if (!row || index.parent().isValid())
         return {};
     switch (role) {
-    case KindRole: return row->isPill ? u"completedPill"_s : u"task"_s;
-    case TaskIdRole: return row->isPill ? QString() : row->id;
-    case IsSelectedRole: return row->isSelected;
-    case PillLabelRole: return row->pillLabel;
-    case PillExpandedRole: return row->pillExpanded;
+    case KindRole:
+        return row->isPill ? u"completedPill"_s : u"task"_s;
+    case TaskIdRole:
+        return row->isPill ? QString() : row->id;
+    case IsSelectedRole:
+        return row->isSelected;
+    case PillLabelRole:
+        return row->pillLabel;
+    case PillExpandedRole:
+        return row->pillExpanded;
     default:
         break;
     }
-    static const TaskCard kPillCard{.dueState = u"none"_s};
+    static const TaskCard kPillCard {.dueState = u"none"_s};
     const TaskCard &card = row->isPill ? kPillCard : cardOf(*row);
     switch (role) {
     case TitleRole:
-    case Qt::DisplayRole: return card.title;
-    case IsCompletedRole: return card.isCompleted;
-    case IsImportantRole: return card.isImportant;
-    case IsInMyDayRole: return card.isInMyDay;
-    case HasNoteRole: return card.hasNote;
-    case StepCountRole: return card.stepCount;
-    case CompletedStepCountRole: return card.completedStepCount;
-    case ListNameRole: return row->listName;
-    case StepsLabelRole: return card.stepsLabel;
-    case DueLabelRole: return card.dueLabel;
-    case DueStateRole: return card.dueState;
-    case ReminderLabelRole: return card.reminderLabel;
-    default: return {};
+    case Qt::DisplayRole:
+        return card.title;
+    case IsCompletedRole:
+        return card.isCompleted;
+    case IsImportantRole:
+        return card.isImportant;
+    case IsInMyDayRole:
+        return card.isInMyDay;
+    case HasNoteRole:
+        return card.hasNote;
+    case StepCountRole:
+        return card.stepCount;
+    case CompletedStepCountRole:
+        return card.completedStepCount;
+    case ListNameRole:
+        return row->listName;
+    case StepsLabelRole:
+        return card.stepsLabel;
+    case DueLabelRole:
+        return card.dueLabel;
+    case DueStateRole:
+        return card.dueState;
+    case ReminderLabelRole:
+        return card.reminderLabel;
+    default:
+        return {};
     }
 }
 

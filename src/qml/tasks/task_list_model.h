@@ -7,8 +7,8 @@
 
 #include "models/enums.h"
 #include "models/todo_list.h"
-#include "qml/app/controller_binding.h"
 #include "models/todo_task.h"
+#include "qml/app/controller_binding.h"
 #include "qml/tasks/task_keyed_rows.h"
 
 #include <QDate>
@@ -39,12 +39,12 @@ struct TaskCard
 
 struct TaskRow
 {
-    QString id;             // the task id; kCompletedPillId for the pill
+    QString id; // the task id; kCompletedPillId for the pill
     bool isPill = false;
     bool isSelected = false;
-    TodoTask task;          // shares the controller's record; its fields' address tells a change
-    QString listName;       // title of the task's list, bounded for display
-    QDate labelDay;         // the local day the labels are for
+    TodoTask task; // shares the controller's record; its fields' address tells a change
+    QString listName; // title of the task's list, bounded for display
+    QDate labelDay; // the local day the labels are for
     QString pillLabel;
     bool pillExpanded = false;
     mutable std::shared_ptr<const TaskCard> card; // worked out on first read, kept while unchanged

@@ -1,9 +1,9 @@
 #include "task_list_pane_state.h"
+
+#include "presentation/date_formatters.h"
 #include "qml/app/controller_binding.h"
 #include "qml/components/shown_text.h"
 #include "qml/sidebar/sidebar_texts.h"
-
-#include "presentation/date_formatters.h"
 #include "qml/tasks/task_list_model.h"
 #include "qml/tasks/task_view_clock.h"
 #include "state/todo_controller.h"
@@ -12,11 +12,13 @@
 
 using namespace Qt::StringLiterals;
 
-TaskListPaneState::TaskListPaneState(QObject *parent) : QObject(parent) {}
+TaskListPaneState::TaskListPaneState(QObject *parent) : QObject(parent)
+{ }
 
 void TaskListPaneState::setController(TodoController *controller)
 {
-    if (velkin::rebindController(this, _controller, _controllerConnection, controller, &TaskListPaneState::changed,
+    if (velkin::rebindController(this, _controller, _controllerConnection, controller,
+                                 &TaskListPaneState::changed,
                                  velkin::workspaceSignal | velkin::selectionSignal))
         Q_EMIT controllerChanged();
 }
@@ -75,7 +77,8 @@ bool TaskListPaneState::isSearching() const
 
 QColor TaskListPaneState::accentColor() const
 {
-    return QColor::fromRgba(_controller ? _controller->activeList().accentColor() : TodoList::kDefaultAccentColor);
+    return QColor::fromRgba(_controller ? _controller->activeList().accentColor()
+                                        : TodoList::kDefaultAccentColor);
 }
 
 int TaskListPaneState::themeId() const
@@ -110,7 +113,7 @@ QString TaskListPaneState::subtitle() const
 
 QVariantList TaskListPaneState::sortEntries() const
 {
-    static const std::array<std::pair<TaskSortOption, QString>, 5> entries{{
+    static const std::array<std::pair<TaskSortOption, QString>, 5> entries {{
         {TaskSortOption::manual, u"Default order"_s},
         {TaskSortOption::importance, u"Importance"_s},
         {TaskSortOption::dueDate, u"Due date"_s},
@@ -120,9 +123,8 @@ QVariantList TaskListPaneState::sortEntries() const
     const TaskSortOption current = _controller ? _controller->sortOption() : TaskSortOption::manual;
     QVariantList result;
     for (const auto &[option, label] : entries)
-        result << QVariantMap{{u"label"_s, label},
-                              {u"value"_s, taskSortOptionName(option)},
-                              {u"checked"_s, option == current}};
+        result << QVariantMap {
+            {u"label"_s, label}, {u"value"_s, taskSortOptionName(option)}, {u"checked"_s, option == current}};
     return result;
 }
 
@@ -156,7 +158,7 @@ QString TaskListPaneState::deleteListMessage() const
         return u"Delete empty list \"%1\"?"_s.arg(title);
     // One arg() call: a title holding "%2" must not take the count's place.
     return u"Delete \"%1\" and its %2 %3? This cannot be undone."_s.arg(title, QString::number(n),
-                                                                         n == 1 ? u"task"_s : u"tasks"_s);
+                                                                        n == 1 ? u"task"_s : u"tasks"_s);
 }
 
 bool TaskListPaneState::submitQuickAdd(const QString &text, bool today, bool important)

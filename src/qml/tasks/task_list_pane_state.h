@@ -4,6 +4,7 @@
 #pragma once
 
 #include "qml/app/controller_binding.h"
+
 #include <QColor>
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,5 @@
 #include "task_step_list_model.h"
+
 #include "qml/components/shown_text.h"
 
 void TaskStepListModel::setSteps(const QList<TaskStep> &steps)
@@ -19,11 +20,15 @@ QVariant TaskStepListModel::data(const QModelIndex &index, int role) const
     if (!row || index.parent().isValid())
         return {};
     switch (role) {
-    case StepIdRole: return row->id;
+    case StepIdRole:
+        return row->id;
     case TitleRole:
-    case Qt::DisplayRole: return row->title;
-    case IsCompletedRole: return row->isCompleted;
-    default: return {};
+    case Qt::DisplayRole:
+        return row->title;
+    case IsCompletedRole:
+        return row->isCompleted;
+    default:
+        return {};
     }
 }
 

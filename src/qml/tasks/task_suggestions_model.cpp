@@ -1,14 +1,15 @@
 #include "task_suggestions_model.h"
-#include "qml/components/shown_text.h"
-#include "qml/app/controller_binding.h"
 
 #include "presentation/date_formatters.h"
+#include "qml/app/controller_binding.h"
+#include "qml/components/shown_text.h"
 #include "qml/tasks/task_view_clock.h"
 #include "state/todo_controller.h"
 
 using namespace Qt::StringLiterals;
 
-TaskSuggestionsModel::TaskSuggestionsModel(QObject *parent) : KeyedRowsModel<TaskSuggestionRow>(parent) {}
+TaskSuggestionsModel::TaskSuggestionsModel(QObject *parent) : KeyedRowsModel<TaskSuggestionRow>(parent)
+{ }
 
 void TaskSuggestionsModel::setController(TodoController *controller)
 {
@@ -41,11 +42,15 @@ QVariant TaskSuggestionsModel::data(const QModelIndex &index, int role) const
     if (!row || index.parent().isValid())
         return {};
     switch (role) {
-    case TaskIdRole: return row->id;
+    case TaskIdRole:
+        return row->id;
     case TitleRole:
-    case Qt::DisplayRole: return row->title;
-    case SubtitleRole: return row->subtitle;
-    default: return {};
+    case Qt::DisplayRole:
+        return row->title;
+    case SubtitleRole:
+        return row->subtitle;
+    default:
+        return {};
     }
 }
 

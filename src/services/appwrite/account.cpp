@@ -19,7 +19,8 @@ using namespace Qt::StringLiterals;
 
 namespace appwrite {
 
-const char *const Account::missingCredentialsMessage = "Invalid OAuth2 Response. Key and Secret not available.";
+const char *const Account::missingCredentialsMessage =
+    "Invalid OAuth2 Response. Key and Secret not available.";
 const char *const Account::noBrowserMessage = "No web browser could be opened for the sign-in.";
 
 namespace {
@@ -51,8 +52,8 @@ AppwriteException redirectError(const QString &errorText)
         const int parsed = error->string(u"code").value_or(QString()).toInt(&ok);
         code = ok ? std::optional<int>(parsed) : std::optional<int>(500);
     }
-    return AppwriteException(error->string(u"message").value_or(QString()), error->string(u"type").value_or(QString()),
-                             code, errorText.toUtf8());
+    return AppwriteException(error->string(u"message").value_or(QString()),
+                             error->string(u"type").value_or(QString()), code, errorText.toUtf8());
 }
 
 // The forwarding page on disk for one sign-in: a fresh directory that only this user may enter
@@ -86,17 +87,19 @@ private:
 QByteArray Account::forwardingPage(const QUrl &target)
 {
     const QByteArray address = target.toString(QUrl::FullyEncoded).toHtmlEscaped().toUtf8();
-    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><meta name=\"referrer\" content=\"no-referrer\">"
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><meta name=\"referrer\" "
+           "content=\"no-referrer\">"
            "<meta http-equiv=\"refresh\" content=\"0;url="
-        + address + "\"><title>Velkin sign-in</title></head><body style=\"font-family:sans-serif\">"
-                    "<p><a id=\"continue\" href=\""
+        + address
+        + "\"><title>Velkin sign-in</title></head><body style=\"font-family:sans-serif\">"
+          "<p><a id=\"continue\" href=\""
         + address + "\">Continue to sign in</a></p></body></html>\n";
 }
 
 Account::Account(AppwriteClient &client, QObject *parent)
-    : QObject(parent), _client(client), _openBrowser([](const QUrl &url) { return QDesktopServices::openUrl(url); })
-{
-}
+    : QObject(parent), _client(client),
+      _openBrowser([](const QUrl &url) { return QDesktopServices::openUrl(url); })
+{ }
 
 Account::~Account()
 {
@@ -123,7 +126,8 @@ QCoro::Task<AccountInfo> Account::get()
     const auto id = account.string(u"$id");
     if (!id)
         throw AppwriteException(u"Unreadable account from the backend."_s, {}, std::nullopt, response.body);
-    co_return AccountInfo{*id, account.string(u"name").value_or(QString()), account.string(u"email").value_or(QString())};
+    co_return AccountInfo {*id, account.string(u"name").value_or(QString()),
+                           account.string(u"email").value_or(QString())};
 }
 
 void Account::cancelOAuth2Session()
@@ -147,10 +151,9 @@ QCoro::Task<SessionInfo> Account::createOAuth2Session(QString provider)
     timeout->start(_signInTimeout);
 
     const QString redirect = listener->redirectUrl().toString(QUrl::FullyEncoded);
-    const QUrl signInUrl = _client.apiUrl(u"/account/tokens/oauth2/"_s + AppwriteClient::pathSegment(provider),
-                                          {{u"project"_s, _client.config().projectId},
-                                           {u"success"_s, redirect},
-                                           {u"failure"_s, redirect}});
+    const QUrl signInUrl = _client.apiUrl(
+        u"/account/tokens/oauth2/"_s + AppwriteClient::pathSegment(provider),
+        {{u"project"_s, _client.config().projectId}, {u"success"_s, redirect}, {u"failure"_s, redirect}});
     const ForwardingPage page(signInUrl);
     if (page.url().isEmpty())
         throw AppwriteException(u"Could not write the page that starts the browser sign-in."_s);
@@ -179,20 +182,24 @@ QCoro::Task<SessionInfo> Account::createOAuth2Session(QString provider)
 QCoro::Task<SessionInfo> Account::createSession(QString userId, QString secret)
 {
     const QByteArray body = JsonObject().insert(u"userId", userId).insert(u"secret", secret).toJson();
-    const HttpResponse response = co_await _client.call("POST", u"/account/sessions/token"_s, {}, body, SessionUse::Omit);
-    const auto session = sessionFromResponse(_client.config().projectId, response.fallbackCookies, response.setCookies);
+    const HttpResponse response =
+        co_await _client.call("POST", u"/account/sessions/token"_s, {}, body, SessionUse::Omit);
+    const auto session =
+        sessionFromResponse(_client.config().projectId, response.fallbackCookies, response.setCookies);
     if (!session)
-        throw AppwriteException(u"The backend created a session but did not hand it out."_s, {}, std::nullopt, response.body);
+        throw AppwriteException(u"The backend created a session but did not hand it out."_s, {}, std::nullopt,
+                                response.body);
     const auto json = JsonObject::parse(response.body);
     co_await _client.setSession(*session);
-    co_return json ? sessionFromJson(*json) : SessionInfo{};
+    co_return json ? sessionFromJson(*json) : SessionInfo {};
 }
 
 QCoro::Task<> Account::deleteSession(QString sessionId)
 {
     std::exception_ptr failure;
     try {
-        co_await _client.call("DELETE", u"/account/sessions/"_s + AppwriteClient::pathSegment(sessionId), {}, QByteArray("{}"));
+        co_await _client.call("DELETE", u"/account/sessions/"_s + AppwriteClient::pathSegment(sessionId), {},
+                              QByteArray("{}"));
     } catch (...) {
         failure = std::current_exception();
     }

@@ -40,7 +40,7 @@ class Account : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr std::chrono::minutes defaultSignInTimeout{5};
+    static constexpr std::chrono::minutes defaultSignInTimeout {5};
     static const char *const missingCredentialsMessage;
     static const char *const noBrowserMessage;
 

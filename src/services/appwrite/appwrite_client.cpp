@@ -50,13 +50,14 @@ JsonObject HttpResponse::json() const
 {
     if (auto object = JsonObject::parse(body))
         return *std::move(object);
-    throw AppwriteException(u"Unreadable answer from the backend (HTTP %1)."_s.arg(status), {}, std::nullopt, body);
+    throw AppwriteException(u"Unreadable answer from the backend (HTTP %1)."_s.arg(status), {}, std::nullopt,
+                            body);
 }
 
-AppwriteClient::AppwriteClient(AppwriteConfig config, SessionStore &sessionStore, TimerSource &timers, QObject *parent)
+AppwriteClient::AppwriteClient(AppwriteConfig config, SessionStore &sessionStore, TimerSource &timers,
+                               QObject *parent)
     : QObject(parent), _config(std::move(config)), _sessionStore(sessionStore), _timers(timers)
-{
-}
+{ }
 
 AppwriteClient::~AppwriteClient() = default;
 
@@ -90,11 +91,12 @@ QNetworkRequest AppwriteClient::buildRequest(const QUrl &url, const std::optiona
     return request;
 }
 
-QNetworkRequest AppwriteClient::realtimeRequest(const QStringList &channels, const std::optional<QString> &session) const
+QNetworkRequest AppwriteClient::realtimeRequest(const QStringList &channels,
+                                                const std::optional<QString> &session) const
 {
     QUrl url = apiUrl(u"/realtime"_s);
     url.setScheme(url.scheme() == u"https"_s ? u"wss"_s : u"ws"_s);
-    QList<QueryParameter> query{{u"project"_s, _config.projectId}};
+    QList<QueryParameter> query {{u"project"_s, _config.projectId}};
     for (const QString &channel : channels)
         query.append({u"channels[]"_s, channel});
     QNetworkRequest request = buildRequest(withQuery(url, query), session);
@@ -161,7 +163,8 @@ QString AppwriteClient::answerTooLargeMessage(qint64 maxAnswerBytes)
 }
 
 QCoro::Task<HttpResponse> AppwriteClient::call(QByteArray method, QString path, QList<QueryParameter> query,
-                                               std::optional<QByteArray> jsonBody, SessionUse use, qint64 maxAnswerBytes)
+                                               std::optional<QByteArray> jsonBody, SessionUse use,
+                                               qint64 maxAnswerBytes)
 {
     std::optional<QString> session;
     if (use == SessionUse::Send) {
@@ -170,8 +173,9 @@ QCoro::Task<HttpResponse> AppwriteClient::call(QByteArray method, QString path, 
     }
     const QNetworkRequest request = buildRequest(apiUrl(path, query), session);
     std::unique_ptr<QNetworkReply, DeleteLater> reply(
-        method == "GET" && !jsonBody ? _network.get(request)
-                                     : _network.sendCustomRequest(request, method, jsonBody.value_or(QByteArray())));
+        method == "GET" && !jsonBody
+            ? _network.get(request)
+            : _network.sendCustomRequest(request, method, jsonBody.value_or(QByteArray())));
     qCDebug(velkinHttp).noquote() << method << path;
 
     bool timedOut = false;
@@ -264,7 +268,8 @@ HttpResponse AppwriteClient::interpretReply(QNetworkReply &reply, QByteArray bod
 
 QCoro::Task<QString> AppwriteClient::ping()
 {
-    const HttpResponse response = co_await call("GET", u"/ping"_s, {}, std::nullopt, SessionUse::Send, maxPingAnswerBytes);
+    const HttpResponse response =
+        co_await call("GET", u"/ping"_s, {}, std::nullopt, SessionUse::Send, maxPingAnswerBytes);
     co_return QString::fromUtf8(response.body);
 }
 

@@ -47,7 +47,7 @@ class AppwriteClient : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds defaultRequestTimeout{20'000};
+    static constexpr std::chrono::milliseconds defaultRequestTimeout {20'000};
     // The most of one answer's body the client reads; a larger or endless one fails the call
     // like a lost network (no status). Row listings pass a bound that fits their page size.
     static constexpr qint64 defaultMaxAnswerBytes = 8 * 1024 * 1024;
@@ -57,8 +57,8 @@ public:
     static constexpr qsizetype maxErrorMessageChars = 1000;
     static const char *const responseFormat;
 
-    AppwriteClient(AppwriteConfig config, SessionStore &sessionStore, TimerSource &timers = systemTimerSource(),
-                   QObject *parent = nullptr);
+    AppwriteClient(AppwriteConfig config, SessionStore &sessionStore,
+                   TimerSource &timers = systemTimerSource(), QObject *parent = nullptr);
     ~AppwriteClient() override;
 
     const AppwriteConfig &config() const { return _config; }
@@ -80,7 +80,8 @@ public:
     // optional JSON body. Returns the 2xx answer; throws AppwriteException otherwise, also when
     // the answer's body grows beyond maxAnswerBytes.
     QCoro::Task<HttpResponse> call(QByteArray method, QString path, QList<QueryParameter> query = {},
-                                   std::optional<QByteArray> jsonBody = std::nullopt, SessionUse use = SessionUse::Send,
+                                   std::optional<QByteArray> jsonBody = std::nullopt,
+                                   SessionUse use = SessionUse::Send,
                                    qint64 maxAnswerBytes = defaultMaxAnswerBytes);
 
     // The text of the failure of an answer beyond maxAnswerBytes.
@@ -100,8 +101,8 @@ Q_SIGNALS:
 
 private:
     QNetworkRequest buildRequest(const QUrl &url, const std::optional<QString> &session) const;
-    HttpResponse interpretReply(QNetworkReply &reply, QByteArray body, bool timedOut, const QByteArray &method,
-                                const QString &path) const;
+    HttpResponse interpretReply(QNetworkReply &reply, QByteArray body, bool timedOut,
+                                const QByteArray &method, const QString &path) const;
     QCoro::Task<> ensureSessionLoaded();
 
     AppwriteConfig _config;

@@ -3,7 +3,6 @@
 #include <QHostAddress>
 #include <QRegularExpression>
 
-
 using namespace Qt::StringLiterals;
 
 namespace appwrite {
@@ -65,8 +64,9 @@ ConfigResolution resolveAppwriteConfig(const std::optional<QString> &endpointOve
     AppwriteConfig config = AppwriteConfig::defaults();
     QStringList errors;
     const auto refused = [&errors](const char *name, const QString &problem) {
-        errors << u"%1 is refused (%2). Velkin does not start with it; correct it, or unset it to use the built-in backend."_s
-                      .arg(QLatin1StringView(name), problem);
+        errors
+            << u"%1 is refused (%2). Velkin does not start with it; correct it, or unset it to use the built-in backend."_s
+                   .arg(QLatin1StringView(name), problem);
     };
     if (endpointOverride) {
         if (const auto problem = endpointProblem(*endpointOverride))

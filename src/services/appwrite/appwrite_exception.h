@@ -14,7 +14,8 @@ namespace appwrite {
 class AppwriteException : public std::exception
 {
 public:
-    AppwriteException(QString message, QString type = {}, std::optional<int> code = std::nullopt, QByteArray response = {});
+    AppwriteException(QString message, QString type = {}, std::optional<int> code = std::nullopt,
+                      QByteArray response = {});
 
     const QString &message() const { return _message; }
     // The backend's snake_case error type ("row_not_found"); empty when none.

@@ -32,8 +32,7 @@ JsonObject::JsonObject() : JsonObject(emptyObjectDocument(), nullptr)
 
 JsonObject::JsonObject(std::shared_ptr<rapidjson::Document> owner, const rapidjson::Value *value)
     : _owner(std::move(owner)), _value(value)
-{
-}
+{ }
 
 std::optional<JsonObject> JsonObject::parse(QByteArrayView json)
 {
@@ -57,7 +56,8 @@ const rapidjson::Value *JsonObject::find(QStringView key) const
     if (!_value->IsObject())
         return nullptr;
     const QByteArray name = key.toUtf8();
-    const auto it = _value->FindMember(rapidjson::Value(rapidjson::StringRef(name.constData(), rapidjson::SizeType(name.size()))));
+    const auto it = _value->FindMember(
+        rapidjson::Value(rapidjson::StringRef(name.constData(), rapidjson::SizeType(name.size()))));
     return it == _value->MemberEnd() ? nullptr : &it->value;
 }
 
@@ -159,11 +159,13 @@ JsonObject &JsonObject::insertValue(QStringView key, rapidjson::Value &&value)
     rapidjson::Document &document = detach();
     auto &allocator = document.GetAllocator();
     const QByteArray name = key.toUtf8();
-    const auto it = document.FindMember(rapidjson::Value(rapidjson::StringRef(name.constData(), rapidjson::SizeType(name.size()))));
+    const auto it = document.FindMember(
+        rapidjson::Value(rapidjson::StringRef(name.constData(), rapidjson::SizeType(name.size()))));
     if (it != document.MemberEnd())
         it->value = std::move(value);
     else
-        document.AddMember(rapidjson::Value(name.constData(), rapidjson::SizeType(name.size()), allocator), std::move(value), allocator);
+        document.AddMember(rapidjson::Value(name.constData(), rapidjson::SizeType(name.size()), allocator),
+                           std::move(value), allocator);
     return *this;
 }
 
@@ -208,7 +210,8 @@ JsonObject &JsonObject::remove(QStringView key)
         return *this;
     rapidjson::Document &document = detach();
     const QByteArray name = key.toUtf8();
-    document.EraseMember(rapidjson::Value(rapidjson::StringRef(name.constData(), rapidjson::SizeType(name.size()))));
+    document.EraseMember(
+        rapidjson::Value(rapidjson::StringRef(name.constData(), rapidjson::SizeType(name.size()))));
     return *this;
 }
 

@@ -4,14 +4,13 @@
 // Writers insert members; a shared value is copied first, so copies never see each other's edits.
 #pragma once
 
-#include <rapidjson/document.h>
-
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 #include <optional>
+#include <rapidjson/document.h>
 
 namespace appwrite {
 
@@ -45,7 +44,10 @@ public:
     QByteArray toJson() const;
 
     JsonObject &insert(QStringView key, const QString &value);
-    JsonObject &insert(QStringView key, const char16_t *value) { return insert(key, QStringView(value).toString()); }
+    JsonObject &insert(QStringView key, const char16_t *value)
+    {
+        return insert(key, QStringView(value).toString());
+    }
     // A narrow literal would silently pick the bool overload.
     JsonObject &insert(QStringView key, const char *value) = delete;
     JsonObject &insert(QStringView key, bool value);

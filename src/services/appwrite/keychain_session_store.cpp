@@ -2,7 +2,6 @@
 
 #include <QCoroSignal>
 #include <QLoggingCategory>
-
 #include <qt6keychain/keychain.h>
 
 using namespace Qt::StringLiterals;
@@ -28,13 +27,13 @@ QCoro::Task<> run(QKeychain::Job &job)
 
 KeychainSessionStore::KeychainSessionStore(const QUrl &endpoint, const QString &projectId, QObject *parent)
     : SessionStore(parent), _key(u"appwrite-session %1 %2"_s.arg(projectId, endpoint.toString()))
-{
-}
+{ }
 
 void KeychainSessionStore::fallBackToMemory(const QString &why)
 {
     if (!_keychainUnavailable)
-        qCWarning(velkinSession) << "system keychain unavailable, the session is kept for this run only:" << why;
+        qCWarning(velkinSession) << "system keychain unavailable, the session is kept for this run only:"
+                                 << why;
     _keychainUnavailable = true;
 }
 

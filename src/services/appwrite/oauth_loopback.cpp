@@ -47,8 +47,7 @@ QByteArray page(const QString &text)
 
 OAuthLoopback::OAuthLoopback(TimerSource &timers, QObject *parent)
     : QObject(parent), _timers(timers), _state(randomState())
-{
-}
+{ }
 
 OAuthLoopback::~OAuthLoopback()
 {
@@ -127,7 +126,8 @@ void OAuthLoopback::drop(QTcpSocket *socket)
     socket->deleteLater();
 }
 
-std::optional<QList<QueryParameter>> OAuthLoopback::acceptedRedirect(const QByteArray &head, const QString &state)
+std::optional<QList<QueryParameter>> OAuthLoopback::acceptedRedirect(const QByteArray &head,
+                                                                     const QString &state)
 {
     if (state.isEmpty())
         return std::nullopt;
@@ -178,7 +178,8 @@ void OAuthLoopback::readFrom(QTcpSocket *socket)
         respond(socket, "400 Bad Request", page(u"This address only accepts the sign-in redirect."_s));
         return;
     }
-    const bool failed = std::any_of(query->cbegin(), query->cend(), [](const QueryParameter &p) { return p.first == u"error"_s; });
+    const bool failed = std::any_of(query->cbegin(), query->cend(),
+                                    [](const QueryParameter &p) { return p.first == u"error"_s; });
     respond(socket, "200 OK",
             page(failed ? u"Sign-in did not succeed. You can close this window and return to Velkin."_s
                         : u"Sign-in complete. You can close this window and return to Velkin."_s));

@@ -49,11 +49,12 @@ public:
     // The query of a request head (request line and headers, without the blank line) that is the
     // awaited redirect: "GET /?...state=<state>... HTTP/1.x" with exactly one state equal to
     // state, which is removed. nullopt for anything else.
-    static std::optional<QList<QueryParameter>> acceptedRedirect(const QByteArray &head, const QString &state);
+    static std::optional<QList<QueryParameter>> acceptedRedirect(const QByteArray &head,
+                                                                 const QString &state);
 
     static constexpr qsizetype maxRequestBytes = 16 * 1024;
     static constexpr int maxPendingConnections = 16;
-    static constexpr std::chrono::seconds idleTimeout{5};
+    static constexpr std::chrono::seconds idleTimeout {5};
 
 Q_SIGNALS:
     // Once, after the redirect was accepted or the wait abandoned; the listener is closed by then.

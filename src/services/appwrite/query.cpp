@@ -1,9 +1,8 @@
 #include "services/appwrite/query.h"
 
+#include <functional>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
-
-#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -42,7 +41,7 @@ QString build(const char *method, const QString *attribute, const std::function<
 
 QString Query::equal(const QString &attribute, const QString &value)
 {
-    return equal(attribute, QStringList{value});
+    return equal(attribute, QStringList {value});
 }
 
 QString Query::equal(const QString &attribute, const QStringList &values)

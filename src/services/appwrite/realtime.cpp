@@ -42,11 +42,8 @@ QCoro::Task<> RealtimeSubscription::close()
 }
 
 Realtime::Realtime(AppwriteClient &client, QObject *parent)
-    : QObject(parent),
-      _client(client),
-      _heartbeat(client.timers().createTimer(this)),
-      _reconnect(client.timers().createTimer(this)),
-      _openTimeout(client.timers().createTimer(this))
+    : QObject(parent), _client(client), _heartbeat(client.timers().createTimer(this)),
+      _reconnect(client.timers().createTimer(this)), _openTimeout(client.timers().createTimer(this))
 {
     connect(_heartbeat, &OneShotTimer::timeout, this, &Realtime::sendHeartbeat);
     connect(_reconnect, &OneShotTimer::timeout, this, [this] {
@@ -184,7 +181,8 @@ QCoro::Task<> Realtime::open(quint64 generation)
             onText(text);
     });
     setState(State::Connecting);
-    qCDebug(velkinHttp) << "realtime connecting to" << _socketChannels.size() << "channels" << (session ? "with a session" : "without a session");
+    qCDebug(velkinHttp) << "realtime connecting to" << _socketChannels.size() << "channels"
+                        << (session ? "with a session" : "without a session");
     _openTimeout->start(connectTimeout);
     socket->open(_client.realtimeRequest(_socketChannels, session));
 }
@@ -282,7 +280,8 @@ void Realtime::onText(const QString &text)
             qCDebug(velkinHttp) << "realtime authenticating by message";
             _authenticating = true;
             const QByteArray session = JsonObject().insert(u"session", *_socketSession).toJson();
-            _socket->sendTextMessage(QString::fromUtf8(R"({"type":"authentication","data":)" + session + "}"));
+            _socket->sendTextMessage(
+                QString::fromUtf8(R"({"type":"authentication","data":)" + session + "}"));
         } else {
             markConnected();
         }
@@ -318,8 +317,9 @@ void Realtime::deliver(const RealtimeEvent &event)
                                                  [&entry](const Entry &e) { return e.id == entry.id; });
         if (!stillSubscribed)
             continue;
-        const bool meets = std::any_of(entry.channels.cbegin(), entry.channels.cend(),
-                                       [&event](const QString &channel) { return event.channels.contains(channel); });
+        const bool meets =
+            std::any_of(entry.channels.cbegin(), entry.channels.cend(),
+                        [&event](const QString &channel) { return event.channels.contains(channel); });
         if (!meets || !entry.callback)
             continue;
         try {

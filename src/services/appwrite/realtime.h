@@ -39,7 +39,7 @@ public:
 
 private:
     friend class Realtime;
-    RealtimeSubscription(Realtime *realtime, quint64 id) : _realtime(realtime), _id(id) {}
+    RealtimeSubscription(Realtime *realtime, quint64 id) : _realtime(realtime), _id(id) { }
 
     QPointer<Realtime> _realtime;
     quint64 _id = 0;
@@ -59,9 +59,9 @@ public:
 
     using Callback = std::function<void(const RealtimeEvent &)>;
 
-    static constexpr std::chrono::milliseconds defaultHeartbeatInterval{20'000};
-    static constexpr std::chrono::milliseconds connectTimeout{20'000};
-    static constexpr std::chrono::milliseconds closeTimeout{5'000};
+    static constexpr std::chrono::milliseconds defaultHeartbeatInterval {20'000};
+    static constexpr std::chrono::milliseconds connectTimeout {20'000};
+    static constexpr std::chrono::milliseconds closeTimeout {5'000};
     // The largest realtime message read: one row at its largest, with room to spare.
     static constexpr qint64 maxMessageBytes = 4 * 1024 * 1024;
     // The error code after which the server refuses the connection for good (bad project,

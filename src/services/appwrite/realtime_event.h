@@ -17,8 +17,8 @@ struct RealtimeEvent
     QStringList events;
     QStringList channels;
     QString timestamp;
-    JsonObject payload;      // the row (or other resource) after the change; as it was for a delete
-    QByteArray payloadJson;  // the same payload as compact JSON text
+    JsonObject payload; // the row (or other resource) after the change; as it was for a delete
+    QByteArray payloadJson; // the same payload as compact JSON text
 };
 
 struct RealtimeMessage

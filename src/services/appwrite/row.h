@@ -14,11 +14,11 @@ namespace appwrite {
 
 struct Row
 {
-    QString id;         // $id
-    QString tableId;    // $tableId
+    QString id; // $id
+    QString tableId; // $tableId
     QString databaseId; // $databaseId
-    QString createdAt;  // $createdAt, ISO 8601 text as sent
-    QString updatedAt;  // $updatedAt
+    QString createdAt; // $createdAt, ISO 8601 text as sent
+    QString updatedAt; // $updatedAt
     QStringList permissions;
     JsonObject data;
 

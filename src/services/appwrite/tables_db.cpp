@@ -10,7 +10,8 @@ using namespace Qt::StringLiterals;
 
 namespace appwrite {
 
-TablesDB::TablesDB(AppwriteClient &client, QObject *parent) : QObject(parent), _client(client) {}
+TablesDB::TablesDB(AppwriteClient &client, QObject *parent) : QObject(parent), _client(client)
+{ }
 
 QString TablesDB::rowsPath(const QString &databaseId, const QString &tableId)
 {
@@ -21,7 +22,8 @@ QString TablesDB::rowsPath(const QString &databaseId, const QString &tableId)
 RowList TablesDB::parseRowList(const QByteArray &body)
 {
     auto unreadable = [&body](const QString &why) {
-        return AppwriteException(u"Unreadable row list from the backend: %1."_s.arg(why), {}, std::nullopt, body);
+        return AppwriteException(u"Unreadable row list from the backend: %1."_s.arg(why), {}, std::nullopt,
+                                 body);
     };
     if (velkin::jsonNestsDeeperThan(body.constData(), size_t(body.size())))
         throw unreadable(u"nested too deeply"_s);
@@ -53,8 +55,8 @@ QCoro::Task<RowList> TablesDB::listRows(QString databaseId, QString tableId, QSt
     QList<QueryParameter> query;
     for (const QString &text : std::as_const(queries))
         query.append({u"queries[]"_s, text});
-    const HttpResponse response =
-        co_await _client.call("GET", rowsPath(databaseId, tableId), query, std::nullopt, SessionUse::Send, maxAnswerBytes);
+    const HttpResponse response = co_await _client.call("GET", rowsPath(databaseId, tableId), query,
+                                                        std::nullopt, SessionUse::Send, maxAnswerBytes);
     co_return parseRowList(response.body);
 }
 
@@ -71,7 +73,8 @@ QCoro::Task<Row> TablesDB::upsertRow(QString databaseId, QString tableId, QStrin
         permissionsValue.SetArray();
         for (const QString &permission : std::as_const(*permissions)) {
             const QByteArray utf8 = permission.toUtf8();
-            permissionsValue.PushBack(rapidjson::Value(utf8.constData(), rapidjson::SizeType(utf8.size()), allocator), allocator);
+            permissionsValue.PushBack(
+                rapidjson::Value(utf8.constData(), rapidjson::SizeType(utf8.size()), allocator), allocator);
         }
     }
     body.AddMember("permissions", permissionsValue, allocator);
@@ -87,8 +90,8 @@ QCoro::Task<Row> TablesDB::upsertRow(QString databaseId, QString tableId, QStrin
 
 QCoro::Task<> TablesDB::deleteRow(QString databaseId, QString tableId, QString rowId)
 {
-    co_await _client.call("DELETE", rowsPath(databaseId, tableId) + u'/' + AppwriteClient::pathSegment(rowId), {},
-                          QByteArray("{}"));
+    co_await _client.call("DELETE", rowsPath(databaseId, tableId) + u'/' + AppwriteClient::pathSegment(rowId),
+                          {}, QByteArray("{}"));
 }
 
 } // namespace appwrite

@@ -43,7 +43,8 @@ QList<QueryParameter> decodeQuery(QByteArrayView query)
         if (equals < 0)
             parameters.append({decodeFormComponent(pair), QString()});
         else
-            parameters.append({decodeFormComponent(pair.left(equals)), decodeFormComponent(pair.mid(equals + 1))});
+            parameters.append(
+                {decodeFormComponent(pair.left(equals)), decodeFormComponent(pair.mid(equals + 1))});
     }
     return parameters;
 }

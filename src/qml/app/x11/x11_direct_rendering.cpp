@@ -1,10 +1,9 @@
 #include "x11_direct_rendering.h"
 
-#include <xcb/xcb.h>
-
 #include <cstdlib>
-#include <iterator>
 #include <cstring>
+#include <iterator>
+#include <xcb/xcb.h>
 
 namespace velkin {
 
