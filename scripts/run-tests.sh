@@ -7,9 +7,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/build.sh"
 # The QML against the C++ types it uses: any qmllint warning fails the run.
 "$root/scripts/build.sh" --target all_qmllint
-# The C++ files as .clang-format has them. Off until the tree has been formatted once (the one
-# mechanical clang-format commit); that commit turns it on by making the default 1.
-if [ "${VELKIN_CHECK_FORMAT:-0}" != 0 ]; then
+# The C++ files as .clang-format has them (VELKIN_CHECK_FORMAT=0 skips the check).
+if [ "${VELKIN_CHECK_FORMAT:-1}" != 0 ]; then
     "$root/scripts/check-format.sh"
 fi
 # velkin.exe for the Wine tests (label windows_app), built once per run; without the Qt kit for
