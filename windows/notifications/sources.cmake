@@ -1,6 +1,7 @@
 # The Windows reminder notifications: toasts and their COM activator, the notification-area balloon,
 # and the choice between them.
 set(VELKIN_WINDOWS_NOTIFICATION_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/notification_activation_callback.h
     ${CMAKE_CURRENT_LIST_DIR}/notification_identity.h
     ${CMAKE_CURRENT_LIST_DIR}/balloon_presenter.h ${CMAKE_CURRENT_LIST_DIR}/balloon_presenter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/toast_presenter.h ${CMAKE_CURRENT_LIST_DIR}/toast_presenter.cpp

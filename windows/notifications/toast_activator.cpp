@@ -1,5 +1,6 @@
 #include "toast_activator.h"
 
+#include "notification_activation_callback.h"
 #include "notification_identity.h"
 
 #include <atomic>
@@ -10,22 +11,6 @@
 namespace velkin::windows {
 
 namespace {
-
-// INotificationActivationCallback, declared by hand: mingw-w64 ships no header for it.
-struct UserInputEntry
-{
-    LPCWSTR key;
-    LPCWSTR value;
-};
-
-struct INotificationActivationCallback : IUnknown
-{
-    virtual HRESULT STDMETHODCALLTYPE Activate(LPCWSTR appUserModelId, LPCWSTR invokedArgs,
-                                               const UserInputEntry *data, ULONG count) = 0;
-};
-
-constexpr GUID kIidActivationCallback = {
-    0x53e31837, 0x6600, 0x4a81, {0x93, 0x95, 0x75, 0xcf, 0xfe, 0x74, 0x6f, 0x94}};
 
 template<typename Interface> class ComObject : public Interface
 {

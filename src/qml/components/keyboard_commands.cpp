@@ -2,6 +2,7 @@
 
 #include "models/smart_lists.h"
 #include "sidebar_texts.h"
+#include "sidebar_view_model.h"
 
 using namespace Qt::StringLiterals;
 
@@ -58,13 +59,7 @@ QVariantList KeyboardCommands::taskDestinations(const QString &taskId) const
 
 QString KeyboardCommands::moveTask(const QString &taskId, const QString &listId)
 {
-    if (!_controller)
-        return {};
-    const std::optional<TodoTask> task = _controller->taskById(taskId);
-    const std::optional<TodoList> list = _controller->listById(listId);
-    if (!task || !list || !_controller->moveTaskToList(taskId, listId))
-        return {};
-    return sidebar::dropNotice(verbFor(*list), task->title(), list->title());
+    return _controller ? sidebar::moveTaskWithNotice(*_controller, taskId, listId) : QString();
 }
 
 QVariantList KeyboardCommands::listDestinations(const QString &listId) const

@@ -288,16 +288,18 @@ bool SidebarViewModel::canDropTask(const QString &taskId, const QString &listId)
     return _controller && _controller->canDropTaskOnList(taskId, listId);
 }
 
+QString sidebar::moveTaskWithNotice(TodoController &controller, const QString &taskId, const QString &listId)
+{
+    const std::optional<TodoTask> task = controller.taskById(taskId);
+    const std::optional<TodoList> list = controller.listById(listId);
+    if (!task || !list || !controller.moveTaskToList(taskId, listId))
+        return {};
+    return dropNotice(dropVerb(list->isSmart(), isTasksList(*list)), task->title(), list->title());
+}
+
 QString SidebarViewModel::dropTask(const QString &taskId, const QString &listId)
 {
-    if (!_controller)
-        return {};
-    const std::optional<TodoTask> task = _controller->taskById(taskId);
-    const std::optional<TodoList> list = _controller->listById(listId);
-    if (!task || !list || !_controller->moveTaskToList(taskId, listId))
-        return {};
-    return sidebar::dropNotice(sidebar::dropVerb(list->isSmart(), isTasksList(*list)), task->title(),
-                               list->title());
+    return _controller ? sidebar::moveTaskWithNotice(*_controller, taskId, listId) : QString();
 }
 
 bool SidebarViewModel::canDropListOnFolder(const QString &listId, const QString &folderId) const

@@ -23,6 +23,12 @@
 
 class TodoController;
 
+namespace sidebar {
+// Moves the task into the list the way a drop on the list's row does; the notice to show, or ""
+// when the move was refused.
+QString moveTaskWithNotice(TodoController &controller, const QString &taskId, const QString &listId);
+} // namespace sidebar
+
 class SidebarViewModel : public QObject
 {
     Q_OBJECT

@@ -3,6 +3,7 @@
 // running, and calls INotificationActivationCallback::Activate with the toast's launch argument.
 //   toast_activation_client.exe LAUNCH_ARGUMENT    exit 0 when Activate returned S_OK
 // Carrying the call to the other process needs the system's proxy for the interface (Windows has it).
+#include "notification_activation_callback.h"
 #include "notification_identity.h"
 
 #include <cstdio>
@@ -10,21 +11,6 @@
 #include <windows.h>
 
 namespace {
-
-struct UserInputEntry
-{
-    LPCWSTR key;
-    LPCWSTR value;
-};
-
-struct INotificationActivationCallback : IUnknown
-{
-    virtual HRESULT STDMETHODCALLTYPE Activate(LPCWSTR appUserModelId, LPCWSTR invokedArgs,
-                                               const UserInputEntry *data, ULONG count) = 0;
-};
-
-constexpr GUID kIidActivationCallback = {
-    0x53e31837, 0x6600, 0x4a81, {0x93, 0x95, 0x75, 0xcf, 0xfe, 0x74, 0x6f, 0x94}};
 
 int fail(const char *what, HRESULT result)
 {
