@@ -1,8 +1,9 @@
 #include "command_line.h"
 
+#include <windows.h>
+
 #include <cwchar>
 #include <shellapi.h>
-#include <windows.h>
 
 namespace velkin::windows {
 

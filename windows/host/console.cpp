@@ -1,9 +1,10 @@
 #include "console.h"
 
+#include <windows.h>
+
 #include <cstdio>
 #include <io.h>
 #include <iostream>
-#include <windows.h>
 
 namespace velkin::windows {
 

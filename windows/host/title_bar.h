@@ -3,9 +3,10 @@
 
 #include "title_bar_theme.h"
 
+#include <windows.h>
+
 #include <cstdint>
 #include <optional>
-#include <windows.h>
 
 namespace velkin::windows {
 

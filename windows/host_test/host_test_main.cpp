@@ -16,13 +16,14 @@
 #include "utf8_arguments.h"
 #include "window_placement.h"
 
+#include <windows.h>
+
 #include <cstdio>
 #include <dwmapi.h>
 #include <objbase.h>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <windows.h>
 
 namespace {
 

@@ -2,8 +2,9 @@
 // by hand: mingw-w64 ships no header for it.
 #pragma once
 
-#include <objbase.h>
 #include <windows.h>
+
+#include <objbase.h>
 
 struct UserInputEntry
 {

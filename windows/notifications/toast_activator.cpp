@@ -3,10 +3,11 @@
 #include "notification_activation_callback.h"
 #include "notification_identity.h"
 
+#include <windows.h>
+
 #include <atomic>
 #include <cwchar>
 #include <objbase.h>
-#include <windows.h>
 
 namespace velkin::windows {
 

@@ -5,11 +5,12 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <windows.h>
+
 #include <atomic>
 #include <inspectable.h>
 #include <memory>
 #include <shobjidl.h>
-#include <windows.h>
 #include <winstring.h>
 
 namespace velkin::windows {

@@ -5,10 +5,11 @@
 // TRIGGER_FILE.log as well (the console this runs in may be a window of its own).
 //   console_event_launcher.exe TRIGGER_FILE break|c PROGRAM [ARGUMENT...]
 // Exit codes of its own: 120 bad use, 121 not started, 122 no event sent, 123 still running after it.
+#include <windows.h>
+
 #include <cstdio>
 #include <cwchar>
 #include <string>
-#include <windows.h>
 
 namespace {
 

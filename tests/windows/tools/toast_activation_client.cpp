@@ -6,9 +6,10 @@
 #include "notification_activation_callback.h"
 #include "notification_identity.h"
 
+#include <windows.h>
+
 #include <cstdio>
 #include <objbase.h>
-#include <windows.h>
 
 namespace {
 
