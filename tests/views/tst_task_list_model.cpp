@@ -100,10 +100,10 @@ public:
 };
 
 // "a b c" -> rows a, b, c at version 0; "b=2" is row b at version 2.
-std::vector<IdRow> idRows(const QString &spec)
+std::vector<IdRow> idRows(const QString &words)
 {
     std::vector<IdRow> rows;
-    for (const QString &word : spec.split(u' ', Qt::SkipEmptyParts))
+    for (const QString &word : words.split(u' ', Qt::SkipEmptyParts))
         rows.push_back({word.section(u'=', 0, 0), word.section(u'=', 1, 1).toInt()});
     return rows;
 }
