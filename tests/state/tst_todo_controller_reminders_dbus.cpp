@@ -319,7 +319,8 @@ private Q_SLOTS:
         rig.clock.advance(1s);
         QTRY_COMPARE(rig.shownCount(u"Buy milk"_s), 1);
         QCOMPARE(rig.c().taskById(u"r"_s)->reminderNotifiedAt(), kTen);
-        QCOMPARE(rig.c().reminderAlertToken(), 1);
+        // The banner comes once the service has answered the call it just counted.
+        QTRY_COMPARE(rig.c().reminderAlertToken(), 1);
 
         rig.clock.advance(15min);
         QVERIFY(rig.settle());
@@ -408,7 +409,7 @@ private Q_SLOTS:
         rig.clock.advance(60s);
         QTRY_COMPARE(rig.shownCount(u"Call Sam"_s), 1);
         QTRY_VERIFY(rig.c().canShowReminderNotifications());
-        QCOMPARE(rig.c().reminderAlertToken(), 2);
+        QTRY_COMPARE(rig.c().reminderAlertToken(), 2);
         QCOMPARE(rig.shownCount(u"Buy milk"_s), 0);
     }
 };
