@@ -1,16 +1,14 @@
-# Precompiled headers. Parsing Qt's, QCoro's and the standard library's headers again for every one
-# of the build's several hundred compile steps is a large share of a clean build, and CI always
-# builds clean. The project's libraries precompile the headers of the Qt modules they use. A test
-# program is one or two sources, too few to pay for a precompiled header of its own, so the tests
-# of one folder share one per library they test: GCC takes a precompiled header only into a compile
-# with the same macros (the test folder is one of them), otherwise it warns and parses as usual.
-# Off by default under ccache, which caches no compile that reads a precompiled header unless told
-# to be sloppy about it; there the cache already saves the work.
-set(velkin_pch_default ON)
-if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
-    set(velkin_pch_default OFF)
-endif()
-option(VELKIN_PRECOMPILED_HEADERS "Precompile Qt, QCoro and standard headers" ${velkin_pch_default})
+# Precompiled headers, off unless asked for. Parsing Qt's, QCoro's and the standard library's headers
+# again for every compile step is a large share of a clean build (a test source compiles in about
+# half the time with them), but GCC writes 130-200 MB per precompiled header: the 23 of a Linux build
+# and the 9 of the Windows build take about 5 GB, more free disk than a CI machine may have. Turn
+# them on (-DVELKIN_PRECOMPILED_HEADERS=ON) for repeated clean builds on a disk with room to spare.
+# The project's libraries precompile the headers of the Qt modules they use. A test program is one or
+# two sources, too few to pay for a precompiled header of its own, so the tests of one folder share
+# one per library they test: GCC takes a precompiled header only into a compile with the same macros
+# (the test folder is one of them), otherwise it warns and parses as usual. ccache caches no compile
+# that reads a precompiled header unless told to be sloppy about it; there the cache saves the work.
+option(VELKIN_PRECOMPILED_HEADERS "Precompile Qt, QCoro and standard headers (~5 GB of disk)" OFF)
 
 set(VELKIN_PCH_CORE
     <algorithm> <chrono> <functional> <memory> <optional> <utility> <vector>

@@ -4,6 +4,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
+# Line tables are enough debug information for a failing test's backtrace, and take a fraction of
+# full -g's disk and link time (VELKIN_DEBUG_INFO=full keeps -g).
+export VELKIN_CMAKE_ARGS="-DVELKIN_DEBUG_INFO=${VELKIN_DEBUG_INFO:-lines} ${VELKIN_CMAKE_ARGS:-}"
 "$root/scripts/build.sh"
 # The QML against the C++ types it uses: any qmllint warning fails the run.
 "$root/scripts/build.sh" --target all_qmllint

@@ -6,6 +6,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/wine_session.sh"
 
+keep_prefix=1
 wine_session_init "$1"
 wine_session_xvfb 1024x768x24
 timeout 120 wineboot -i >/dev/null 2>&1

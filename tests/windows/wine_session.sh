@@ -9,8 +9,11 @@
 #   fail MESSAGE / finish MESSAGE   count a failed check / end with 0 or 1 and a last line
 #
 # A script may define on_cleanup (run first at exit, while Wine is still up). Every wait is bounded.
+# A prefix is ~700 MB; a script that passed removes its own at exit (a failed one keeps it to look
+# at), unless it sets keep_prefix=1.
 
 work="${work:-}"
+keep_prefix=0
 xvfb_pid=
 failures=0
 scenario=
@@ -36,10 +39,11 @@ wine_session_init() {
     mkdir -p "$work/home"
     wine_session_env "$work"
     wine_user_dir="$WINEPREFIX/drive_c/users/$(id -un)"
-    trap wine_session_stop EXIT
+    trap 'wine_session_stop $?' EXIT
 }
 
 wine_session_stop() {
+    local status=$1
     if declare -F on_cleanup >/dev/null; then on_cleanup || true; fi
     if [ -d "${WINEPREFIX:-}" ]; then
         timeout 30 wineserver -k 2>/dev/null || true
@@ -49,6 +53,24 @@ wine_session_stop() {
         kill "$xvfb_pid" 2>/dev/null || true
         wait "$xvfb_pid" 2>/dev/null || true
     fi
+    if [ "$status" == 0 ] && [ "$keep_prefix" != 1 ] && [ -d "${WINEPREFIX:-}" ]; then
+        rm -rf "$WINEPREFIX"
+    fi
+}
+
+# Copies the run's prepared prefix. Wine only reads the programs and libraries wineboot put there,
+# so those are hard links to the prepared ones (a copy costs a few MB, not 700); the registry and
+# every other file are copied, as Wine rewrites them.
+wine_prefix_copy() {
+    local from=$1 to=$2
+    if ! cp -a --link "$from" "$to" 2>/dev/null; then
+        rm -rf "$to"
+        cp -a "$from" "$to"
+        return
+    fi
+    find "$to" -type f -links +1 \
+        ! -iregex '.*\.\(dll\|exe\|sys\|drv\|ocx\|acm\|cpl\|tlb\|ds\|ax\|com\|nls\|msstyles\)' \
+        -exec sh -c 'for f; do cp -p "$f" "$f.copy" && mv -f "$f.copy" "$f"; done' sh {} +
 }
 
 # Starts Xvfb on a free display (it prints the number it took) and exports DISPLAY.
@@ -72,7 +94,7 @@ wine_session_start() {
     wine_session_xvfb "$@"
     local template="${VELKIN_WINE_TEMPLATE:-}"
     if [ -n "$template" ] && [ -f "$template/prefix/system.reg" ]; then
-        cp -a "$template/prefix" "$WINEPREFIX"
+        wine_prefix_copy "$template/prefix" "$WINEPREFIX"
         # wineboot linked the user's Desktop, Documents … to the home it ran with; these go to ours.
         local link
         for link in "$wine_user_dir"/*; do
