@@ -81,8 +81,13 @@ public:
     // The queue as the offline cache keeps it: the running flush's records whose write has not
     // succeeded yet are still pending in it.
     PendingSyncQueue queueWithInFlight() const;
-    // The running flush's record under a self-write key ("tasks:t1"), not written yet.
-    bool isInFlight(const QString &key) const { return m_inFlightRecords.contains(key); }
+    // The record under a self-write key ("tasks:t1") is newer here than what a running load may
+    // bring: the running flush has not written it yet, or its write landed while the load was on
+    // its way (the load may have read the row before).
+    bool isAheadOfLoad(const QString &key) const
+    {
+        return m_inFlightRecords.contains(key) || m_landedDuringLoad.contains(key);
+    }
     const QHash<QString, DateTime> &recentSelfWrites() const { return m_recentSelfWrites; }
     void forgetSelfWrites() { m_recentSelfWrites.clear(); }
 
@@ -236,6 +241,9 @@ private:
     // Another device's change of such a row, made after this device's write landed: the newer
     // version, applied once the write is through.
     QHash<QString, RealtimeRowEvent> m_changesAfterOwnWrite;
+    // Loads on their way, and the records whose writes or deletions landed meanwhile.
+    int m_loadsRunning = 0;
+    QSet<QString> m_landedDuringLoad;
     // A catch-up load after a realtime outage runs; events wait here until its merge is done.
     bool m_isCatchingUp = false;
     QList<RealtimeRowEvent> m_heldRealtimeEvents;

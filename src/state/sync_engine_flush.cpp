@@ -125,6 +125,8 @@ QCoro::Task<> SyncEngine::flushPendingChanges()
         m_inFlightRecords.remove(key);
         m_inFlightDeletes.remove(key);
         m_inFlightEchoed.remove(key);
+        if (m_loadsRunning > 0)
+            m_landedDuringLoad.insert(key);
         // Another device's change that came after this write: now it is the record's version.
         if (const auto later = m_changesAfterOwnWrite.find(key); later != m_changesAfterOwnWrite.end()) {
             const RealtimeRowEvent event = *later;

@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -19,21 +21,26 @@ const QString kWelcomeNote = u"Your tasks sync securely via Appwrite Cloud."_s;
 
 void SyncEngine::mergeRemoteSnapshot(const WorkspaceSnapshot &snapshot)
 {
-    // A load may overlap a flush: its records not written yet are pending changes as well. Still
-    // here, the local version stays; gone here (a deletion on its way), the loaded row is not taken.
+    // A load may overlap a flush: its records not written yet are pending changes as well, and
+    // so are those written while the load was on its way (it may have read them before). Still
+    // here, the local version stays; gone here (a deletion), the loaded row is not taken.
     const auto pendingIds = [this](const QString &table, OrderedIdSet dirty, OrderedIdSet deleted,
                                    RecordKind kind) {
         const QString prefix = table + u':';
-        for (const QString &key : m_inFlightRecords.values()) {
+        const auto add = [&](const QString &key) {
             if (!key.startsWith(prefix))
-                continue;
+                return;
             const QString id = key.mid(prefix.size());
             (m_workspace.indexOf(kind, id) >= 0 ? dirty : deleted).insert(id);
-        }
+        };
+        for (const QString &key : m_inFlightRecords.values())
+            add(key);
+        for (const QString &key : m_landedDuringLoad)
+            add(key);
         return std::pair {std::move(dirty), std::move(deleted)};
     };
     const auto isPrefPending = [this](const QString &key) {
-        return m_queue.isPrefDirty(key) || m_inFlightRecords.contains(u"userPrefs:"_s + key);
+        return m_queue.isPrefDirty(key) || isAheadOfLoad(u"userPrefs:"_s + key);
     };
 
     const auto [dirtyFolders, deletedFolders] =
@@ -95,6 +102,15 @@ QCoro::Task<> SyncEngine::loadRemoteWorkspace(QString userId)
     m_isSyncing = true;
     m_statusMessage.reset();
     Q_EMIT changed();
+    ++m_loadsRunning;
+    bool fetchDone = false;
+    // The snapshot is merged (or dropped): writes landing from now on are not ahead of it.
+    const auto fetchSettled = [&] {
+        if (std::exchange(fetchDone, true))
+            return;
+        if (--m_loadsRunning == 0)
+            m_landedDuringLoad.clear();
+    };
 
     std::exception_ptr failure;
     try {
@@ -102,6 +118,7 @@ QCoro::Task<> SyncEngine::loadRemoteWorkspace(QString userId)
         if (!self)
             co_return;
         if (sessionGone()) {
+            fetchSettled();
             m_isSyncing = m_isFlushing;
             Q_EMIT changed();
             co_return;
@@ -111,6 +128,7 @@ QCoro::Task<> SyncEngine::loadRemoteWorkspace(QString userId)
         // half-merged workspace.
         m_host.aboutToMerge(snapshot);
         mergeRemoteSnapshot(snapshot);
+        fetchSettled();
         markSyncSucceeded();
         co_await m_host.writeCacheNow();
         if (!self)
@@ -120,6 +138,7 @@ QCoro::Task<> SyncEngine::loadRemoteWorkspace(QString userId)
             co_return;
         failure = std::current_exception();
     }
+    fetchSettled();
 
     // Signed out (or another user signed in) meanwhile: this load's outcome is not theirs.
     if (failure && sessionGone())

@@ -158,7 +158,7 @@ void TodoController::_backupBeforeRemoval(BackupReason reason, const WorkspaceSn
                     continue;
             }
             if (!there.contains(record.id()) && !isPending(record.id())
-                && !_sync->isInFlight(table + u':' + record.id()))
+                && !_sync->isAheadOfLoad(table + u':' + record.id()))
                 ++count;
         }
         return count;
