@@ -1,6 +1,6 @@
 // The pending-change queue: ids of folders, lists and tasks changed, created or deleted on this
 // device and not yet written to the backend, plus changed preference keys. Ids only, never
-// contents. Owned by the controller; saved in the offline cache; drained batch by batch.
+// contents. Owned by the sync engine; saved in the offline cache; drained batch by batch.
 #pragma once
 
 #include "state/ordered_id_set.h"

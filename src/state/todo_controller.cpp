@@ -2,10 +2,45 @@
 #include "state/todo_controller.h"
 
 #include "core/async.h"
+#include "services/todo_repository.h"
 
 #include <QRandomGenerator>
 
 using namespace Qt::StringLiterals;
+
+// What the sync engine asks of the controller and the few things it changes outside the records.
+class TodoController::SyncHost final : public SyncEngineHost
+{
+public:
+    explicit SyncHost(TodoController &controller) : c(controller) { }
+
+    std::optional<QString> signedInUserId() const override
+    {
+        return c._currentUser ? std::optional<QString>(c._currentUser->id()) : std::nullopt;
+    }
+    bool isDemoMode() const override { return c._isDemoMode; }
+    bool canQueue() const override { return c._canQueue(); }
+    bool isDeletingAccount() const override { return c._isDeletingAccount; }
+    bool isSessionEnding() const override { return c._sessionEnding; }
+    bool isDarkMode() const override { return c._isDarkMode; }
+    void setDarkMode(bool dark) override { c._isDarkMode = dark; }
+    void recordsReplaced() override
+    {
+        c._keepSelectionValid();
+        c._rearmReminders();
+    }
+    void aboutToMerge(const WorkspaceSnapshot &snapshot) override
+    {
+        c._backupBeforeRemoval(BackupReason::load, snapshot);
+    }
+    void aboutToApplyRemote(const RealtimeRowEvent &event) override { c._noteRealtimeRemoval(event); }
+    QString generateId(const QString &prefix) const override { return c._generateId(prefix); }
+    void writeCache(bool debounce) override { c._persistLocalCache(debounce); }
+    QCoro::Task<> writeCacheNow() override { return c.flushLocalCache(); }
+
+private:
+    TodoController &c;
+};
 
 TodoController::TodoController(ControllerServices services, QObject *parent)
     : QObject(parent), _clock(services.clock), _timers(services.timers),
@@ -15,6 +50,12 @@ TodoController::TodoController(ControllerServices services, QObject *parent)
       _selectedListId(SmartListIds::myDay)
 {
     Q_ASSERT(_clock && _timers);
+    _syncHost = std::make_unique<SyncHost>(*this);
+    _sync = std::make_unique<SyncEngine>(_workspace, *_syncHost, *_clock, *_timers, _repository);
+    connect(_sync.get(), &SyncEngine::changed, this, &TodoController::notifyListeners);
+    connect(_sync.get(), &SyncEngine::flushEnded, this, &TodoController::flushEnded);
+    connect(_sync.get(), &SyncEngine::reconnectDue, this,
+            [this] { velkin::startDetached(tryReconnectAndSync()); });
     _cacheWriter = std::make_unique<CacheWriter>(
         std::move(services.cacheStore), *_timers, [this] { return _buildCachedState(); },
         [this](const CachedWorkspaceState &state) { _backupDaily(state); });
@@ -45,16 +86,16 @@ TodoController::NotifiedState TodoController::_notifiedStateNow() const
                      _isDeletingAccount, accountDeletionErrorText(),
                      canUseBackups(),    profileName(),
                      profileEmail(),     profileInitials()};
-    state.syncStatus = {_isSyncing,
-                        _isOffline,
-                        _requiresReauth,
+    state.syncStatus = {isSyncing(),
+                        isOffline(),
+                        requiresReauth(),
                         _isReconnecting,
                         _isPinging,
                         _lastPingSucceeded,
                         pingMessageText(),
                         syncStatusMessageText(),
                         cacheProblemMessage(),
-                        _syncQueue.pendingCount(),
+                        _sync->queue().pendingCount(),
                         _backupMessage,
                         _serverRemovalNoticeToken,
                         serverRemovalNoticeText(),
@@ -91,10 +132,9 @@ void TodoController::dispose()
     _dayRolloverActive = false;
     _reminders->setActive(false);
     _cancelTimer(_midnightTimer);
-    _cancelTimer(_batchSyncTimer);
-    _cancelReconnectTimer();
+    _sync->cancelTimers();
     _cacheWriter->cancelPending();
-    _endRealtimeSubscription();
+    _sync->endRealtimeSubscription();
     _disposed = true;
     disconnect(this, &TodoController::changed, nullptr, nullptr);
     disconnect(this, &TodoController::workspaceChanged, nullptr, nullptr);

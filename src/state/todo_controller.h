@@ -17,6 +17,7 @@
 #include "state/cache_writer.h"
 #include "state/controller_services.h"
 #include "state/reminder_scheduler.h"
+#include "state/sync_engine.h"
 #include "state/sync_queue.h"
 #include "state/workspace.h"
 
@@ -103,8 +104,8 @@ public:
     static inline const QString kDemoProfileName = QStringLiteral("Jordan Vale");
     static inline const QString kGuestProfileName = QStringLiteral("Guest");
     static inline const QString kDemoProfileEmail = QStringLiteral("Offline Demo Mode");
-    static inline const QString kDarkModePrefKey = QStringLiteral("dark_mode");
-    static inline const QString kSmartThemesPrefKey = QStringLiteral("smart_themes");
+    static inline const QString kDarkModePrefKey = SyncEngine::kDarkModePrefKey;
+    static inline const QString kSmartThemesPrefKey = SyncEngine::kSmartThemesPrefKey;
 
     // Starts no timer and does no input or output; the app starts the watchers afterwards.
     explicit TodoController(ControllerServices services = {}, QObject *parent = nullptr);
@@ -148,32 +149,32 @@ public:
     bool isSigningInWithBrowser() const { return _isSigningInWithBrowser; }
     // bootstrapSession is reading the offline cache: whether someone is signed in is not known yet.
     bool isRestoringCache() const { return _isRestoringCache; }
-    bool isSyncing() const { return _isSyncing; }
-    bool isFlushing() const { return _isFlushing; }
-    bool isOffline() const { return _isOffline; }
-    bool requiresReauth() const { return _requiresReauth; }
+    bool isSyncing() const { return _sync->isSyncing(); }
+    bool isFlushing() const { return _sync->isFlushing(); }
+    bool isOffline() const { return _sync->isOffline(); }
+    bool requiresReauth() const { return _sync->requiresReauth(); }
     bool isReconnecting() const { return _isReconnecting; }
     bool isDeletingAccount() const { return _isDeletingAccount; }
-    int reconnectAttempt() const { return _reconnectAttempt; }
-    const std::optional<DateTime> &lastSyncedAt() const { return _lastSyncedAt; }
+    int reconnectAttempt() const { return _sync->reconnectAttempt(); }
+    const std::optional<DateTime> &lastSyncedAt() const { return _sync->lastSyncedAt(); }
     bool isPinging() const { return _isPinging; }
     bool lastPingSucceeded() const { return _lastPingSucceeded; }
     const std::optional<QString> &pingMessage() const { return _pingMessage; }
     const std::optional<QString> &authErrorMessage() const { return _authErrorMessage; }
-    const std::optional<QString> &syncStatusMessage() const { return _syncStatusMessage; }
+    const std::optional<QString> &syncStatusMessage() const { return _sync->statusMessage(); }
     const std::optional<QString> &accountDeletionError() const { return _accountDeletionError; }
     // The texts above for QML: "" when none.
     QString pingMessageText() const { return _pingMessage.value_or(QString()); }
     QString authErrorMessageText() const { return _authErrorMessage.value_or(QString()); }
-    QString syncStatusMessageText() const { return _syncStatusMessage.value_or(QString()); }
+    QString syncStatusMessageText() const { return _sync->statusMessage().value_or(QString()); }
     QString accountDeletionErrorText() const { return _accountDeletionError.value_or(QString()); }
     // Trouble with the offline copy on this device, for the sidebar's status line: a failing
     // cache write (until one succeeds again), else, for the rest of this run, a saved copy that
     // could not be read and was kept aside. "" when none.
     QString cacheProblemMessage() const;
     bool isCacheWriteFailing() const;
-    const PendingSyncQueue &syncQueue() const { return _syncQueue; }
-    const QHash<QString, DateTime> &recentSelfWrites() const { return _recentSelfWrites; }
+    const PendingSyncQueue &syncQueue() const { return _sync->queue(); }
+    const QHash<QString, DateTime> &recentSelfWrites() const { return _sync->recentSelfWrites(); }
     bool dayRolloverActive() const { return _dayRolloverActive; }
     bool reminderWatcherActive() const { return _reminders->isActive(); }
     DateTime lastKnownDay() const { return _lastKnownDay; }
@@ -232,8 +233,8 @@ public:
     }
     Q_INVOKABLE bool consumePendingQuickAddFocus();
 
-    bool hasPendingChanges() const { return _syncQueue.hasPendingChanges(); }
-    int pendingChangesCount() const { return int(_syncQueue.pendingCount()); }
+    bool hasPendingChanges() const { return _sync->queue().hasPendingChanges(); }
+    int pendingChangesCount() const { return int(_sync->queue().pendingCount()); }
 
     // --- View-state commands (mark nothing) ---------------------------------------------------
     // Clears the search and the selected task; the id is not validated.
@@ -348,7 +349,7 @@ public:
     // Shows the cached workspace, checks the session, pushes, loads and starts live updates.
     QCoro::Task<> bootstrapSession();
     // Pushes one batch of pending changes. Failures never reach the caller.
-    QCoro::Task<> flushPendingChanges();
+    QCoro::Task<> flushPendingChanges() { return _sync->flushPendingChanges(); }
     // Reconnects when offline, else pushes and reloads.
     QCoro::Task<> refreshFromBackend();
     // Re-checks the session and resynchronises; true on full success.
@@ -357,7 +358,7 @@ public:
     QCoro::Task<> onAppResumed();
     // A change made on another device, unless this device wrote the row a moment ago or the row
     // has a pending local change.
-    void applyRealtimeEvent(const RealtimeRowEvent &event);
+    void applyRealtimeEvent(const RealtimeRowEvent &event) { _sync->applyRealtimeEvent(event); }
 
     // --- Account ------------------------------------------------------------------------------
     // Errors go to authErrorMessage; never fails.
@@ -454,41 +455,8 @@ private:
     bool _updateTask(const QString &id, const std::function<TodoTask(const TodoTask &)> &change,
                      bool debounceCache = false);
 
-    // Queueing hooks: mark only while a user is signed in and a repository exists.
+    // Changes are queued only while a user is signed in and a repository exists.
     bool _canQueue() const { return _currentUser.has_value() && _hasRepository; }
-    void _queueCreated(RecordKind kind, const QString &id);
-    void _queueChange(RecordKind kind, const QString &id, bool debounceCache = false);
-    void _queueDeleted(RecordKind kind, const QString &id);
-    void _queuePrefChange(const QString &key);
-    // After every mark: write the offline cache (debounced for typing) and arm the batch flush.
-    void _afterQueueMutation(bool debounceCache = false);
-
-    // Sync-engine seams
-    void _cancelReconnectTimer();
-    // A flush or load completed without error: online, no reauth, probes reset, sync time now.
-    void _markSyncSucceeded();
-    void _endRealtimeSubscription();
-    void _resetPreferenceRowIds();
-    // The session changed (signed out, another sign-in, account deleted, another user found):
-    // whatever an earlier step started for the old session ends without touching the new one.
-    // keepPending puts the running flush's unwritten records back into the queue.
-    void _beginNewSession(bool keepPending);
-    // Gives up the running flush: its later answers are dropped.
-    void _abandonFlush(bool keepPending);
-    // Waits until no flush runs, at most bound on the injected timers; true when none runs.
-    QCoro::Task<bool> _waitForFlushToEnd(std::chrono::milliseconds bound);
-    // The running flush's records whose write or deletion has not succeeded, as failed parts
-    // (never as created here: the write may have landed).
-    FailedSyncParts _inFlightParts() const;
-    // The upsert of a record as the workspace holds it now, and the content its echo will carry;
-    // none when there is nothing to write (the record is gone, or is a smart list).
-    struct RecordWrite
-    {
-        QByteArray content;
-        std::function<QCoro::Task<>()> send;
-    };
-    std::optional<RecordWrite> _recordWrite(TodoRepository &repo, const QString &userId, RecordKind kind,
-                                            const QString &id) const;
 
     // Offline cache
     std::optional<CachedWorkspaceState> _buildCachedState() const;
@@ -498,49 +466,18 @@ private:
     // Removes the cache file, waited for.
     QCoro::Task<> _clearLocalCache();
 
-    // Sync engine
-    QCoro::Task<> _loadRemoteWorkspace(QString userId);
-    // The merge of a load, pending local changes winning; no waiting point, so nothing sees a
-    // half-merged workspace. Makes the first-run welcome task when the account is empty.
-    void _mergeRemoteSnapshot(const WorkspaceSnapshot &snapshot);
-    void _scheduleBatchSync();
-    void _scheduleReconnectProbe();
-    static bool _isAuthError(const std::exception_ptr &error);
-    static bool _isLikelyOfflineError(const std::exception_ptr &error);
-    // A write refused for what the record holds (too large, or a 4xx other than 401, 403, 408
-    // and 429): sending it again unchanged is refused again, so it is not retried on its own.
-    static bool _isRecordRefusal(const std::exception_ptr &error);
-    // A status that is present, not 0 and below 500, and not 401 or 403.
-    static bool _isOrdinaryBackendError(const std::exception_ptr &error);
-    // The backend client's rendering of a backend error; what() of anything else.
-    static QString _errorText(const std::exception_ptr &error);
+    // Session flows (todo_controller_session.cpp)
     // No folders, the default smart lists, no tasks.
     void _resetWorkspace();
     // Another user's session was found: the workspace, queue and sync time of the one before go.
     void _dropOtherUsersWorkspace();
-    // The way online once the session is known good: push what is pending, load and merge, follow
-    // live changes, write the cache. True when every step went through; false when one failed
-    // (the sync state says why) or the session ended meanwhile (then nothing more is done).
-    QCoro::Task<bool> _goOnline(QString userId, std::function<bool()> sessionGone);
     // The backend refused the session: with pending changes everything stays for the next
     // sign-in; otherwise the session ends here.
     QCoro::Task<> _onSessionRejected(std::function<bool()> sessionGone);
     // What sign-out and account deletion leave behind: nobody signed in, an empty workspace.
     void _resetToSignedOut();
-
-    // Realtime
-    void _startRealtimeSync(const QString &userId);
-    // The stream came back after an outage: what changed meanwhile is loaded once, and events
-    // arriving during that load are applied after its merge.
-    QCoro::Task<> _catchUpAfterRealtimeOutage(QString userId);
-    // Remembers what this device is about to write for a self-write key, so its echo is known.
-    void _expectEcho(const QString &key, QByteArray written);
-    // True (and the echo consumed) when the event carries exactly what this device wrote.
-    bool _isOwnEcho(const QString &key, const RealtimeRowEvent &event);
-    void _pruneExpiredSelfWrites();
-    // Applies another device's change of a folder, list or task to the workspace; false when the
-    // event carries no record.
-    bool _applyRemoteRecord(RecordKind kind, const QString &id, bool isDelete, const RealtimeRowEvent &event);
+    // The selection names records that exist (the selected list falls back to My Day).
+    void _keepSelectionValid();
 
     // Local backups (todo_controller_backups.cpp)
     // A copy of the workspace as it is now, taken before a step that clears the offline copy or,
@@ -611,11 +548,13 @@ private:
     // A repository exists: the queueing hooks mark. Tests of the commands turn it on without one
     // (nothing is then written anywhere).
     bool _hasRepository = false;
-    static constexpr std::array<std::chrono::seconds, 4> _reconnectDelays {
-        std::chrono::seconds(5), std::chrono::seconds(10), std::chrono::seconds(20),
-        std::chrono::seconds(30)};
 
     Workspace _workspace;
+    // The engine's view of this controller.
+    class SyncHost;
+    std::unique_ptr<SyncHost> _syncHost;
+    // The queue, the flush, the load and merge, realtime; works on _workspace.
+    std::unique_ptr<SyncEngine> _sync;
     DateTime _lastKnownDay;
 
     // View state
@@ -643,45 +582,16 @@ private:
     bool _isSigningInWithBrowser = false;
     bool _signInCancelled = false;
     bool _isRestoringCache = false;
-    bool _isSyncing = false;
-    bool _isFlushing = false;
-    bool _isOffline = false;
-    bool _requiresReauth = false;
     bool _isReconnecting = false;
     bool _isDeletingAccount = false;
-    int _reconnectAttempt = 0;
-    std::optional<DateTime> _lastSyncedAt;
     bool _isPinging = false;
     bool _lastPingSucceeded = false;
     std::optional<QString> _pingMessage;
     std::optional<QString> _authErrorMessage;
-    std::optional<QString> _syncStatusMessage;
     std::optional<QString> _accountDeletionError;
-    PendingSyncQueue _syncQueue;
-    QHash<QString, DateTime> _recentSelfWrites; // "tasks:t1" -> when this device wrote it
-    std::optional<DateTime> _lastSelfWritePrune;
-    // What this device wrote for a self-write key and has not seen come back yet, oldest first:
-    // payload texts, preference values, or an empty text for a deletion.
-    QHash<QString, QList<QByteArray>> _selfWriteEchoes;
-    // Records of the running flush whose write or deletion has not succeeded yet ("tasks:t1"):
-    // still this device's pending changes, which a remote version must not replace.
-    OrderedIdSet _inFlightRecords;
-    // Those of them that are deletions.
-    QSet<QString> _inFlightDeletes;
-    // Those whose echo came back: the write landed, whatever its answer will say.
-    QSet<QString> _inFlightEchoed;
-    // Another device's change of such a row, made after this device's write landed: the newer
-    // version, applied once the write is through.
-    QHash<QString, RealtimeRowEvent> _changesAfterOwnWrite;
-    // Grows with every change of session; an asynchronous step started under an earlier value
-    // belongs to a session that is gone.
-    quint64 _sessionEpoch = 0;
     bool _isSigningOut = false;
     // The session is being ended: nothing more goes into the cache file.
     bool _sessionEnding = false;
-    // A catch-up load after a realtime outage runs; events wait here until its merge is done.
-    bool _isCatchingUp = false;
-    QList<RealtimeRowEvent> _heldRealtimeEvents;
 
     // Local backups
     QList<BackupInfo> _backups; // the signed-in user's, newest first
@@ -701,8 +611,6 @@ private:
 
     // Timers (none until armed) and watcher flags
     OneShotTimer *_midnightTimer = nullptr;
-    OneShotTimer *_batchSyncTimer = nullptr;
-    OneShotTimer *_reconnectTimer = nullptr;
     bool _dayRolloverActive = false;
     bool _disposed = false;
     std::optional<NotifiedState> _lastNotified;

@@ -26,22 +26,12 @@ constexpr std::chrono::seconds kDeletionFlushWait {30};
 
 void TodoController::_resetToSignedOut()
 {
-    _beginNewSession(false);
-    _cancelTimer(_batchSyncTimer);
-    _cancelReconnectTimer();
+    _sync->resetForSignedOut();
     _cacheWriter->cancelPending();
     _reminderAlertTask.reset();
-    _syncQueue.clear();
-    _recentSelfWrites.clear();
-    _resetPreferenceRowIds();
     _currentUser.reset();
     _isDemoMode = false;
-    _isOffline = false;
-    _requiresReauth = false;
-    _reconnectAttempt = 0;
     _authErrorMessage.reset();
-    _syncStatusMessage.reset();
-    _lastSyncedAt.reset();
     _workspace.reset();
     _selectedListId = SmartListIds::myDay;
     _selectedTaskId.reset();
@@ -68,42 +58,40 @@ QCoro::Task<> TodoController::signInWithGoogle()
         if (!self)
             co_return;
         const bool sameUserWithPending = _currentUser && _currentUser->id() == user.id()
-            && (_syncQueue.hasPendingChanges() || _isFlushing);
+            && (_sync->queue().hasPendingChanges() || _sync->isFlushing());
         // A flush or session check still waiting belongs to the old session; the same user's
         // unwritten records stay queued and go out again with the new one.
-        _beginNewSession(sameUserWithPending);
-        const quint64 epoch = _sessionEpoch;
+        _sync->beginNewSession(sameUserWithPending);
+        const quint64 epoch = _sync->sessionEpoch();
         if (!sameUserWithPending) {
             _backupBeforeRemoval(BackupReason::sessionEnded);
             // Another user's sync time must not travel into this user's cache (it would also
             // keep the first-run welcome task from being made).
             if (!_currentUser || _currentUser->id() != user.id()) {
-                _lastSyncedAt.reset();
-                _recentSelfWrites.clear();
-                _resetPreferenceRowIds();
+                _sync->setLastSyncedAt(std::nullopt);
+                _sync->forgetSelfWrites();
+                _sync->resetPreferenceRowIds();
             }
-            _syncQueue.clear();
+            _sync->queue().clear();
             _workspace.reset();
             _selectedListId = SmartListIds::myDay;
             _selectedTaskId.reset();
         }
         _currentUser = user;
         _isDemoMode = false;
-        _isOffline = false;
-        _requiresReauth = false;
-        _syncStatusMessage.reset();
-        _reconnectAttempt = 0;
-        _cancelReconnectTimer();
+        _sync->resetConnectionState();
+        _sync->setStatusMessage(std::nullopt);
 
-        const auto sessionGone = [&] { return _sessionEpoch != epoch || _isSigningOut; };
-        co_await _goOnline(user.id(), sessionGone);
+        const auto sessionGone = [&] { return _sync->sessionEpoch() != epoch || _isSigningOut; };
+        co_await _sync->goOnline(user.id(), sessionGone);
         if (!self)
             co_return;
     } catch (...) {
         if (!self)
             co_return;
         if (!_signInCancelled)
-            _authErrorMessage = u"Google sign-in failed: "_s + _errorText(std::current_exception());
+            _authErrorMessage =
+                u"Google sign-in failed: "_s + SyncEngine::errorText(std::current_exception());
     }
     _isAuthLoading = false;
     _isSigningInWithBrowser = false;
@@ -116,8 +104,7 @@ QCoro::Task<> TodoController::signOut()
     QPointer<TodoController> self(this);
     const std::shared_ptr<TodoRepository> repo = _repository;
     const std::shared_ptr<AuthService> auth = _authService;
-    _cancelTimer(_batchSyncTimer);
-    _cancelReconnectTimer();
+    _sync->cancelTimers();
     _cacheWriter->cancelPending();
     // A session check answered from here on must not sign the user back in.
     _isSigningOut = true;
@@ -127,14 +114,14 @@ QCoro::Task<> TodoController::signOut()
             // A flush under way took its batch with it: it ends first (within a bound), then the
             // rest, the changes made meanwhile included, goes out. Changes still pending after a
             // failed push are dropped with the rest below.
-            if (_isFlushing) {
-                co_await _waitForFlushToEnd(kSignOutFlushWait);
+            if (_sync->isFlushing()) {
+                co_await _sync->waitForFlushToEnd(kSignOutFlushWait);
                 if (!self)
                     co_return;
                 // Still waiting: its records go out again with the push below.
-                _abandonFlush(true);
+                _sync->abandonFlush(true);
             }
-            if (!_isOffline && !_requiresReauth && _syncQueue.hasPendingChanges()) {
+            if (!isOffline() && !requiresReauth() && _sync->queue().hasPendingChanges()) {
                 co_await flushPendingChanges();
                 if (!self)
                     co_return;
@@ -143,7 +130,7 @@ QCoro::Task<> TodoController::signOut()
             _backupBeforeRemoval(BackupReason::signOut);
             // The session ends here: whatever still answers for it is dropped, and nothing more
             // goes into the cache file that is removed below.
-            _beginNewSession(false);
+            _sync->beginNewSession(false);
             _sessionEnding = true;
             if (repo) {
                 co_await repo->disconnectRealtime();
@@ -186,7 +173,7 @@ QCoro::Task<bool> TodoController::deleteAccountAndPurgeData(QString confirmation
         notifyListeners();
         co_return false;
     }
-    if (_isOffline) {
+    if (isOffline()) {
         _accountDeletionError =
             u"You are offline. Connect to the internet to delete your account and cloud data."_s;
         notifyListeners();
@@ -201,14 +188,13 @@ QCoro::Task<bool> TodoController::deleteAccountAndPurgeData(QString confirmation
     const QString userId = _currentUser->id();
     _isDeletingAccount = true;
     _accountDeletionError.reset();
-    _cancelTimer(_batchSyncTimer);
-    _cancelReconnectTimer();
+    _sync->cancelTimers();
     _cacheWriter->cancelPending();
     notifyListeners();
 
-    const quint64 epoch = _sessionEpoch;
+    const quint64 epoch = _sync->sessionEpoch();
     // Signed out or someone else signed in meanwhile: this deletion's outcome is not theirs.
-    const auto sessionGone = [&] { return _sessionEpoch != epoch || _isSigningOut; };
+    const auto sessionGone = [&] { return _sync->sessionEpoch() != epoch || _isSigningOut; };
     const auto dropOutcome = [&] {
         _isDeletingAccount = false;
         notifyListeners();
@@ -217,7 +203,7 @@ QCoro::Task<bool> TodoController::deleteAccountAndPurgeData(QString confirmation
     try {
         // Writes still on their way would land after the purge and leave their rows behind.
         // (No new flush starts while the deletion runs.)
-        const bool settled = co_await _waitForFlushToEnd(kDeletionFlushWait);
+        const bool settled = co_await _sync->waitForFlushToEnd(kDeletionFlushWait);
         if (!self)
             co_return false;
         if (sessionGone()) {
@@ -263,17 +249,17 @@ QCoro::Task<bool> TodoController::deleteAccountAndPurgeData(QString confirmation
 
     if (failure) {
         // Rows already deleted stay deleted; the workspace in memory and the session stay.
-        if (!_isLikelyOfflineError(failure)) {
-            _accountDeletionError = u"Could not delete account data: "_s + _errorText(failure);
+        if (!SyncEngine::isLikelyOfflineError(failure)) {
+            _accountDeletionError = u"Could not delete account data: "_s + SyncEngine::errorText(failure);
         } else {
-            _isOffline = true;
+            _sync->setOffline(true);
             _accountDeletionError = u"Connection lost while deleting data. Please reconnect and try again."_s;
-            _scheduleReconnectProbe();
+            _sync->scheduleReconnectProbe();
         }
         _isDeletingAccount = false;
         // Changes made meanwhile waited for the deletion; they go out as usual now.
-        if (_syncQueue.hasPendingChanges() && !_isOffline)
-            _scheduleBatchSync();
+        if (_sync->queue().hasPendingChanges() && !isOffline())
+            _sync->scheduleBatchSync();
         notifyListeners();
         co_return false;
     }
@@ -308,7 +294,7 @@ QCoro::Task<> TodoController::pingBackend()
         if (!self)
             co_return;
         _lastPingSucceeded = false;
-        _pingMessage = u"Ping failed: "_s + _errorText(std::current_exception());
+        _pingMessage = u"Ping failed: "_s + SyncEngine::errorText(std::current_exception());
     }
     _isPinging = false;
     notifyListeners();

@@ -158,17 +158,17 @@ void TodoController::_backupBeforeRemoval(BackupReason reason, const WorkspaceSn
                     continue;
             }
             if (!there.contains(record.id()) && !isPending(record.id())
-                && !_inFlightRecords.contains(table + u':' + record.id()))
+                && !_sync->isAheadOfLoad(table + u':' + record.id()))
                 ++count;
         }
         return count;
     };
     const int tasks = removed(_workspace.tasks(), snapshot.tasks, u"tasks"_s,
-                              [this](const QString &id) { return _syncQueue.isTaskDirty(id); });
+                              [this](const QString &id) { return _sync->queue().isTaskDirty(id); });
     const int lists = removed(_workspace.lists(), snapshot.lists, u"lists"_s,
-                              [this](const QString &id) { return _syncQueue.isListDirty(id); });
+                              [this](const QString &id) { return _sync->queue().isListDirty(id); });
     const int folders = removed(_workspace.folders(), snapshot.folders, u"folders"_s,
-                                [this](const QString &id) { return _syncQueue.isFolderDirty(id); });
+                                [this](const QString &id) { return _sync->queue().isFolderDirty(id); });
     _backupBeforeRemoval(reason, tasks + lists + folders, tasks);
 }
 
@@ -180,17 +180,17 @@ void TodoController::_noteRealtimeRemoval(const RealtimeRowEvent &event)
     bool removesTask = false;
     switch (event.table) {
     case RealtimeTable::folders:
-        if (_syncQueue.isFolderDirty(id) || _workspace.folderIndex(id) < 0)
+        if (_sync->queue().isFolderDirty(id) || _workspace.folderIndex(id) < 0)
             return;
         break;
     case RealtimeTable::lists: {
         const qsizetype i = _workspace.listIndex(id);
-        if (_syncQueue.isListDirty(id) || i < 0 || _workspace.lists()[i].isSmart())
+        if (_sync->queue().isListDirty(id) || i < 0 || _workspace.lists()[i].isSmart())
             return;
         break;
     }
     case RealtimeTable::tasks:
-        if (_syncQueue.isTaskDirty(id) || _workspace.taskIndex(id) < 0)
+        if (_sync->queue().isTaskDirty(id) || _workspace.taskIndex(id) < 0)
             return;
         removesTask = true;
         break;
@@ -265,7 +265,7 @@ int TodoController::_restoreDocument(const CachedWorkspaceState &document)
             continue;
         folderIds.insert(folder.id());
         folders.append(folder);
-        _syncQueue.markFolderCreated(folder.id());
+        _sync->queue().markFolderCreated(folder.id());
     }
     QList<TodoList> lists = _workspace.lists();
     QSet<QString> listIds;
@@ -276,7 +276,7 @@ int TodoController::_restoreDocument(const CachedWorkspaceState &document)
             continue;
         listIds.insert(list.id());
         lists.append(list);
-        _syncQueue.markListCreated(list.id());
+        _sync->queue().markListCreated(list.id());
     }
     QList<TodoTask> tasks = _workspace.tasks();
     QSet<QString> taskIds;
@@ -289,7 +289,7 @@ int TodoController::_restoreDocument(const CachedWorkspaceState &document)
         taskIds.insert(task.id());
         tasks.append(task);
         restored.append(task);
-        _syncQueue.markTaskCreated(task.id());
+        _sync->queue().markTaskCreated(task.id());
     }
     _workspace.setFolders(std::move(folders));
     _workspace.setLists(std::move(lists));
@@ -298,7 +298,7 @@ int TodoController::_restoreDocument(const CachedWorkspaceState &document)
         _reminders->syncTask(_workspace, task);
     _serverRemovalDocument.reset();
     _serverRemovalCount = 0;
-    _afterQueueMutation();
+    _sync->afterQueueMutation();
     return int(restored.size());
 }
 
@@ -471,16 +471,16 @@ bool TodoController::importICalendar(const QString &path)
         const TodoTask task = ICalendar::taskFromTodo(todo, _generateId(u"t"_s), list.id(), now,
                                                       [this] { return _generateId(u"s"_s); });
         tasks.append(task);
-        _syncQueue.markTaskCreated(task.id());
+        _sync->queue().markTaskCreated(task.id());
     }
     _workspace.setLists(_workspace.lists() + QList<TodoList> {list});
-    _syncQueue.markListCreated(list.id());
+    _sync->queue().markListCreated(list.id());
     _workspace.setTasksNewestFirst(std::move(tasks));
     for (const TodoTask &task : std::as_const(_workspace.tasks())) {
         if (task.listId() == list.id())
             _reminders->syncTask(_workspace, task);
     }
-    _afterQueueMutation();
+    _sync->afterQueueMutation();
     _backupMessage = u"Imported %1 into the list \"%2\"."_s.arg(
         plural(int(calendar->todos.size()), u"task"_s, u"tasks"_s), title);
     notifyListeners();

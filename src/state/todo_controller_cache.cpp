@@ -26,13 +26,7 @@ std::optional<CachedWorkspaceState> TodoController::_buildCachedState() const
     // Records of a running flush are still pending until their writes succeed: a quit or a
     // crash before the answers must find them queued (the upserts are idempotent, so sending
     // one again does no harm).
-    const PendingSyncQueue *queue = &_syncQueue;
-    std::optional<PendingSyncQueue> withInFlight;
-    if (!_inFlightRecords.isEmpty()) {
-        withInFlight = _syncQueue;
-        withInFlight->restoreFailed(_inFlightParts());
-        queue = &*withInFlight;
-    }
+    const PendingSyncQueue queue = _sync->queueWithInFlight();
     QList<TodoList> customLists;
     for (const TodoList &list : _workspace.lists()) {
         if (!list.isSmart())
@@ -46,8 +40,8 @@ std::optional<CachedWorkspaceState> TodoController::_buildCachedState() const
     fields.tasks = _workspace.tasks();
     fields.prefs = _currentPrefsMap();
     fields.pendingQueue = CachedWorkspaceState::shareJson(
-        [queue](Json::Allocator &allocator) { return queue->toJson(allocator); });
-    fields.lastSyncedAt = _lastSyncedAt;
+        [&queue](Json::Allocator &allocator) { return queue.toJson(allocator); });
+    fields.lastSyncedAt = _sync->lastSyncedAt();
     return CachedWorkspaceState(std::move(fields));
 }
 
@@ -98,8 +92,8 @@ void TodoController::_hydrateFromCache(const CachedWorkspaceState &state)
 
     if (const std::optional<QString> dark = state.pref(kDarkModePrefKey))
         _isDarkMode = *dark == u"true";
-    _lastSyncedAt = state.lastSyncedAt();
-    _syncQueue.loadFromJson(state.pendingQueue());
+    _sync->setLastSyncedAt(state.lastSyncedAt());
+    _sync->queue().loadFromJson(state.pendingQueue());
     if (_workspace.listIndex(_selectedListId) < 0)
         _selectedListId = SmartListIds::myDay;
     _rearmReminders();

@@ -6,23 +6,22 @@
 void TodoController::enterDemoMode()
 {
     // Nothing of a previous session may keep running or be written later.
-    _cancelTimer(_batchSyncTimer);
-    _cancelReconnectTimer();
+    _sync->cancelTimers();
     _cacheWriter->cancelPending();
-    _beginNewSession(false);
-    _syncQueue.clear();
-    _recentSelfWrites.clear();
+    _sync->beginNewSession(false);
+    _sync->queue().clear();
+    _sync->forgetSelfWrites();
     if (_hasRepository) {
-        _endRealtimeSubscription();
-        _resetPreferenceRowIds();
+        _sync->endRealtimeSubscription();
+        _sync->resetPreferenceRowIds();
     }
 
     _currentUser.reset();
     _isDemoMode = true;
-    _isOffline = false;
-    _requiresReauth = false;
+    _sync->setOffline(false);
+    _sync->setRequiresReauth(false);
     _authErrorMessage.reset();
-    _syncStatusMessage.reset();
+    _sync->setStatusMessage(std::nullopt);
 
     _workspace.setFolders(MockData::folders());
     _workspace.setLists(MockData::lists());

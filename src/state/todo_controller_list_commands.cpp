@@ -34,7 +34,7 @@ void TodoController::createList(const QString &title, const std::optional<QStrin
     _workspace.setLists(std::move(lists));
     _selectedListId = list.id();
     _selectedTaskId.reset();
-    _queueCreated(RecordKind::list, list.id());
+    _sync->queueCreated(RecordKind::list, list.id());
     notifyListeners();
 }
 
@@ -53,7 +53,7 @@ void TodoController::renameList(const QString &listId, const QString &title)
     QList<TodoList> lists = _workspace.lists();
     lists[index] = lists[index].copyWith({.title = trimmed});
     _workspace.setLists(std::move(lists));
-    _queueChange(RecordKind::list, listId);
+    _sync->queueChange(RecordKind::list, listId);
     notifyListeners();
 }
 
@@ -83,9 +83,9 @@ void TodoController::deleteList(const QString &listId)
         _selectedListId = SmartListIds::myDay;
     for (const QString &taskId : std::as_const(removedTaskIds)) {
         _reminders->cancelTask(taskId);
-        _queueDeleted(RecordKind::task, taskId);
+        _sync->queueDeleted(RecordKind::task, taskId);
     }
-    _queueDeleted(RecordKind::list, listId);
+    _sync->queueDeleted(RecordKind::list, listId);
     _reminders->armNextCheck(_workspace);
     notifyListeners();
 }
@@ -110,9 +110,9 @@ void TodoController::moveListToFolder(const QString &listId, const std::optional
         _workspace.setFolders(std::move(folders));
         expandedFolder = true;
     }
-    _queueChange(RecordKind::list, listId);
+    _sync->queueChange(RecordKind::list, listId);
     if (expandedFolder)
-        _queueChange(RecordKind::folder, *folderId);
+        _sync->queueChange(RecordKind::folder, *folderId);
     notifyListeners();
 }
 
@@ -132,7 +132,7 @@ void TodoController::createFolder(const QString &title)
     QList<TodoFolder> folders = _workspace.folders();
     folders.append(folder);
     _workspace.setFolders(std::move(folders));
-    _queueCreated(RecordKind::folder, folder.id());
+    _sync->queueCreated(RecordKind::folder, folder.id());
     notifyListeners();
 }
 
@@ -145,7 +145,7 @@ void TodoController::renameFolder(const QString &folderId, const QString &title)
     QList<TodoFolder> folders = _workspace.folders();
     folders[index] = folders[index].copyWith({.title = trimmed});
     _workspace.setFolders(std::move(folders));
-    _queueChange(RecordKind::folder, folderId);
+    _sync->queueChange(RecordKind::folder, folderId);
     notifyListeners();
 }
 
@@ -157,7 +157,7 @@ void TodoController::toggleFolderExpanded(const QString &folderId)
         const bool expanded = !folders[index].isExpanded();
         folders[index] = folders[index].copyWith({.isExpanded = expanded});
         _workspace.setFolders(std::move(folders));
-        _queueChange(RecordKind::folder, folderId);
+        _sync->queueChange(RecordKind::folder, folderId);
     }
     notifyListeners();
 }
@@ -198,11 +198,11 @@ void TodoController::deleteFolder(const QString &folderId)
         _selectedListId = SmartListIds::myDay;
     for (const QString &taskId : std::as_const(removedTaskIds)) {
         _reminders->cancelTask(taskId);
-        _queueDeleted(RecordKind::task, taskId);
+        _sync->queueDeleted(RecordKind::task, taskId);
     }
     for (const QString &listId : std::as_const(removedListIds))
-        _queueDeleted(RecordKind::list, listId);
-    _queueDeleted(RecordKind::folder, folderId);
+        _sync->queueDeleted(RecordKind::list, listId);
+    _sync->queueDeleted(RecordKind::folder, folderId);
     _reminders->armNextCheck(_workspace);
     notifyListeners();
 }
@@ -212,7 +212,7 @@ void TodoController::deleteFolder(const QString &folderId)
 void TodoController::toggleDarkMode()
 {
     _isDarkMode = !_isDarkMode;
-    _queuePrefChange(kDarkModePrefKey);
+    _sync->queuePrefChange(kDarkModePrefKey);
     notifyListeners();
 }
 
@@ -230,9 +230,9 @@ void TodoController::updateActiveListTheme(ScenicThemeId theme)
     _workspace.setLists(std::move(lists));
     // The themes of all smart lists travel together in one preference.
     if (customChanged)
-        _queueChange(RecordKind::list, _selectedListId);
+        _sync->queueChange(RecordKind::list, _selectedListId);
     if (smartChanged)
-        _queuePrefChange(kSmartThemesPrefKey);
+        _sync->queuePrefChange(kSmartThemesPrefKey);
     notifyListeners();
 }
 

@@ -28,7 +28,7 @@ bool TodoController::_updateTask(const QString &id, const std::function<TodoTask
     }
     if (replaced) {
         _workspace.setTasks(std::move(tasks));
-        _queueChange(RecordKind::task, id, debounceCache);
+        _sync->queueChange(RecordKind::task, id, debounceCache);
     }
     notifyListeners();
     return replaced;
@@ -60,7 +60,7 @@ void TodoController::addTask(const QString &title, std::optional<DateTime> dueDa
     QList<TodoTask> tasks = _workspace.tasks();
     tasks.prepend(task);
     _workspace.setTasks(std::move(tasks));
-    _queueCreated(RecordKind::task, task.id());
+    _sync->queueCreated(RecordKind::task, task.id());
     notifyListeners();
 }
 
@@ -262,7 +262,7 @@ void TodoController::deleteTask(const QString &taskId)
     if (_selectedTaskId == taskId)
         _selectedTaskId.reset();
     _reminders->cancelTask(taskId);
-    _queueDeleted(RecordKind::task, taskId);
+    _sync->queueDeleted(RecordKind::task, taskId);
     _reminders->armNextCheck(_workspace);
     notifyListeners();
 }

@@ -1,5 +1,6 @@
-// Test-only access to TodoController internals: installing a workspace, signing a user in with a
-// repository present (so commands mark the sync queue), and reading the midnight timer.
+// Test-only access to TodoController internals and its sync engine's: installing a workspace,
+// signing a user in with a repository present (so commands mark the sync queue), and reading the
+// engine's timers.
 #pragma once
 
 #include "state/todo_controller.h"
@@ -33,18 +34,21 @@ struct TodoControllerTestAccess
     static void setPendingQuickAddFocus(TodoController &c) { c._pendingQuickAddFocus = true; }
     static void setSyncStatus(TodoController &c, const QString &text)
     {
-        c._syncStatusMessage = text;
+        c._sync->setStatusMessage(text);
         c._authErrorMessage = text;
         c._accountDeletionError = text;
-        c._isOffline = true;
-        c._requiresReauth = true;
+        c._sync->setOffline(true);
+        c._sync->setRequiresReauth(true);
     }
-    static PendingSyncQueue &queue(TodoController &c) { return c._syncQueue; }
-    static QHash<QString, DateTime> &recentSelfWrites(TodoController &c) { return c._recentSelfWrites; }
+    static PendingSyncQueue &queue(TodoController &c) { return c._sync->queue(); }
+    static QHash<QString, DateTime> &recentSelfWrites(TodoController &c)
+    {
+        return c._sync->m_recentSelfWrites;
+    }
     // This device wrote content for the self-write key (a payload text, a preference value).
     static void expectEcho(TodoController &c, const QString &key, const QByteArray &content)
     {
-        c._expectEcho(key, content);
+        c._sync->expectEcho(key, content);
     }
     static QString generateId(const TodoController &c, const QString &prefix)
     {
@@ -55,34 +59,39 @@ struct TodoControllerTestAccess
     static bool hasRepository(const TodoController &c) { return c._hasRepository; }
     static QCoro::Task<> loadRemoteWorkspace(TodoController &c, const QString &userId)
     {
-        return c._loadRemoteWorkspace(userId);
+        return c._sync->loadRemoteWorkspace(userId);
     }
     static void hydrate(TodoController &c, const CachedWorkspaceState &state) { c._hydrateFromCache(state); }
     // Needs services/todo_repository.h for the snapshot type.
     template<typename Snapshot> static void mergeRemoteSnapshot(TodoController &c, const Snapshot &snapshot)
     {
-        c._mergeRemoteSnapshot(snapshot);
+        c._sync->mergeRemoteSnapshot(snapshot);
     }
     static std::optional<CachedWorkspaceState> buildCachedState(const TodoController &c)
     {
         return c._buildCachedState();
     }
     static CachedWorkspaceState::Prefs prefs(const TodoController &c) { return c._currentPrefsMap(); }
-    static void setOffline(TodoController &c, bool offline) { c._isOffline = offline; }
-    static void setRequiresReauth(TodoController &c, bool expired) { c._requiresReauth = expired; }
+    static void setOffline(TodoController &c, bool offline) { c._sync->setOffline(offline); }
+    static void setRequiresReauth(TodoController &c, bool expired) { c._sync->setRequiresReauth(expired); }
     static bool timerActive(const OneShotTimer *timer) { return timer && timer->isActive(); }
-    static bool batchTimerActive(const TodoController &c) { return timerActive(c._batchSyncTimer); }
-    static bool reconnectTimerActive(const TodoController &c) { return timerActive(c._reconnectTimer); }
+    static bool batchTimerActive(const TodoController &c) { return timerActive(c._sync->m_batchSyncTimer); }
+    static bool reconnectTimerActive(const TodoController &c)
+    {
+        return timerActive(c._sync->m_reconnectTimer);
+    }
     static bool cacheTimerActive(const TodoController &c)
     {
         return c._cacheWriter->isWaitingForTypingPause();
     }
     static std::chrono::milliseconds reconnectRemaining(const TodoController &c)
     {
-        return c._reconnectTimer ? c._reconnectTimer->remaining() : std::chrono::milliseconds(0);
+        return c._sync->m_reconnectTimer ? c._sync->m_reconnectTimer->remaining()
+                                         : std::chrono::milliseconds(0);
     }
     static std::chrono::milliseconds batchRemaining(const TodoController &c)
     {
-        return c._batchSyncTimer ? c._batchSyncTimer->remaining() : std::chrono::milliseconds(0);
+        return c._sync->m_batchSyncTimer ? c._sync->m_batchSyncTimer->remaining()
+                                         : std::chrono::milliseconds(0);
     }
 };

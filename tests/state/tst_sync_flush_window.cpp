@@ -81,35 +81,45 @@ private Q_SLOTS:
         QCOMPARE(serverTaskCount(ids), deleting ? 0 : kTaskCount);
     }
 
-    // One record's write fails while the requests around it are on their way: that record alone
-    // goes back into the queue; the failure decides the sync state as it would one at a time.
+    // Records' writes fail while the requests around them are on their way: those records alone
+    // go back into the queue, in order; the last failure decides the sync state as it would one at
+    // a time.
     void aFailureInTheMiddleOfAWindow_data()
     {
         QTest::addColumn<int>("status");
+        QTest::addColumn<QList<int>>("failingAt"); // positions in the queue
         QTest::addColumn<bool>("offline");
         QTest::addColumn<QString>("statusText");
-        QTest::newRow("refused") << 400 << false << u"Save failed: "_s;
+        QTest::newRow("refused") << 400 << QList<int> {2} << false << u"Save failed: "_s;
         QTest::newRow("server error")
-            << 503 << true << u"Offline — changes saved locally (will sync when online)."_s;
+            << 503 << QList<int> {2} << true << u"Offline — changes saved locally (will sync when online)."_s;
+        // Two answers of the first window and one of the second fail.
+        QTest::newRow("several refused")
+            << 400 << QList<int> {1, 4, kWindow + 2} << false << u"Save failed: "_s;
     }
 
     void aFailureInTheMiddleOfAWindow()
     {
         QFETCH(int, status);
+        QFETCH(QList<int>, failingAt);
         QFETCH(bool, offline);
         QFETCH(QString, statusText);
         QVERIFY(startOnline());
         const QStringList ids = addTasks();
-        const QString failing = ids[2];
-        server().failNext(u"PUT"_s, kTasksRows + u'/' + failing, status, 1, u"row_invalid_structure"_s,
-                          u"Bad row"_s);
+        QStringList failing;
+        for (const int at : failingAt) {
+            failing << ids[at];
+            server().failNext(u"PUT"_s, kTasksRows + u'/' + ids[at], status, 1, u"row_invalid_structure"_s,
+                              u"Bad row"_s);
+        }
         QVERIFY(dev().run(c().flushPendingChanges()).ok());
 
-        QCOMPARE(c().syncQueue().dirtyTaskIds().values(), QStringList {failing});
+        QCOMPARE(c().syncQueue().dirtyTaskIds().values(), failing);
         QCOMPARE(c().isOffline(), offline);
         QVERIFY(c().syncStatusMessageText().startsWith(statusText));
-        QCOMPARE(serverTaskCount(ids), kTaskCount - 1);
-        QVERIFY(!serverTaskTitles(server()).contains(failing));
+        QCOMPARE(serverTaskCount(ids), kTaskCount - failing.size());
+        for (const QString &id : std::as_const(failing))
+            QVERIFY(!serverTaskTitles(server()).contains(id));
     }
 
     // Killed, or signed out, while a full window waits for its answers: the records are still

@@ -453,6 +453,47 @@ private Q_SLOTS:
         }
     }
 
+    // A load read the tasks before this device's write of one landed, and its answer comes after
+    // the flush has ended: the snapshot is older than the write, so it does not undo it here (the
+    // task would vanish, an edit revert, a deleted task come back, until the next load).
+    void aLoadReadBeforeAWriteLandedDoesNotUndoIt_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("new task") << u"add"_s;
+        QTest::newRow("edit") << u"edit"_s;
+        QTest::newRow("deletion") << u"delete"_s;
+    }
+
+    void aLoadReadBeforeAWriteLandedDoesNotUndoIt()
+    {
+        QFETCH(QString, change);
+        seedTask(u"t1"_s, u"Before"_s, clock().now().addSecs(-60));
+        QVERIFY(startOnline());
+        QString id = u"t1"_s;
+        if (change == u"add") {
+            c().addTask(u"New here"_s);
+            id = c().syncQueue().dirtyTaskIds().values().constFirst();
+        } else if (change == u"edit") {
+            c().updateTaskTitle(id, u"Edited here"_s);
+        } else {
+            c().deleteTask(id);
+        }
+        const QString rule = server().hold(u"GET"_s, kTasksRows + u'*', 1, true);
+        auto load = TodoControllerTestAccess::loadRemoteWorkspace(c(), uid());
+        QVERIFY(server().waitForHeld(1));
+        QVERIFY(dev().run(c().flushPendingChanges()).ok());
+        QVERIFY(!c().hasPendingChanges());
+        server().release(rule);
+        WAIT_FOR(load.isReady() && dev().idle());
+
+        const QMap<QString, QString> onServer = serverTaskTitles(server());
+        const std::optional<TodoTask> here = c().taskById(id);
+        QCOMPARE(here.has_value(), onServer.contains(id));
+        if (here)
+            QCOMPARE(here->title(), onServer.value(id));
+        QCOMPARE(here.has_value(), change != u"delete");
+    }
+
     // The first write of a new task reached the server although it failed for the device:
     // deleting the task afterwards deletes the row too, while after a write the server refused
     // there is nothing to delete.
