@@ -22,10 +22,13 @@ if [ "${VELKIN_SANITIZE_KEEP_BUILD:-0}" = 0 ]; then
     trap remove_build EXIT
 fi
 
-# Line tables are enough for the sanitizers' backtraces, and much smaller than full -g
-# (VELKIN_CMAKE_ARGS, coming later, can still ask for full).
+# Line tables are enough for the sanitizers' backtraces, and much smaller than full -g. No
+# precompiled headers: without them the folder peaks at about 1.3 GB instead of 2.8, and building
+# these thirty programs is hardly slower (about 6 minutes at 4 jobs either way).
+# VELKIN_CMAKE_ARGS, coming later, can still change both.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKIN_SANITIZE=ON \
-    -DVELKIN_BUILD_BENCHMARKS=OFF -DVELKIN_DEBUG_INFO=lines ${VELKIN_CMAKE_ARGS:-} >/dev/null
+    -DVELKIN_BUILD_BENCHMARKS=OFF -DVELKIN_DEBUG_INFO=lines -DVELKIN_PRECOMPILED_HEADERS=OFF \
+    ${VELKIN_CMAKE_ARGS:-} >/dev/null
 # The test executables of those labels, plus the dev server the integration tests start.
 mapfile -t tests < <(cd "$build" && ctest -N -L "$regex" | sed -n 's/^ *Test *#[0-9]*: //p')
 [ ${#tests[@]} -gt 0 ] || { echo "run-sanitized-tests: no tests labelled ${labels[*]}" >&2; exit 1; }
