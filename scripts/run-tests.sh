@@ -26,10 +26,10 @@ build="${VELKIN_BUILD_DIR:-$root/build}"
 cd "$build"
 export QT_QPA_PLATFORM=offscreen
 ctest --output-on-failure --parallel "${VELKIN_TEST_JOBS:-$(nproc)}" "$@"
+# --- Sanitized tests (own block: keep it last, after the suite) --------------------------------
 # The state and services tests once more, built with AddressSanitizer and UndefinedBehaviorSanitizer
-# in build-sanitize/. Off until the leak LeakSanitizer reports in tst_sync_two_devices (coroutine
-# frames of a flush left waiting when a device is killed mid-flush) is resolved; then make the
-# default 1.
-if [ "${VELKIN_SANITIZED_TESTS:-0}" != 0 ]; then
+# in build-sanitize/, which the script deletes when it is done. VELKIN_SANITIZED_TESTS=0 skips it.
+if [ "${VELKIN_SANITIZED_TESTS:-1}" != 0 ]; then
     "$root/scripts/run-sanitized-tests.sh" state services
 fi
+# --- end of sanitized tests ----------------------------------------------------------------------

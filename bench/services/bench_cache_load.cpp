@@ -29,7 +29,9 @@
 using namespace Qt::StringLiterals;
 
 #if defined(__GLIBC__)
-// The C library's own entry points, under the names glibc exports them by.
+// The C library's own entry points, under the names glibc exports them by (reserved names, which
+// are the point here).
+// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 extern "C" {
 void *__libc_malloc(size_t size);
 void *__libc_calloc(size_t count, size_t size);
@@ -37,6 +39,7 @@ void *__libc_realloc(void *pointer, size_t size);
 void *__libc_memalign(size_t alignment, size_t size);
 void __libc_free(void *pointer);
 }
+// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 
 namespace {
 std::atomic<long long> &heapCounter()

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <time.h>
 #include <utility>
 #include <vector>
@@ -86,7 +87,8 @@ long residentKb()
 
 void watchFirstFrames(QQuickWindow *window, QString label, std::function<bool()> shows)
 {
-    auto *state = new FrameState;
+    // Shared by the handlers below; freed with the last of them (the window's connections).
+    const auto state = std::make_shared<FrameState>();
     if (startNs() == 0)
         std::fprintf(stderr, "first_frame_probe: VELKIN_BENCH_T0_NS not set; start through ui_launch\n");
 

@@ -44,7 +44,9 @@ AppwriteClientService::AppwriteClientService()
 
 AppwriteClientService::~AppwriteClientService()
 {
-    // Handles before the client they use, the client before its session store.
+    // The calls still on their way end first, while the handles waiting on them are there; then
+    // the handles before the client they use, the client before its session store.
+    _client->endCalls();
     _realtime.reset();
     _tablesDB.reset();
     _account.reset();

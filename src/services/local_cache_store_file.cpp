@@ -85,12 +85,12 @@ void narrowMode(const QString &path, mode_t allowed)
 void adviseLargePages(char *data, std::size_t size)
 {
 #if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
-    const std::uintptr_t begin =
-        (reinterpret_cast<std::uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kLargePage - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+    constexpr std::size_t kLargePage = std::size_t(2) << 20;
+    // The whole large pages inside the buffer, found as offsets from its start.
+    const std::size_t skip = (kLargePage - reinterpret_cast<std::uintptr_t>(data) % kLargePage) % kLargePage;
+    const std::size_t length = size > skip ? (size - skip) & ~(kLargePage - 1) : 0;
+    if (length > 0)
+        ::madvise(data + skip, length, MADV_HUGEPAGE);
 #else
     Q_UNUSED(data);
     Q_UNUSED(size);

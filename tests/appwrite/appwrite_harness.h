@@ -38,6 +38,9 @@ public:
 
     void restartClient()
     {
+        // As the app's backend service: calls still on their way end before the handles go.
+        if (client)
+            client->endCalls();
         realtime.reset();
         tables.reset();
         account.reset();

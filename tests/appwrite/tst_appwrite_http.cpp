@@ -24,6 +24,8 @@ private Q_SLOTS:
     void transportFailuresCarryNoStatus();
     void closedPortCarriesNoStatus();
     void heldAnswerTimesOutOnTheInjectedClock();
+    void callsOnTheirWayEndWithTheClient_data();
+    void callsOnTheirWayEndWithTheClient();
 };
 
 void TstAppwriteHttp::pingReturnsBodyText()
@@ -192,6 +194,52 @@ void TstAppwriteHttp::heldAnswerTimesOutOnTheInjectedClock()
     h.server.release(rule);
     // The client is still usable.
     QVERIFY(awaitResult(h.client->ping()).ok());
+}
+
+void TstAppwriteHttp::callsOnTheirWayEndWithTheClient_data()
+{
+    QTest::addColumn<bool>("destroyed");
+    QTest::newRow("ended by its owner") << false;
+    QTest::newRow("client destroyed") << true;
+}
+
+// A call still waiting for its answer when the client goes fails at once as cancelled, also
+// through a handle: what waits on it runs to its end instead of waiting for ever on a reply that
+// is deleted with the client.
+void TstAppwriteHttp::callsOnTheirWayEndWithTheClient()
+{
+    QFETCH(bool, destroyed);
+    AppwriteHarness h;
+    QVERIFY(h.start());
+    h.server.hold(u"GET"_s, u"/v1/ping"_s);
+    h.server.hold(u"GET"_s, u"/v1/tablesdb/*"_s);
+    const auto pinged = startCollecting(h.client->ping());
+    const auto listed = startCollecting(h.tables->listRows(u"todo_db"_s, u"tasks"_s));
+    QVERIFY(h.server.waitForHeld(2));
+    QVERIFY(!pinged->has_value());
+    QVERIFY(!listed->has_value());
+
+    const qsizetype requestsBefore = h.server.requests().size();
+    if (destroyed)
+        h.client.reset();
+    else
+        h.client->endCalls();
+    // No turn of the event loop: the waiting calls ended with the client.
+    QVERIFY(pinged->has_value());
+    QVERIFY(listed->has_value());
+    for (const auto &error : {appwriteError(**pinged), appwriteError(**listed)}) {
+        QVERIFY(error);
+        QCOMPARE(error->message(), AppwriteClient::callCancelledMessage());
+        QCOMPARE(error->code(), std::optional<int>());
+    }
+    if (!destroyed) {
+        // Later calls fail the same way without reaching the server.
+        const auto again = appwriteError(awaitResult(h.client->ping()));
+        QVERIFY(again);
+        QCOMPARE(again->message(), AppwriteClient::callCancelledMessage());
+        QCOMPARE(h.server.requests().size(), requestsBefore);
+    }
+    h.server.release();
 }
 
 QTEST_GUILESS_MAIN(TstAppwriteHttp)

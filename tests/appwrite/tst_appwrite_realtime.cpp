@@ -249,7 +249,7 @@ void TstAppwriteRealtime::policyErrorEndsRetrying()
 
     QVERIFY(errors.wait(ioTimeout));
     QCOMPARE(errors.first().at(0).toInt(), Realtime::policyViolationCode);
-    QTRY_VERIFY_WITH_TIMEOUT(closed.size() >= 1, ioTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!closed.isEmpty(), ioTimeout);
     QCOMPARE(realtime.state(), Realtime::State::Disconnected);
     QVERIFY(!realtime.isReconnectScheduled());
 }

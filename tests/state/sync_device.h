@@ -89,6 +89,9 @@ public:
             backups->waitForPendingWrites(std::chrono::seconds(10));
         }
         controller.reset();
+        // As the app's backend service: the calls still on their way end before the handles go.
+        if (client)
+            client->endCalls();
         auth.reset();
         repository.reset();
         store.reset();

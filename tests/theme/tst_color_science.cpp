@@ -222,8 +222,10 @@ private Q_SLOTS:
 
     void lstarRoundTrips()
     {
-        for (double lstar = 0.0; lstar <= 100.0; lstar += 12.5)
+        for (int step = 0; step <= 8; ++step) {
+            const double lstar = step * 12.5;
             QVERIFY(std::abs(colormath::lstarFromY(colormath::yFromLstar(lstar)) - lstar) < 1e-9);
+        }
         QCOMPARE(colormath::argbFromLstar(100.0), 0xffffffffu);
         QCOMPARE(colormath::argbFromLstar(0.0), 0xff000000u);
     }

@@ -177,7 +177,7 @@ class TstTaskListModel : public QObject
     static QString rowId(QAbstractItemModel *m, int row)
     {
         const QModelIndex i = m->index(row, 0);
-        return m->data(i, TaskListModel::KindRole).toString() == u"completedPill"_s
+        return m->data(i, TaskListModel::KindRole).toInt() == TaskListModel::CompletedPillRowKind
             ? TaskListModel::kCompletedPillId
             : m->data(i, TaskListModel::TaskIdRole).toString();
     }
@@ -256,13 +256,15 @@ private Q_SLOTS:
         setUpWorkspace(30);
         const int row = _model->indexOfTask(u"t7"_s); // due today (7 % 3 - 1 == 0)
         QCOMPARE(_model->data(_model->index(row), TaskListModel::DueLabelRole).toString(), u"Today"_s);
-        QCOMPARE(_model->data(_model->index(row), TaskListModel::DueStateRole).toString(), u"today"_s);
+        QCOMPARE(_model->data(_model->index(row), TaskListModel::DueStateRole).toInt(),
+                 TaskListModel::DueToday);
         _clock.advance(std::chrono::hours(24));
         _controller->refreshForDayChange();
         const int after = _model->indexOfTask(u"t7"_s);
         QCOMPARE(_model->data(_model->index(after), TaskListModel::DueLabelRole).toString(),
                  u"Overdue • Yesterday"_s);
-        QCOMPARE(_model->data(_model->index(after), TaskListModel::DueStateRole).toString(), u"overdue"_s);
+        QCOMPARE(_model->data(_model->index(after), TaskListModel::DueStateRole).toInt(),
+                 TaskListModel::Overdue);
     }
 
     // Each transition must replay through its signals (mirror), match rows built from scratch,

@@ -4,6 +4,7 @@
 #include "state/todo_controller_test_access.h"
 #include "view_fixture.h"
 
+#include <QColor>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -306,6 +307,52 @@ private Q_SLOTS:
         QVERIFY(!item(u"deleteListEntry"_s));
         click(item(u"sort_alphabetical"_s));
         QCOMPARE(f->controller->sortOption(), TaskSortOption::alphabetical);
+    }
+
+    // The due chip as the row's due state has it: hidden without a date, a warning on an open
+    // task past its day (a completed one keeps the plain date), the accent on today's date.
+    void dueChipFollowsTheDueState_data()
+    {
+        QTest::addColumn<bool>("hasDue");
+        QTest::addColumn<int>("dueInDays"); // from today
+        QTest::addColumn<bool>("completed");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<bool>("emphasized");
+        QTest::addColumn<QByteArray>("colorOf"); // the card property the chip's colour is; "" to skip
+        QTest::newRow("no due date") << false << 0 << false << false << QString() << false << QByteArray();
+        QTest::newRow("due tomorrow")
+            << true << 1 << false << true << u"calendar_today"_s << false << QByteArray("mutedColor");
+        QTest::newRow("due today") << true << 0 << false << true << u"calendar_today"_s << false
+                                   << QByteArray("accentColor");
+        QTest::newRow("overdue") << true << -1 << false << true << u"warning_amber"_s << true << QByteArray();
+        QTest::newRow("completed, due yesterday")
+            << true << -1 << true << true << u"calendar_today"_s << false << QByteArray("mutedColor");
+    }
+    void dueChipFollowsTheDueState()
+    {
+        QFETCH(bool, hasDue);
+        QFETCH(int, dueInDays);
+        QFETCH(bool, completed);
+        QFETCH(bool, shown);
+        QFETCH(QString, icon);
+        QFETCH(bool, emphasized);
+        QFETCH(QByteArray, colorOf);
+        const DateTime now = DateTime::fromLocal(2025, 3, 9, 12, 0);
+        TodoTask::Fields fields {.isCompleted = completed};
+        if (hasDue)
+            fields.dueDate = now.startOfLocalDay().addFixedDays(dueInDays);
+        setUp({task(u"a"_s, u"Alpha"_s, now, fields)}, kWork);
+        QQuickItem *card = waitItem(u"task_a"_s);
+        QVERIFY(card);
+        QQuickItem *chip = findDeep(card, u"dueChip"_s);
+        QCOMPARE(chip != nullptr, shown);
+        if (!chip)
+            return;
+        QCOMPARE(chip->property("icon").toString(), icon);
+        QCOMPARE(chip->property("emphasized").toBool(), emphasized);
+        if (!colorOf.isEmpty())
+            QCOMPARE(chip->property("chipColor").value<QColor>(), card->property(colorOf).value<QColor>());
     }
 
     void cardCircleAndStarCallTheController()

@@ -99,7 +99,7 @@ TestPresentedReminderBackend::makeBackend(const QString &availability)
     static const QStringList names {u"toast"_s, u"balloon"_s, u"third"_s};
     std::vector<NotificationPresenter::Factory> candidates;
     for (int i = 0; i < availability.size(); ++i) {
-        candidates.push_back([this, i] {
+        candidates.emplace_back([this, i] {
             return std::make_unique<BoardPresenter>(_board, names.at(i), _availability.at(i) == u'y');
         });
     }

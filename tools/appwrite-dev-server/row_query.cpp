@@ -250,7 +250,8 @@ std::variant<ListResult, QueryError> runRowQuery(const ListPlan &plan, const Tab
     }
     const bool tableRead = permits(table.permissions, u"read"_s, roles);
     QList<const Row *> matching;
-    for (const auto &[id, row] : table.rows) {
+    for (const auto &entry : table.rows) {
+        const Row &row = entry.second;
         const bool readable = tableRead || (table.rowSecurity && permits(row.permissions, u"read"_s, roles));
         if (readable && std::all_of(plan.filters.begin(), plan.filters.end(), [&](const QJsonObject &q) {
                 return matchesFilter(q, row);

@@ -173,21 +173,21 @@ bool SidebarViewModel::syncButtonVisible() const
     return _controller && _controller->hasCurrentUser();
 }
 
-QString SidebarViewModel::syncState() const
+SidebarViewModel::SyncState SidebarViewModel::syncState() const
 {
     switch (_sync.state) {
     case sidebar::SyncButtonState::syncing:
-        return u"syncing"_s;
+        return Syncing;
     case sidebar::SyncButtonState::reauth:
-        return u"reauth"_s;
+        return NeedsSignIn;
     case sidebar::SyncButtonState::offline:
-        return u"offline"_s;
+        return Offline;
     case sidebar::SyncButtonState::pending:
-        return u"pending"_s;
+        return Pending;
     case sidebar::SyncButtonState::synced:
-        return u"synced"_s;
+        break;
     }
-    return {};
+    return Synced;
 }
 
 QColor SidebarViewModel::syncIconColor() const

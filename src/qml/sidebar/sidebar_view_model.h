@@ -41,7 +41,7 @@ class SidebarViewModel : public QObject
 
     // Sync status button
     Q_PROPERTY(bool syncButtonVisible READ syncButtonVisible NOTIFY changed)
-    Q_PROPERTY(QString syncState READ syncState NOTIFY changed)
+    Q_PROPERTY(SyncState syncState READ syncState NOTIFY changed)
     Q_PROPERTY(QString syncTooltip READ syncTooltip NOTIFY changed)
     Q_PROPERTY(QString syncIcon READ syncIcon NOTIFY changed)
     Q_PROPERTY(QColor syncIconColor READ syncIconColor NOTIFY changed)
@@ -75,6 +75,10 @@ public:
     };
     Q_ENUM(BannerKind)
 
+    // What the sync status button shows.
+    enum SyncState { Syncing, NeedsSignIn, Offline, Pending, Synced };
+    Q_ENUM(SyncState)
+
     explicit SidebarViewModel(QObject *parent = nullptr);
 
     TodoController *controller() const { return _controller; }
@@ -87,7 +91,7 @@ public:
     SidebarFolderModel *folders() const { return _folders; }
 
     bool syncButtonVisible() const;
-    QString syncState() const;
+    SyncState syncState() const;
     QString syncTooltip() const { return _sync.tooltip; }
     QString syncIcon() const { return _sync.icon; }
     QColor syncIconColor() const;

@@ -14,7 +14,7 @@ Item {
     required property string listName
     required property string stepsLabel
     required property string dueLabel
-    required property string dueState
+    required property int dueState // TaskListModel.DueState
     required property string reminderLabel
     required property bool hasNote
     required property bool isSelected
@@ -155,11 +155,11 @@ Item {
                     }
                     TaskMetaChip {
                         objectName: "dueChip"
-                        visible: root.dueState !== "none"
-                        icon: root.dueState === "overdue" ? "warning_amber" : "calendar_today"
+                        visible: root.dueState !== TaskListModel.NoDueDate
+                        icon: root.dueState === TaskListModel.Overdue ? "warning_amber" : "calendar_today"
                         label: root.dueLabel
-                        chipColor: root.dueState === "overdue" ? (root.colors ? root.colors.overdue : "red") : root.dueState === "today" ? root.accentColor : root.mutedColor
-                        emphasized: root.dueState === "overdue"
+                        chipColor: root.dueState === TaskListModel.Overdue ? (root.colors ? root.colors.overdue : "red") : root.dueState === TaskListModel.DueToday ? root.accentColor : root.mutedColor
+                        emphasized: root.dueState === TaskListModel.Overdue
                     }
                     TaskMetaChip {
                         objectName: "reminderChip"

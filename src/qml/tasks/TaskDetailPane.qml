@@ -447,9 +447,9 @@ Rectangle {
             objectName: "reminderOptionsSheet"
             parent: Overlay.overlay
             onChosen: entry => {
-                if (entry.key === "reminder_pick_time_only") {
+                if (entry.picker === TaskDetailState.TimePicker) {
                     timePicker.get().openAt(sheet.initialHour, sheet.initialMinute, null)
-                } else if (entry.key === "reminder_pick_date_and_time") {
+                } else if (entry.picker === TaskDetailState.DateAndTimePicker) {
                     datePicker.get().openWith(sheet.initialDate, sheet.minDate, sheet.maxDate, "reminder")
                 } else {
                     TodoController.updateTaskReminder(detail.taskId, entry.moment)
@@ -464,7 +464,7 @@ Rectangle {
             objectName: "dueOptionsSheet"
             parent: Overlay.overlay
             onChosen: entry => {
-                if (entry.key === "due_pick_date")
+                if (entry.picker === TaskDetailState.DatePicker)
                     datePicker.get().openWith(sheet.initialDate, sheet.minDate, sheet.maxDate, "due")
                 else
                     TodoController.updateTaskDueDate(detail.taskId, entry.moment)

@@ -341,33 +341,33 @@ Item {
                     height: loader.item ? (loader.item as Item).implicitHeight : 0
                     focus: ListView.isCurrentItem
                     // Read by the shell and the focus ring: the task the keys act on.
-                    readonly property string keyboardTaskId: row.model.kind === "task" ? row.model.taskId : ""
+                    readonly property string keyboardTaskId: row.model.kind === TaskListModel.TaskRowKind ? row.model.taskId : ""
                     readonly property bool keyboardFocusRing: true
-                    Accessible.role: row.model.kind === "task" ? Accessible.ListItem : Accessible.Button
-                    Accessible.name: row.model.kind === "task"
+                    Accessible.role: row.model.kind === TaskListModel.TaskRowKind ? Accessible.ListItem : Accessible.Button
+                    Accessible.name: row.model.kind === TaskListModel.TaskRowKind
                                      ? AccessibleNames.taskRow(row.model.title, row.model.listName, row.model.dueLabel,
                                                                row.model.isCompleted, row.model.isImportant)
                                      : row.model.pillLabel
-                    Accessible.description: row.model.kind === "task" ? "Task" : (row.model.pillExpanded ? "Expanded" : "Collapsed")
+                    Accessible.description: row.model.kind === TaskListModel.TaskRowKind ? "Task" : (row.model.pillExpanded ? "Expanded" : "Collapsed")
                     Accessible.focusable: true
                     Accessible.focused: row.activeFocus
-                    Accessible.selectable: row.model.kind === "task"
-                    Accessible.selected: row.model.kind === "task" && row.model.isSelected
-                    Accessible.checkable: row.model.kind === "task"
-                    Accessible.checked: row.model.kind === "task" && row.model.isCompleted
+                    Accessible.selectable: row.model.kind === TaskListModel.TaskRowKind
+                    Accessible.selected: row.model.kind === TaskListModel.TaskRowKind && row.model.isSelected
+                    Accessible.checkable: row.model.kind === TaskListModel.TaskRowKind
+                    Accessible.checked: row.model.kind === TaskListModel.TaskRowKind && row.model.isCompleted
                     Accessible.onPressAction: {
-                        if (row.model.kind === "task")
+                        if (row.model.kind === TaskListModel.TaskRowKind)
                             root.openTask(row.model.taskId)
                         else
                             TodoController.toggleShowCompleted()
                     }
                     Accessible.onToggleAction: {
-                        if (row.model.kind === "task")
+                        if (row.model.kind === TaskListModel.TaskRowKind)
                             TodoController.toggleTaskCompleted(row.model.taskId)
                     }
                     // Right-click on a task: the same actions as the Menu key.
                     TapHandler {
-                        enabled: row.model.kind === "task"
+                        enabled: row.model.kind === TaskListModel.TaskRowKind
                         acceptedButtons: Qt.RightButton
                         onTapped: eventPoint => {
                             taskList.currentIndex = row.index
@@ -378,7 +378,7 @@ Item {
                     Loader {
                         id: loader
                         width: parent.width
-                        sourceComponent: row.model.kind === "task" ? cardComponent : pillComponent
+                        sourceComponent: row.model.kind === TaskListModel.TaskRowKind ? cardComponent : pillComponent
                     }
                     // The row's card and pill read the pane's ids through their context: Qt 6.4's Loader refuses
                     // bound components (pragma ComponentBehavior: Bound), and without that pragma the linter cannot

@@ -25,13 +25,25 @@ QVariantMap dayMap(QDate date)
     return {{u"year"_s, date.year()}, {u"month"_s, date.month()}, {u"day"_s, date.day()}};
 }
 
-QVariantMap entry(const QString &key, const QString &label, const QString &icon, const QString &detail = {},
-                  const std::optional<DateTime> &moment = std::nullopt)
+QVariantMap entry(const QString &key, const QString &label, const QString &icon, const QString &detail,
+                  const DateTime &moment)
 {
-    QVariantMap map {{u"key"_s, key}, {u"label"_s, label}, {u"icon"_s, icon}, {u"detail"_s, detail}};
-    if (moment)
-        map.insert(u"moment"_s, moment->toLocalQDateTime());
-    return map;
+    return {{u"key"_s, key},
+            {u"label"_s, label},
+            {u"icon"_s, icon},
+            {u"detail"_s, detail},
+            {u"picker"_s, TaskDetailState::NoPicker},
+            {u"moment"_s, moment.toLocalQDateTime()}};
+}
+
+QVariantMap pickEntry(const QString &key, const QString &label, const QString &icon,
+                      TaskDetailState::Picker picker)
+{
+    return {{u"key"_s, key},
+            {u"label"_s, label},
+            {u"icon"_s, icon},
+            {u"detail"_s, QString()},
+            {u"picker"_s, picker}};
 }
 
 } // namespace
@@ -128,7 +140,8 @@ QVariantMap TaskDetailState::reminderSheet() const
                          DateFormatters::shortTime(oneHour), oneHour)
                 << entry(u"reminder_later_today"_s, u"Later today"_s, u"wb_twilight"_s,
                          DateFormatters::shortTime(later), later)
-                << entry(u"reminder_pick_time_only"_s, u"Pick a time..."_s, u"schedule"_s);
+                << pickEntry(u"reminder_pick_time_only"_s, u"Pick a time..."_s, u"schedule"_s,
+                             TaskDetailState::TimePicker);
     } else {
         heading = u"Reminder day & time"_s;
         entries << entry(u"reminder_later_today"_s, u"Later today"_s, u"today"_s,
@@ -136,7 +149,8 @@ QVariantMap TaskDetailState::reminderSheet() const
                 << entry(u"reminder_tomorrow"_s, u"Tomorrow"_s, u"wb_twilight"_s, u"09:00"_s, tomorrow)
                 << entry(u"reminder_next_week"_s, u"Next week"_s, u"next_week"_s,
                          DateFormatters::dueLabel(nextWeek, now) + u", 09:00"_s, nextWeek)
-                << entry(u"reminder_pick_date_and_time"_s, u"Pick date & time..."_s, u"calendar_today"_s);
+                << pickEntry(u"reminder_pick_date_and_time"_s, u"Pick date & time..."_s, u"calendar_today"_s,
+                             TaskDetailState::DateAndTimePicker);
     }
     const DateTime initialTime = hasReminder() ? *_task->reminderAt() : oneHour;
     QDate initialDate = today;
@@ -163,7 +177,8 @@ QVariantMap TaskDetailState::dueSheet() const
                      DateTime::fromLocal(today.addDays(1)))
             << entry(u"due_next_week"_s, u"Next week"_s, u"next_week"_s, {},
                      DateTime::fromLocal(today.addDays(7)))
-            << entry(u"due_pick_date"_s, u"Pick a date..."_s, u"calendar_month"_s);
+            << pickEntry(u"due_pick_date"_s, u"Pick a date..."_s, u"calendar_month"_s,
+                         TaskDetailState::DatePicker);
     const QDate initial = hasDueDate() ? _task->dueDate()->localDate() : today;
     return {{u"entries"_s, entries},
             {u"minDate"_s, dayMap(today.addDays(-kDuePickerDaysBack))},

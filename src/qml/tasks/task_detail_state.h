@@ -65,13 +65,17 @@ public:
     QString dueLabel() const;
     QString createdLabel() const;
 
-    // The reminder sheet as of now: {heading, entries: [{key, label, icon, detail, moment}],
+    // The picker an option sheet's entry opens instead of carrying a moment.
+    enum Picker { NoPicker, TimePicker, DateAndTimePicker, DatePicker };
+    Q_ENUM(Picker)
+
+    // The reminder sheet as of now: {heading, entries: [{key, label, icon, detail, picker, moment}],
     // initialHour, initialMinute, minDate, maxDate, initialDate}. Preset entries carry the moment
     // (QDateTime) to pass to updateTaskReminder; the pick entries ("reminder_pick_time_only",
-    // "reminder_pick_date_and_time") carry none.
+    // "reminder_pick_date_and_time") carry none and name their Picker.
     Q_INVOKABLE QVariantMap reminderSheet() const;
-    // The due-date sheet as of now: {entries: [{key, label, icon, date}], minDate, maxDate,
-    // initialDate}; the "pick" entry carries no date.
+    // The due-date sheet as of now: {entries: [{key, label, icon, picker, moment}], minDate, maxDate,
+    // initialDate}; the "pick" entry carries no moment and opens the DatePicker.
     Q_INVOKABLE QVariantMap dueSheet() const;
     // Picker results; month is 1-12.
     Q_INVOKABLE void setReminderToday(int hour, int minute);

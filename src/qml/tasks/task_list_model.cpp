@@ -28,11 +28,9 @@ TaskCard makeCard(const TodoTask &task, const DateTime &now)
         card.stepsLabel = u"%1 of %2"_s.arg(card.completedStepCount).arg(card.stepCount);
     if (const auto &due = task.dueDate()) {
         card.dueLabel = DateFormatters::dueStatusLabel(*due, task.isCompleted(), now);
-        card.dueState = task.isOverdueOn(today) ? u"overdue"_s
-            : today.contains(*due)              ? u"today"_s
-                                                : u"plain"_s;
-    } else {
-        card.dueState = u"none"_s;
+        card.dueState = task.isOverdueOn(today) ? TaskListModel::Overdue
+            : today.contains(*due)              ? TaskListModel::DueToday
+                                                : TaskListModel::DueLater;
     }
     if (const auto &reminder = task.reminderAt())
         card.reminderLabel = DateFormatters::reminderLabel(*reminder, now);
@@ -178,7 +176,7 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case KindRole:
-        return row->isPill ? u"completedPill"_s : u"task"_s;
+        return row->isPill ? CompletedPillRowKind : TaskRowKind;
     case TaskIdRole:
         return row->isPill ? QString() : row->id;
     case IsSelectedRole:
@@ -190,7 +188,7 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
     default:
         break;
     }
-    static const TaskCard kPillCard {.dueState = u"none"_s};
+    static const TaskCard kPillCard;
     const TaskCard &card = row->isPill ? kPillCard : cardOf(*row);
     switch (role) {
     case TitleRole:

@@ -20,22 +20,7 @@
 
 class TodoController;
 
-// What a task's card shows. Worked out when a view first reads the row, not on every
-// notification: a list of 100,000 rows has only the few on screen read.
-struct TaskCard
-{
-    QString title;
-    bool isCompleted = false;
-    bool isImportant = false;
-    bool isInMyDay = false;
-    bool hasNote = false;
-    int stepCount = 0;
-    int completedStepCount = 0;
-    QString stepsLabel;
-    QString dueLabel;
-    QString dueState;
-    QString reminderLabel;
-};
+struct TaskCard;
 
 struct TaskRow
 {
@@ -68,7 +53,7 @@ public:
     static inline const QString kCompletedPillId = QStringLiteral("__completed_pill__");
 
     enum Role {
-        // "task" or "completedPill".
+        // A RowKind.
         KindRole = Qt::UserRole + 1,
         // The task's id ("" on the pill).
         TaskIdRole,
@@ -89,7 +74,7 @@ public:
         StepsLabelRole,
         // The due chip's text ("Overdue • Yesterday", "Today", "Mon, 5 Jan"); "" without a due date.
         DueLabelRole,
-        // "none", "plain", "today" (due on today's date) or "overdue".
+        // A DueState.
         DueStateRole,
         // "09:00" today, "Tomorrow, 09:00" otherwise; "" without a reminder.
         ReminderLabelRole,
@@ -99,6 +84,13 @@ public:
         PillExpandedRole,
     };
     Q_ENUM(Role)
+
+    enum RowKind { TaskRowKind, CompletedPillRowKind };
+    Q_ENUM(RowKind)
+
+    // How the due chip shows: hidden, plain, due on today's date, or overdue.
+    enum DueState { NoDueDate, DueLater, DueToday, Overdue };
+    Q_ENUM(DueState)
 
     explicit TaskListModel(QObject *parent = nullptr);
 
@@ -149,4 +141,21 @@ private:
     int _openCount = 0;
     int _completedCount = 0;
     int _shownCount = 0;
+};
+
+// What a task's card shows. Worked out when a view first reads the row, not on every
+// notification: a list of 100,000 rows has only the few on screen read.
+struct TaskCard
+{
+    QString title;
+    bool isCompleted = false;
+    bool isImportant = false;
+    bool isInMyDay = false;
+    bool hasNote = false;
+    int stepCount = 0;
+    int completedStepCount = 0;
+    QString stepsLabel;
+    QString dueLabel;
+    TaskListModel::DueState dueState = TaskListModel::NoDueDate;
+    QString reminderLabel;
 };

@@ -59,7 +59,26 @@ AppwriteClient::AppwriteClient(AppwriteConfig config, SessionStore &sessionStore
     : QObject(parent), _config(std::move(config)), _sessionStore(sessionStore), _timers(timers)
 { }
 
-AppwriteClient::~AppwriteClient() = default;
+AppwriteClient::~AppwriteClient()
+{
+    endCalls();
+}
+
+void AppwriteClient::endCalls()
+{
+    _callsEnded = true;
+    // Aborting finishes the reply, which resumes its call at once; the call takes itself off the
+    // list, hence the copy.
+    const QList<QPointer<QNetworkReply>> inFlight = _callsInFlight;
+    for (const QPointer<QNetworkReply> &reply : inFlight)
+        if (reply && !reply->isFinished())
+            reply->abort();
+}
+
+QString AppwriteClient::callCancelledMessage()
+{
+    return u"The request was cancelled: the app is closing."_s;
+}
 
 QString AppwriteClient::pathSegment(const QString &id)
 {
@@ -167,10 +186,12 @@ QCoro::Task<HttpResponse> AppwriteClient::call(QByteArray method, QString path, 
                                                qint64 maxAnswerBytes)
 {
     std::optional<QString> session;
-    if (use == SessionUse::Send) {
+    if (use == SessionUse::Send && !_callsEnded) {
         co_await ensureSessionLoaded();
         session = _session;
     }
+    if (_callsEnded)
+        throw AppwriteException(callCancelledMessage());
     const QNetworkRequest request = buildRequest(apiUrl(path, query), session);
     std::unique_ptr<QNetworkReply, DeleteLater> reply(
         method == "GET" && !jsonBody
@@ -212,8 +233,12 @@ QCoro::Task<HttpResponse> AppwriteClient::call(QByteArray method, QString path, 
         body += raw->readAll();
     });
     timer->start(_requestTimeout);
+    _callsInFlight.append(raw);
     co_await raw;
+    _callsInFlight.removeOne(raw);
     timer->stop();
+    if (_callsEnded)
+        throw AppwriteException(callCancelledMessage());
     if (tooLarge) {
         qCInfo(velkinHttp).noquote() << method << path << "answer larger than" << maxAnswerBytes << "bytes";
         throw AppwriteException(answerTooLargeMessage(maxAnswerBytes));

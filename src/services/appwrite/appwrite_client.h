@@ -16,6 +16,7 @@
 #include <QNetworkCookie>
 #include <QNetworkRequest>
 #include <QObject>
+#include <QPointer>
 
 #include <chrono>
 #include <optional>
@@ -84,6 +85,14 @@ public:
                                    SessionUse use = SessionUse::Send,
                                    qint64 maxAnswerBytes = defaultMaxAnswerBytes);
 
+    // Ends the calls still on their way: each fails at once as cancelled, so what waits on it runs
+    // to its end instead of waiting for ever on a reply that would go with the client. Calls made
+    // afterwards fail the same way. The owner calls it while the objects waiting on the calls
+    // (the account, TablesDB and realtime handles) are still there; the destructor does too.
+    void endCalls();
+    bool callsEnded() const { return _callsEnded; }
+    static QString callCancelledMessage();
+
     // The text of the failure of an answer beyond maxAnswerBytes.
     static QString answerTooLargeMessage(qint64 maxAnswerBytes);
 
@@ -113,6 +122,8 @@ private:
     std::optional<QString> _session;
     bool _sessionLoaded = false;
     bool _sessionLoading = false;
+    QList<QPointer<QNetworkReply>> _callsInFlight;
+    bool _callsEnded = false;
 };
 
 } // namespace appwrite
