@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Velkin
 
 /** A yes/no question before something is deleted: a title, the message and "Cancel" / a filled
