@@ -546,8 +546,12 @@ void TodoController::_mergeRemoteSnapshot(const WorkspaceSnapshot &snapshot)
     const auto [dirtyTasks, deletedTasks] =
         pendingIds(u"tasks"_s, _syncQueue.dirtyTaskIds(), _syncQueue.deletedTaskIds(), RecordKind::task);
 
-    _workspace.setFolders(
-        mergeRemoteRecords(snapshot.folders, _workspace.folders(), dirtyFolders, deletedFolders));
+    // A collection the load leaves as it was is kept (still shared), so an unchanged load sends
+    // no workspace notification.
+    if (QList<TodoFolder> folders =
+            mergeRemoteRecords(snapshot.folders, _workspace.folders(), dirtyFolders, deletedFolders);
+        folders != _workspace.folders())
+        _workspace.setFolders(std::move(folders));
 
     QList<TodoList> smartLists;
     QList<TodoList> localCustomLists;
@@ -557,13 +561,18 @@ void TodoController::_mergeRemoteSnapshot(const WorkspaceSnapshot &snapshot)
         smartLists = defaultSmartLists();
         Workspace::applySmartThemes(smartLists, snapshot.prefs.value(kSmartThemesPrefKey));
     }
-    _workspace.setLists(smartLists
-                        + mergeRemoteRecords(snapshot.lists, localCustomLists, dirtyLists, deletedLists));
+    if (QList<TodoList> lists =
+            smartLists + mergeRemoteRecords(snapshot.lists, localCustomLists, dirtyLists, deletedLists);
+        lists != _workspace.lists())
+        _workspace.setLists(std::move(lists));
     if (_workspace.listIndex(_selectedListId) < 0)
         _selectedListId = SmartListIds::myDay;
 
-    _workspace.setTasksNewestFirst(
-        mergeRemoteRecords(snapshot.tasks, _workspace.tasks(), dirtyTasks, deletedTasks));
+    // Tasks created in the same instant keep the order they are shown in.
+    if (QList<TodoTask> tasks =
+            mergeRemoteRecords(snapshot.tasks, _workspace.tasks(), dirtyTasks, deletedTasks);
+        !holdsSameRecords(tasks, _workspace.tasks()))
+        _workspace.setTasksNewestFirst(std::move(tasks));
     if (_selectedTaskId && _workspace.taskIndex(*_selectedTaskId) < 0)
         _selectedTaskId.reset();
 
