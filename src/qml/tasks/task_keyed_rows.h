@@ -89,10 +89,7 @@ protected:
         std::vector<bool> placed = longestIncreasing(survivors);
         const qsizetype moveCount = std::count(placed.begin(), placed.end(), false);
         if (moveCount > kMaxMoves || removedRuns + insertedRuns + moveCount > kMaxRuns) {
-            beginResetModel();
-            _front = std::move(next);
-            _indexById = std::move(nextIndex);
-            endResetModel();
+            replaceAllRows(std::move(next), std::move(nextIndex));
             return;
         }
 
@@ -107,6 +104,24 @@ protected:
     }
 
 private:
+    // Every row out, then the new ones in: two signals, and unlike a reset the view pools the
+    // delegates it takes down and binds them to the new rows instead of building new ones.
+    void replaceAllRows(std::vector<Row> next, QHash<QString, int> nextIndex)
+    {
+        if (!_front.empty()) {
+            beginRemoveRows(QModelIndex(), 0, int(_front.size()) - 1);
+            _front.clear();
+            _indexById.clear();
+            endRemoveRows();
+        }
+        if (!next.empty()) {
+            beginInsertRows(QModelIndex(), 0, int(next.size()) - 1);
+            _front = std::move(next);
+            _indexById = std::move(nextIndex);
+            endInsertRows();
+        }
+    }
+
     // Drops the rows whose order is -1, one signal per run.
     void removeRows(const std::vector<int> &order)
     {
