@@ -158,8 +158,10 @@ uptime
 for n in $sizes; do
     for _ in $(seq "${VELKIN_BENCH_INPUT_RUNS:-3}"); do
         for b in "${builds[@]}"; do
-            VELKIN_BENCH_IDLE_S="$idle_s" XDG_DATA_HOME="$(fresh_data "$n")" "${bin_of[$b]}/ui_input_bench" \
+            data="$(fresh_data "$n")"
+            VELKIN_BENCH_IDLE_S="$idle_s" XDG_DATA_HOME="$data" "${bin_of[$b]}/ui_input_bench" \
                 2>/dev/null | grep -E '^ui_(input|idle)' | sed "s/^/$b tasks=$n /" >>"$work/input.txt" || true
+            rm -rf "$data" # a copy of the cache per run adds up (40 MB at 100,000 tasks)
         done
     done
 done
@@ -182,10 +184,14 @@ for n in $sizes; do
     "$bin/ui_server_seeder" "$work/cache-$n/Velkin" "$server/v1" "$project" "$session" | sed 's/^/  /'
     for _ in $(seq "${VELKIN_BENCH_INPUT_RUNS:-3}"); do
         for b in "${builds[@]}"; do
+            data="$(fresh_data "$n")"
             VELKIN_BENCH_ONLY=idle VELKIN_BENCH_IDLE_S="$idle_s" VELKIN_BENCH_SESSION="$session" \
                 VELKIN_APPWRITE_ENDPOINT="$server/v1" VELKIN_APPWRITE_PROJECT="$project" \
-                XDG_DATA_HOME="$(fresh_data "$n")" "${bin_of[$b]}/ui_input_bench" 2>/dev/null |
-                grep -E '^ui_idle' | sed "s/^/$b tasks=$n online /" >>"$work/online.txt" || true
+                XDG_DATA_HOME="$data" "${bin_of[$b]}/ui_input_bench" 2>/dev/null |
+                grep -E '^ui_idle' | sed "s/^/$b tasks=$n online /" >>"$work/online.txt" ||
+                echo "$b tasks=$n online ui_idle failed=1 (never in sync with the realtime connection up)" \
+                    >>"$work/online.txt"
+            rm -rf "$data"
         done
     done
 done

@@ -30,8 +30,9 @@ public:
     int indexOfId(const QString &id) const { return _indexById.value(id, -1); }
 
 protected:
-    // Beyond this many removed, inserted and moved runs a reset is cheaper for the view than one
-    // signal per run (a search that keeps every other row, a new sort order).
+    // Beyond this many removed, inserted and moved runs, all rows out and the new ones in is
+    // cheaper for the view than one signal per run (a search that keeps every other row, a new
+    // sort order).
     static constexpr qsizetype kMaxRuns = 256;
     // Each move costs a pass over the rows; a new sort order moves nearly everything.
     static constexpr qsizetype kMaxMoves = 64;
