@@ -9,10 +9,12 @@
 #  - the real velkin binary started the same way: resident memory at idle (median).
 #  - input to frame in the app as users start it (ui_input_bench), at 10,000 and 100,000 tasks:
 #    search keys, list clicks, ticking, quick add, opening a task; then the CPU time, frames and
-#    wake-ups of 30 s at rest, offline (the backend unreachable).
+#    wake-ups of 30 s at rest, offline (the backend unreachable); then 30 s at rest signed in
+#    against the dev server on loopback (its rows the cache's, the realtime connection up).
 #  - frame times of the task list pane: scrolling and typing into quick add.
 # Builds the programs first. The backend points at a closed loopback port, so the session check
-# fails at once as "offline" and a cached workspace stays; nothing leaves the machine.
+# fails at once as "offline" and a cached workspace stays; the signed-in rest talks to a dev server
+# of its own on loopback. Nothing leaves the machine.
 #   VELKIN_BUILD_DIR=... bash bench/ui/run-ui-benchmarks.sh
 # VELKIN_BASELINE_BUILD_DIR=... also runs the start-up, input and idle cases with the programs of
 # another build, interleaved run by run with this one, so before and after share the machine's load.
@@ -34,14 +36,16 @@ fi
 if [[ "${VELKIN_SKIP_BUILD:-0}" != 1 ]]; then
     cmake -S "$here" -B "$build" -G Ninja >/dev/null
     ninja -C "$build" -j"${VELKIN_JOBS:-4}" velkin ui_cache_writer ui_launch ui_startup_probe ui_bare_window \
-        ui_frame_bench ui_input_bench
+        ui_frame_bench ui_input_bench ui_server_seeder appwrite-dev-server
 fi
 bin="$build/bench/ui"
 
 work="$(mktemp -d /tmp/velkin-uibench.XXXXXX)"
 xvfb_pid=""
+server_pid=""
 cleanup() {
     if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    if [[ -n "$server_pid" ]]; then kill "$server_pid" 2>/dev/null || true; fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -154,12 +158,44 @@ uptime
 for n in $sizes; do
     for _ in $(seq "${VELKIN_BENCH_INPUT_RUNS:-3}"); do
         for b in "${builds[@]}"; do
-            VELKIN_BENCH_IDLE_S="$idle_s" XDG_DATA_HOME="$(fresh_data "$n")" "${bin_of[$b]}/ui_input_bench" \
+            data="$(fresh_data "$n")"
+            VELKIN_BENCH_IDLE_S="$idle_s" XDG_DATA_HOME="$data" "${bin_of[$b]}/ui_input_bench" \
                 2>/dev/null | grep -E '^ui_(input|idle)' | sed "s/^/$b tasks=$n /" >>"$work/input.txt" || true
+            rm -rf "$data" # a copy of the cache per run adds up (40 MB at 100,000 tasks)
         done
     done
 done
 sed 's/^/  /' "$work/input.txt"
+
+# At rest signed in: a dev server holding the cache's rows for the cache's user, a session made by
+# the server; the app starts with both, loads, subscribes and is then left alone.
+echo "== at rest signed in (ui_input_bench, dev server on loopback, ${idle_s} s)"
+"$build/tools/appwrite-dev-server/appwrite-dev-server" --port 0 >"$work/server.txt" 2>/dev/null &
+server_pid=$!
+for _ in $(seq 100); do grep -q '^LISTENING' "$work/server.txt" 2>/dev/null && break; sleep 0.05; done
+server="http://127.0.0.1:$(sed -n 's/^LISTENING //p' "$work/server.txt")"
+project=665d0e5e7e1234abcdef
+dev_call() { curl -sf -X POST -H 'Content-Type: application/json' -d "$2" "$server/_dev/$1"; }
+json_field() { python3 -c "import json, sys; print(json.load(sys.stdin)['$1'])"; }
+for n in $sizes; do
+    dev_call reset '{}' >/dev/null
+    dev_call users '{"id":"bench_user","email":"bench@example.com","name":"Bench User"}' >/dev/null
+    session=$(dev_call sessions '{"userId":"bench_user"}' | json_field session)
+    "$bin/ui_server_seeder" "$work/cache-$n/Velkin" "$server/v1" "$project" "$session" | sed 's/^/  /'
+    for _ in $(seq "${VELKIN_BENCH_INPUT_RUNS:-3}"); do
+        for b in "${builds[@]}"; do
+            data="$(fresh_data "$n")"
+            VELKIN_BENCH_ONLY=idle VELKIN_BENCH_IDLE_S="$idle_s" VELKIN_BENCH_SESSION="$session" \
+                VELKIN_APPWRITE_ENDPOINT="$server/v1" VELKIN_APPWRITE_PROJECT="$project" \
+                XDG_DATA_HOME="$data" "${bin_of[$b]}/ui_input_bench" 2>/dev/null |
+                grep -E '^ui_idle' | sed "s/^/$b tasks=$n online /" >>"$work/online.txt" ||
+                echo "$b tasks=$n online ui_idle failed=1 (never in sync with the realtime connection up)" \
+                    >>"$work/online.txt"
+            rm -rf "$data"
+        done
+    done
+done
+sed 's/^/  /' "$work/online.txt"
 
 echo "== frame times, task list pane (1280 x 720)"
 for n in $sizes; do
@@ -211,5 +247,9 @@ for n in $sizes; do
         echo "  [$b] $n tasks at rest for ${idle_s} s (offline): cpu_ms=$(grep "^$b tasks=$n ui_idle" "$work/input.txt" |
             field cpu_ms | median) frames=$(grep "^$b tasks=$n ui_idle" "$work/input.txt" | field frames | median)" \
             "wakeups=$(grep "^$b tasks=$n ui_idle" "$work/input.txt" | field wakeups | median) (target: cpu < 20 ms)"
+        echo "  [$b] $n tasks at rest for ${idle_s} s (signed in, realtime up): cpu_ms=$(grep "^$b tasks=$n online" \
+            "$work/online.txt" | field cpu_ms | median) frames=$(grep "^$b tasks=$n online" "$work/online.txt" |
+            field frames | median) wakeups=$(grep "^$b tasks=$n online" "$work/online.txt" | field wakeups |
+            median) (target: cpu < 20 ms, no frames)"
     done
 done

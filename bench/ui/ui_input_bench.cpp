@@ -5,11 +5,17 @@
 // the median and the largest of VELKIN_BENCH_SAMPLES (7) samples. Then it leaves the window alone
 // for VELKIN_BENCH_IDLE_S (30) seconds and prints the CPU time, frames and wake-ups of that rest.
 //   VELKIN_APPWRITE_ENDPOINT=http://127.0.0.1:9/v1 XDG_DATA_HOME=... ui_input_bench
+// Signed in: VELKIN_BENCH_SESSION hands the client a session before the app starts (as a sign-in
+// in an earlier run would have left it), and the rest begins once the load has ended and the
+// realtime connection is up.
 // Actions: search (the first key, a key every task matches, deleting it), a click on a custom list,
 // Planned and My Day, ticking the first task, a quick add submitted with Return, opening a task.
 #include "models/smart_lists.h"
 #include "qml/app/qml_types.h"
 #include "run_velkin.h"
+#include "services/appwrite/appwrite_client.h"
+#include "services/appwrite/realtime.h"
+#include "services/appwrite_client_service.h"
 #include "state/todo_controller.h"
 
 #include <QCoreApplication>
@@ -332,6 +338,20 @@ void drive(QQuickWindow *window)
         QCoreApplication::exit(0);
         return;
     }
+    if (!qEnvironmentVariableIsEmpty("VELKIN_BENCH_SESSION")) {
+        const appwrite::Realtime &realtime = AppwriteClientService::instance().realtime();
+        const bool online = QTest::qWaitFor(
+            [&] {
+                return !controller->isOffline() && !controller->isSyncing() && !controller->isFlushing()
+                    && realtime.state() == appwrite::Realtime::State::Connected;
+            },
+            120000);
+        if (!online) {
+            std::fprintf(stderr, "ui_input_bench: never in sync with the realtime connection up\n");
+            QCoreApplication::exit(1);
+            return;
+        }
+    }
     settle(2000);
     std::atomic<int> frames {0};
     const QMetaObject::Connection counting = QObject::connect(
@@ -344,9 +364,11 @@ void drive(QQuickWindow *window)
     rest.exec();
     const IdleFigures after = idleNow();
     QObject::disconnect(counting);
-    std::printf("ui_idle seconds=%d offline=%d cpu_ms=%.1f frames=%d wakeups=%ld\n", idleSeconds,
-                controller->isOffline() ? 1 : 0, after.cpuMs - before.cpuMs, frames.load(),
-                after.wakeUps - before.wakeUps);
+    const bool realtimeUp =
+        AppwriteClientService::instance().realtime().state() == appwrite::Realtime::State::Connected;
+    std::printf("ui_idle seconds=%d offline=%d realtime=%d cpu_ms=%.1f frames=%d wakeups=%ld\n", idleSeconds,
+                controller->isOffline() ? 1 : 0, realtimeUp ? 1 : 0, after.cpuMs - before.cpuMs,
+                frames.load(), after.wakeUps - before.wakeUps);
     std::fflush(stdout);
     QCoreApplication::exit(0);
 }
@@ -356,6 +378,10 @@ void drive(QQuickWindow *window)
 int main(int argc, char *argv[])
 {
     velkin::PlatformHooks hooks;
+    if (const QString session = qEnvironmentVariable("VELKIN_BENCH_SESSION"); !session.isEmpty())
+        hooks.beforeStart = [session](velkin::AppEntry &) -> QCoro::Task<> {
+            co_await AppwriteClientService::instance().client().setSession(session);
+        };
     hooks.windowCreated = [](QWindow *window) {
         if (auto *quickWindow = qobject_cast<QQuickWindow *>(window))
             QTimer::singleShot(0, quickWindow, [quickWindow] { drive(quickWindow); });

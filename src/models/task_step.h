@@ -19,6 +19,8 @@ public:
 
     TaskStep copyWith(bool isCompleted) const { return TaskStep(_id, _title, isCompleted); }
 
+    bool operator==(const TaskStep &) const = default;
+
     // Step object {"id", "title", "isCompleted"}; see payload_codec.h for the reading rules and errors.
     rapidjson::Value toJson(rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator> &allocator) const;
     // map must be a JSON object. Throws PayloadTypeError for a wrong value type.

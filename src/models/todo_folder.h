@@ -31,6 +31,8 @@ public:
         return TodoFolder(_id, changes.title.value_or(_title), changes.isExpanded.value_or(_isExpanded));
     }
 
+    bool operator==(const TodoFolder &) const = default;
+
     // Payload {"title", "isExpanded"}; see payload_codec.h.
     rapidjson::Value toPayloadJson(rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator> &allocator) const;
     // Throws PayloadTypeError.

@@ -25,6 +25,8 @@ public:
         std::optional<SmartListType> smartType; // none: a custom list
         ListIcon icon = ListIcon::bulletedList;
         quint32 accentColor = kDefaultAccentColor; // 32-bit ARGB
+
+        bool operator==(const Fields &) const = default;
     };
 
     struct Changes
@@ -47,6 +49,8 @@ public:
     ListIcon icon() const { return _f.icon; }
     quint32 accentColor() const { return _f.accentColor; }
     const Fields &fields() const { return _f; }
+
+    bool operator==(const TodoList &) const = default;
 
     // id, smartType, icon and accentColor always carry over.
     TodoList copyWith(const Changes &changes) const;

@@ -37,6 +37,8 @@ public:
         RepeatRule repeatRule = RepeatRule::none;
         QString note;
         QList<TaskStep> steps;
+
+        bool operator==(const Fields &) const = default;
     };
 
     // Arguments of copyWith: an unset field keeps its value; a clear flag sets its field to none
@@ -82,6 +84,9 @@ public:
     const QString &note() const { return _d->fields.note; }
     const QList<TaskStep> &steps() const { return _d->fields.steps; }
     const Fields &fields() const { return _d->fields; }
+
+    // Same fields (the lower-cased texts and signatures follow from them).
+    bool operator==(const TodoTask &other) const { return _d == other._d || _d->fields == other._d->fields; }
 
     // Title and note in lower case (QString::toLower), computed once, for searching.
     const QString &titleLower() const { return _d->titleLower; }

@@ -50,8 +50,12 @@ void SyncEngine::mergeRemoteSnapshot(const WorkspaceSnapshot &snapshot)
     const auto [dirtyTasks, deletedTasks] =
         pendingIds(u"tasks"_s, m_queue.dirtyTaskIds(), m_queue.deletedTaskIds(), RecordKind::task);
 
-    m_workspace.setFolders(
-        mergeRemoteRecords(snapshot.folders, m_workspace.folders(), dirtyFolders, deletedFolders));
+    // A collection the load leaves as it was is kept (still shared), so an unchanged load sends
+    // no workspace notification.
+    if (QList<TodoFolder> folders =
+            mergeRemoteRecords(snapshot.folders, m_workspace.folders(), dirtyFolders, deletedFolders);
+        folders != m_workspace.folders())
+        m_workspace.setFolders(std::move(folders));
 
     QList<TodoList> smartLists;
     QList<TodoList> localCustomLists;
@@ -61,11 +65,16 @@ void SyncEngine::mergeRemoteSnapshot(const WorkspaceSnapshot &snapshot)
         smartLists = defaultSmartLists();
         Workspace::applySmartThemes(smartLists, snapshot.prefs.value(kSmartThemesPrefKey));
     }
-    m_workspace.setLists(smartLists
-                         + mergeRemoteRecords(snapshot.lists, localCustomLists, dirtyLists, deletedLists));
+    if (QList<TodoList> lists =
+            smartLists + mergeRemoteRecords(snapshot.lists, localCustomLists, dirtyLists, deletedLists);
+        lists != m_workspace.lists())
+        m_workspace.setLists(std::move(lists));
 
-    m_workspace.setTasksNewestFirst(
-        mergeRemoteRecords(snapshot.tasks, m_workspace.tasks(), dirtyTasks, deletedTasks));
+    // Tasks created in the same instant keep the order they are shown in.
+    if (QList<TodoTask> tasks =
+            mergeRemoteRecords(snapshot.tasks, m_workspace.tasks(), dirtyTasks, deletedTasks);
+        !holdsSameRecords(tasks, m_workspace.tasks()))
+        m_workspace.setTasksNewestFirst(std::move(tasks));
 
     if (!isPrefPending(kDarkModePrefKey) && snapshot.prefs.contains(kDarkModePrefKey))
         m_host.setDarkMode(snapshot.prefs.value(kDarkModePrefKey) == u"true");

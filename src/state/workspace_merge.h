@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QString>
 
+#include <vector>
+
 template<typename Record>
 QList<Record> mergeRemoteRecords(const QList<Record> &remote, const QList<Record> &local,
                                  const OrderedIdSet &dirty, const OrderedIdSet &deleted)
@@ -39,4 +41,26 @@ QList<Record> mergeRemoteRecords(const QList<Record> &remote, const QList<Record
             merged.append(record);
     }
     return merged;
+}
+
+// Whether both hold the same records, each unchanged, in any order (the load brings records in
+// the backend's order, which may differ from the local one where the order is a tie).
+template<typename Record> bool holdsSameRecords(const QList<Record> &a, const QList<Record> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    if (a == b)
+        return true;
+    QHash<QString, qsizetype> indexInB;
+    indexInB.reserve(b.size());
+    for (qsizetype i = 0; i < b.size(); ++i)
+        indexInB.insert(b[i].id(), i);
+    std::vector<bool> matched(size_t(b.size()), false);
+    for (const Record &record : a) {
+        const auto found = indexInB.constFind(record.id());
+        if (found == indexInB.constEnd() || matched[size_t(*found)] || !(b[*found] == record))
+            return false;
+        matched[size_t(*found)] = true;
+    }
+    return true;
 }

@@ -110,19 +110,26 @@ private Q_SLOTS:
         QCOMPARE(log.text(), expected);
     }
 
-    // Offline, the workspace reaches the views once: when the cache is installed. Online, the
-    // load's merge replaces it once more; probes, flushes and sync-state changes never do.
+    // The workspace reaches the views once: when the cache is installed. Online, the load's
+    // merge sends a second workspace notification only when another device changed something;
+    // probes, flushes and sync-state changes never do.
     void startShowsTheCacheInOneWorkspaceNotification_data()
     {
         QTest::addColumn<bool>("reachable");
+        QTest::addColumn<QString>("elsewhere"); // what another device did while this one was off
+        QTest::addColumn<int>("tasks");
         QTest::addColumn<int>("workspaceNotifications");
-        QTest::newRow("backend unreachable") << false << 1;
-        QTest::newRow("backend reachable") << true << 2;
+        QTest::newRow("backend unreachable") << false << u"nothing"_s << 31 << 1;
+        QTest::newRow("backend reachable, load as cached") << true << u"nothing"_s << 31 << 1;
+        QTest::newRow("backend reachable, a task added") << true << u"add"_s << 32 << 2;
+        QTest::newRow("backend reachable, a task renamed") << true << u"rename"_s << 31 << 2;
     }
 
     void startShowsTheCacheInOneWorkspaceNotification()
     {
         QFETCH(bool, reachable);
+        QFETCH(QString, elsewhere);
+        QFETCH(int, tasks);
         QFETCH(int, workspaceNotifications);
 
         QVERIFY(startOnline());
@@ -130,14 +137,26 @@ private Q_SLOTS:
             c().addTask(u"Task %1"_s.arg(i));
         QVERIFY(dev().run(c().flushPendingChanges()).ok());
         QVERIFY(!c().hasPendingChanges());
+        const TodoTask first = c().allTasks().constFirst();
         dev().restart();
+        if (elsewhere == u"add")
+            server().seedRow(u"tasks"_s, u"elsewhere"_s,
+                             taskRow(uid(),
+                                     task(u"elsewhere"_s, u"From the phone"_s, u"smart_tasks"_s,
+                                          first.createdAt().addSecs(60))),
+                             {}, false);
+        else if (elsewhere == u"rename")
+            server().seedRow(u"tasks"_s, first.id(),
+                             taskRow(uid(), first.copyWith({.title = u"Renamed on the phone"_s})), {}, false);
         if (!reachable)
             server().dropNext(u"*"_s, u"/v1/*"_s, 0);
 
         SignalLog log(c());
         QVERIFY(dev().run(c().bootstrapSession()).ok());
-        QCOMPARE(c().allTasks().size(), 31);
+        QCOMPARE(c().allTasks().size(), tasks);
         QCOMPARE(c().isOffline(), !reachable);
+        if (elsewhere == u"rename")
+            QCOMPARE(localTaskTitles(c()).value(first.id()), u"Renamed on the phone"_s);
         QCOMPARE(log.count(u"workspace"_s), workspaceNotifications);
         QVERIFY(log.count(u"changed"_s) > workspaceNotifications);
 

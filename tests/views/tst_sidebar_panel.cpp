@@ -166,6 +166,10 @@ private Q_SLOTS:
         QQuickItem *row = s.item(u"list_list_groceries"_s);
         QVERIFY(row);
         const int before = s.controller().incompleteCountForList(u"list_groceries"_s);
+        // Another list selected: the counts stay; a tick after it still counts.
+        s.controller().selectList(u"list_groceries"_s);
+        s.settle();
+        QCOMPARE(row->property("incompleteCount").toInt(), before);
         s.controller().toggleTaskCompleted(taskInList(s.controller(), u"list_groceries"_s));
         s.settle();
         QCOMPARE(s.item(u"list_list_groceries"_s), row);

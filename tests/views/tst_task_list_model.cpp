@@ -302,8 +302,9 @@ private Q_SLOTS:
                                             << "e f b=1 g c" << 2 << 1 << 2 << 1 << 0;
         QTest::newRow("reversed") << "a b c d e f"
                                   << "f e d c b a" << 0 << 5 << 0 << 0 << 0;
+        // All rows out, then the new ones in: unlike a reset, the view keeps the cards to rebind.
         QTest::newRow("more runs than signals are worth")
-            << alternating(2000, 1) << alternating(2000, 2) << 0 << 0 << 0 << 0 << 1;
+            << alternating(2000, 1) << alternating(2000, 2) << 1 << 0 << 1 << 0 << 0;
     }
     void transitionsReplayToTheNewRows()
     {

@@ -506,6 +506,42 @@ private Q_SLOTS:
         QTRY_VERIFY(item(u"suggestionsEmpty"_s));
     }
 
+    // Another list whose rows share nothing with the shown ones: its rows from the top, each card
+    // showing its own task (the view rebinds the cards it took down to the new rows).
+    void anotherListShowsItsOwnRowsFromTheTop()
+    {
+        const DateTime now = DateTime::fromLocal(2025, 3, 9, 12, 0);
+        const QString home = u"l_home"_s;
+        QList<TodoTask> tasks;
+        for (int i = 0; i < 600; ++i)
+            tasks << task(u"t%1"_s.arg(i), u"Task %1"_s.arg(i), now.addSecs(-i * 60),
+                          {.listId = i % 2 ? home : kWork});
+        setUp(tasks, kWork);
+        TodoControllerTestAccess::setWorkspace(
+            *f->controller, {},
+            {TodoList({.id = kWork, .title = u"Work"_s}), TodoList({.id = home, .title = u"Home"_s})}, tasks);
+        f->controller->selectList(kWork);
+        f->settle();
+        QQuickItem *view = waitItem(u"taskListView"_s);
+        QVERIFY(view);
+        const auto fromTop = [view] {
+            return view->property("contentY").toReal() - view->property("originY").toReal();
+        };
+        QMetaObject::invokeMethod(view, "positionViewAtEnd");
+        f->settle();
+        QVERIFY(fromTop() > 1000);
+
+        f->controller->selectList(home);
+        f->settle();
+        QCOMPARE(fromTop(), 0.0);
+        for (int i = 1; i < 12; i += 2) {
+            QQuickItem *card = waitItem(u"task_t%1"_s.arg(i));
+            QVERIFY2(card, qPrintable(QString::number(i)));
+            QCOMPARE(findDeep(card, u"taskTitle"_s)->property("text").toString(), u"Task %1"_s.arg(i));
+        }
+        QVERIFY(!item(u"task_t0"_s));
+    }
+
     void tenThousandTasksCreateOnlyVisibleCards()
     {
         const DateTime now = DateTime::fromLocal(2025, 3, 9, 12, 0);

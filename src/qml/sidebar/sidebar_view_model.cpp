@@ -128,8 +128,9 @@ void SidebarViewModel::refresh()
     // The rows (and their counts, a pass over every task) are worked out again only when what
     // they show from changed; a sync status change alone leaves them.
     if (!_rowsShown || !_rowsShown->sameAs(rowInputs)) {
+        const bool countsKept = _rowsShown && _rowsShown->sameCountsAs(rowInputs);
         _rowsShown = std::move(rowInputs);
-        _refreshRows(showSelection);
+        _refreshRows(showSelection, countsKept);
     }
 
     if (headerChanged)
@@ -138,15 +139,23 @@ void SidebarViewModel::refresh()
 
 bool SidebarViewModel::RowInputs::sameAs(const RowInputs &o) const
 {
-    return tasks.constData() == o.tasks.constData() && tasks.size() == o.tasks.size()
-        && lists.constData() == o.lists.constData() && lists.size() == o.lists.size()
-        && folders.constData() == o.folders.constData() && folders.size() == o.folders.size()
-        && selectedListId == o.selectedListId && showSelection == o.showSelection && day == o.day;
+    return sameCountsAs(o) && folders.constData() == o.folders.constData()
+        && folders.size() == o.folders.size() && selectedListId == o.selectedListId
+        && showSelection == o.showSelection;
 }
 
-void SidebarViewModel::_refreshRows(bool showSelection)
+bool SidebarViewModel::RowInputs::sameCountsAs(const RowInputs &o) const
 {
-    const QHash<QString, int> counts = _controller->incompleteCountsForAllLists();
+    return tasks.constData() == o.tasks.constData() && tasks.size() == o.tasks.size()
+        && lists.constData() == o.lists.constData() && lists.size() == o.lists.size() && day == o.day;
+}
+
+void SidebarViewModel::_refreshRows(bool showSelection, bool countsKept)
+{
+    // A pass over every task: a click on another list leaves them.
+    if (!countsKept)
+        _counts = _controller->incompleteCountsForAllLists();
+    const QHash<QString, int> &counts = _counts;
 
     QList<SidebarListRow> smart;
     for (const TodoList &list : _controller->smartLists())

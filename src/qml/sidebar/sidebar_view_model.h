@@ -162,7 +162,8 @@ private:
     SidebarListRow _rowFor(const TodoList &list, const QHash<QString, int> &counts, bool showSelection) const;
     bool _run(sidebar::SidebarCommand command);
     sidebar::SyncInputs _syncInputs() const;
-    void _refreshRows(bool showSelection);
+    // countsKept: the open-task counts of the rows shown still hold (only the selection changed).
+    void _refreshRows(bool showSelection, bool countsKept);
 
     // What the list rows are worked out from; the workspace lists are held copies, so while they
     // share their data with the controller's nothing in them changed.
@@ -176,8 +177,11 @@ private:
         QDate day;
 
         bool sameAs(const RowInputs &other) const;
+        // The counts depend on the tasks, the lists and the day only.
+        bool sameCountsAs(const RowInputs &other) const;
     };
     std::optional<RowInputs> _rowsShown;
+    QHash<QString, int> _counts;
 
     QPointer<TodoController> _controller;
     velkin::ControllerConnection _connection;

@@ -205,7 +205,8 @@ Item {
     }
 
     // The floating card under the pointer while dragging; it lives on the window's content item
-    // so it draws above the sidebar.
+    // so it draws above the sidebar. Built when a drag starts: most cards are never dragged, and
+    // each card the list builds or rebinds would otherwise carry one.
     DragHandler {
         id: dragHandler
         enabled: root.enableDragAndDrop
@@ -214,37 +215,47 @@ Item {
         onActiveChanged: {
             if (active) {
                 grabOffset = root.mapFromItem(null, centroid.scenePressPosition.x, centroid.scenePressPosition.y)
+                feedbackLoader.active = true
+                const feedback = feedbackLoader.item as TaskDragFeedback
                 feedback.parent = root.Window.contentItem
-                feedback.visible = true
+                feedback.x = centroid.scenePosition.x - grabOffset.x
+                feedback.y = centroid.scenePosition.y - grabOffset.y
                 feedback.Drag.active = true
-            } else {
+            } else if (feedbackLoader.item) {
+                const feedback = feedbackLoader.item as TaskDragFeedback
                 feedback.Drag.drop()
                 feedback.Drag.active = false
-                feedback.visible = false
-                feedback.parent = root
+                feedbackLoader.active = false
             }
         }
         onCentroidChanged: {
-            if (active) {
-                feedback.x = centroid.scenePosition.x - grabOffset.x
-                feedback.y = centroid.scenePosition.y - grabOffset.y
+            if (active && feedbackLoader.item) {
+                feedbackLoader.item.x = centroid.scenePosition.x - grabOffset.x
+                feedbackLoader.item.y = centroid.scenePosition.y - grabOffset.y
             }
         }
     }
 
-    TaskDragFeedback {
-        id: feedback
-        objectName: "taskDragFeedback"
-        visible: false
-        z: 1000
-        taskId: root.taskId
-        title: root.title
-        isCompleted: root.isCompleted
-        accentColor: root.accentColor
-        colors: root.colors
-        Drag.keys: ["application/x-velkin-task"]
-        Drag.mimeData: ({ "application/x-velkin-task": root.taskId })
-        Drag.hotSpot.x: dragHandler.grabOffset.x
-        Drag.hotSpot.y: dragHandler.grabOffset.y
+    // The floating card reads the card's ids through its context: Qt 6.4's Loader refuses bound
+    // components (pragma ComponentBehavior: Bound), and without that pragma the linter cannot
+    // follow those reads.
+    // qmllint disable unqualified
+    Loader {
+        id: feedbackLoader
+        active: false
+        sourceComponent: TaskDragFeedback {
+            objectName: "taskDragFeedback"
+            z: 1000
+            taskId: root.taskId
+            title: root.title
+            isCompleted: root.isCompleted
+            accentColor: root.accentColor
+            colors: root.colors
+            Drag.keys: ["application/x-velkin-task"]
+            Drag.mimeData: ({ "application/x-velkin-task": root.taskId })
+            Drag.hotSpot.x: dragHandler.grabOffset.x
+            Drag.hotSpot.y: dragHandler.grabOffset.y
+        }
     }
+    // qmllint enable unqualified
 }

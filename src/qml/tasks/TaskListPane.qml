@@ -328,6 +328,19 @@ Item {
                     event.accepted = true
                 }
 
+                // All rows replaced (another list): the view rebinds the cards it just pooled at once,
+                // before the header's new height resizes it, since any resize empties its pool.
+                // qmllint disable
+                // (the linter does not see that the model, whose base is a template, is a list model)
+                Connections {
+                    target: taskModel
+                    function onRowsInserted(parent: var, first: int, last: int) {
+                        if (first === 0 && last === taskModel.rowCount() - 1)
+                            taskList.forceLayout()
+                    }
+                }
+                // qmllint enable
+
                 delegate: Item {
                     id: row
                     required property var model

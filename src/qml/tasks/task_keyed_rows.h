@@ -30,8 +30,9 @@ public:
     int indexOfId(const QString &id) const { return _indexById.value(id, -1); }
 
 protected:
-    // Beyond this many removed, inserted and moved runs a reset is cheaper for the view than one
-    // signal per run (a search that keeps every other row, a new sort order).
+    // Beyond this many removed, inserted and moved runs, all rows out and the new ones in is
+    // cheaper for the view than one signal per run (a search that keeps every other row, a new
+    // sort order).
     static constexpr qsizetype kMaxRuns = 256;
     // Each move costs a pass over the rows; a new sort order moves nearly everything.
     static constexpr qsizetype kMaxMoves = 64;
@@ -89,10 +90,7 @@ protected:
         std::vector<bool> placed = longestIncreasing(survivors);
         const qsizetype moveCount = std::count(placed.begin(), placed.end(), false);
         if (moveCount > kMaxMoves || removedRuns + insertedRuns + moveCount > kMaxRuns) {
-            beginResetModel();
-            _front = std::move(next);
-            _indexById = std::move(nextIndex);
-            endResetModel();
+            replaceAllRows(std::move(next), std::move(nextIndex));
             return;
         }
 
@@ -107,6 +105,24 @@ protected:
     }
 
 private:
+    // Every row out, then the new ones in: two signals, and unlike a reset the view pools the
+    // delegates it takes down and binds them to the new rows instead of building new ones.
+    void replaceAllRows(std::vector<Row> next, QHash<QString, int> nextIndex)
+    {
+        if (!_front.empty()) {
+            beginRemoveRows(QModelIndex(), 0, int(_front.size()) - 1);
+            _front.clear();
+            _indexById.clear();
+            endRemoveRows();
+        }
+        if (!next.empty()) {
+            beginInsertRows(QModelIndex(), 0, int(next.size()) - 1);
+            _front = std::move(next);
+            _indexById = std::move(nextIndex);
+            endInsertRows();
+        }
+    }
+
     // Drops the rows whose order is -1, one signal per run.
     void removeRows(const std::vector<int> &order)
     {
