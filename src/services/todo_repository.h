@@ -52,9 +52,10 @@ public:
     static constexpr qsizetype maxValueBytes = 65536;
     static constexpr int fetchPageSize = 500;
     static constexpr int purgePageSize = 100;
-    // The most pages one table's listing reads: 50,000 rows per table at 500 a page, well beyond
-    // the largest workspace a person keeps. A backend that would need more is not followed.
-    static constexpr int maxFetchPages = 100;
+    // The most pages one table's listing reads: 500,000 rows per table at 500 a page, five times
+    // the largest workspace the app is made to carry (100,000 tasks). A backend that would need
+    // more is not followed.
+    static constexpr int maxFetchPages = 1000;
     static constexpr int maxPurgePages = maxFetchPages * fetchPageSize / purgePageSize;
 
     using EventHandler = std::function<void(const RealtimeRowEvent &)>;
