@@ -26,10 +26,9 @@ build="${VELKIN_BUILD_DIR:-$root/build}"
 cd "$build"
 export QT_QPA_PLATFORM=offscreen
 ctest --output-on-failure --parallel "${VELKIN_TEST_JOBS:-$(nproc)}" "$@"
-# --- Sanitized tests (own block: keep it last, after the suite) --------------------------------
 # The state and services tests once more, built with AddressSanitizer and UndefinedBehaviorSanitizer
-# in build-sanitize/, which the script deletes when it is done. VELKIN_SANITIZED_TESTS=0 skips it.
-if [ "${VELKIN_SANITIZED_TESTS:-1}" != 0 ]; then
+# in build-sanitize/, which the script deletes when it is done: in a whole run only (no ctest
+# arguments), and VELKIN_SANITIZED_TESTS=0 skips it.
+if [ $# -eq 0 ] && [ "${VELKIN_SANITIZED_TESTS:-1}" != 0 ]; then
     "$root/scripts/run-sanitized-tests.sh" state services
 fi
-# --- end of sanitized tests ----------------------------------------------------------------------
