@@ -35,7 +35,8 @@ AppEntry::AppEntry() : AppEntry(ControllerServices::appDefaults())
 { }
 
 AppEntry::AppEntry(ControllerServices services)
-    : _controller(std::make_unique<TodoController>(services)), _theme(std::make_unique<AppTheme>())
+    : _controller(std::make_unique<TodoController>(services)), _theme(std::make_unique<AppTheme>()),
+      _timers(services.timers)
 {
     // Date labels in the views read the controller's clock, so views and commands agree on today.
     TaskViewClock::setClock(services.clock);
@@ -59,6 +60,7 @@ void AppEntry::start(QGuiApplication &app)
 {
     _controller->startDayRolloverWatcher();
     _controller->startReminderWatcher();
+    _caretBlink = std::make_unique<CaretBlinkTimeout>(app, *_timers);
     startDetached([](TodoController *controller, QPointer<AppEntry> self) -> QCoro::Task<> {
         co_await controller->bootstrapSession();
         co_await controller->syncFromHomeWidget();

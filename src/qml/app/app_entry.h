@@ -3,6 +3,7 @@
 // application's lifecycle onto the controller.
 #pragma once
 
+#include "qml/app/caret_blink_timeout.h"
 #include "state/todo_controller.h"
 #include "theme/app_theme.h"
 
@@ -30,7 +31,8 @@ public:
     AppTheme &theme() { return *_theme; }
 
     // Starts the day-rollover and reminder watchers and the session check (not awaited; it ends
-    // with startupFinished()), and follows the application's state changes until quit.
+    // with startupFinished()), lets the caret stand still when input rests, and follows the
+    // application's state changes until quit.
     void start(QGuiApplication &app);
 
     // The lifecycle mapping: resumed, or inactive/hidden/suspended. The first activation at
@@ -60,6 +62,8 @@ private:
 
     std::unique_ptr<TodoController> _controller;
     std::unique_ptr<AppTheme> _theme;
+    TimerSource *_timers;
+    std::unique_ptr<CaretBlinkTimeout> _caretBlink;
     bool _disposed = false;
     bool _wasInBackground = false;
 };
