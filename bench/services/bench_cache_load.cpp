@@ -47,6 +47,17 @@ std::atomic<long long> &heapCounter()
     static constinit std::atomic<long long> bytes {0};
     return bytes;
 }
+// Counting is on only while the held bytes are measured: one counter shared by every thread would
+// otherwise slow the timed loads (each malloc and free of the decoding threads on one cache line).
+std::atomic<bool> &heapCounting()
+{
+    static constinit std::atomic<bool> on {false};
+    return on;
+}
+bool counting()
+{
+    return heapCounting().load(std::memory_order_relaxed);
+}
 // A chunk's usable size plus its size field: what it takes from the heap.
 long long chunkBytes(void *pointer)
 {
@@ -54,8 +65,14 @@ long long chunkBytes(void *pointer)
 }
 void *counted(void *pointer)
 {
-    heapCounter().fetch_add(chunkBytes(pointer), std::memory_order_relaxed);
+    if (counting())
+        heapCounter().fetch_add(chunkBytes(pointer), std::memory_order_relaxed);
     return pointer;
+}
+void uncount(void *pointer)
+{
+    if (counting())
+        heapCounter().fetch_sub(chunkBytes(pointer), std::memory_order_relaxed);
 }
 } // namespace
 
@@ -70,7 +87,7 @@ void *calloc(size_t count, size_t size)
 }
 void *realloc(void *pointer, size_t size)
 {
-    heapCounter().fetch_sub(chunkBytes(pointer), std::memory_order_relaxed);
+    uncount(pointer);
     return counted(__libc_realloc(pointer, size));
 }
 void *memalign(size_t alignment, size_t size)
@@ -91,7 +108,7 @@ int posix_memalign(void **out, size_t alignment, size_t size)
 }
 void free(void *pointer)
 {
-    heapCounter().fetch_sub(chunkBytes(pointer), std::memory_order_relaxed);
+    uncount(pointer);
     __libc_free(pointer);
 }
 }
@@ -142,9 +159,19 @@ struct CacheDirectory
     QByteArray bytes;
 };
 
-// Heap bytes in use, counted by chunk size over every malloc and free of the process (all threads,
-// Qt's allocations included). mallinfo2() cannot be used: chunks freed on this thread after they
-// were allocated on the store's worker stay counted as in use there. -1 where this is not glibc.
+void setHeapCounting(bool on)
+{
+#if defined(__GLIBC__)
+    heapCounting().store(on, std::memory_order_seq_cst);
+#else
+    Q_UNUSED(on);
+#endif
+}
+
+// Heap bytes taken since counting was switched on, counted by chunk size over every malloc and free
+// of the process (all threads, Qt's allocations included). mallinfo2() cannot be used: chunks freed on this
+// thread after they were allocated on the store's worker stay counted as in use there. -1 where this is not
+// glibc.
 double heapInUse()
 {
 #if defined(__GLIBC__)
@@ -177,10 +204,12 @@ void setCounters(benchmark::State &state, const CacheDirectory &cache)
     state.counters["file_bytes_per_task"] = double(cache.bytes.size()) / tasks;
     // Measured outside the timed loop on this thread: one more decoding, kept while the heap is
     // read (the copy of the text it parses is made and freed in between).
+    setHeapCounting(true);
     const double before = heapInUse();
     std::optional<CachedWorkspaceState> held =
         CachedWorkspaceState::fromEncodedJson(QByteArray(cache.bytes.constData(), cache.bytes.size()));
     const double after = heapInUse();
+    setHeapCounting(false);
     if (before >= 0 && held)
         state.counters["held_bytes_per_task"] = (after - before) / tasks;
 }

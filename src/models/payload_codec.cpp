@@ -173,27 +173,28 @@ TaskStep TaskStep::fromJson(const Value &map)
 
 Value TodoTask::toPayloadJson(Json::Allocator &a) const
 {
-    const Fields &f = _d->fields;
+    const Data &d = *_d;
+    const auto date = [&](Data::Date which) { return optionalDateTime(d.date(which), a); };
     Value obj(rapidjson::kObjectType);
-    obj.AddMember(rapidjson::StringRef(K::title), Json::string(f.title, a), a);
-    obj.AddMember(rapidjson::StringRef(K::listId), Json::string(f.listId, a), a);
-    obj.AddMember(rapidjson::StringRef(K::createdAt), dateTimeValue(f.createdAt, a), a);
-    obj.AddMember(rapidjson::StringRef(K::isCompleted), Value(f.isCompleted), a);
-    obj.AddMember(rapidjson::StringRef(K::isImportant), Value(f.isImportant), a);
-    obj.AddMember(rapidjson::StringRef(K::inMyDay), Value(f.inMyDay), a);
-    obj.AddMember(rapidjson::StringRef(K::dueDate), optionalDateTime(f.dueDate, a), a);
+    obj.AddMember(rapidjson::StringRef(K::title), Json::string(d.title, a), a);
+    obj.AddMember(rapidjson::StringRef(K::listId), Json::string(d.listId, a), a);
+    obj.AddMember(rapidjson::StringRef(K::createdAt), dateTimeValue(createdAt(), a), a);
+    obj.AddMember(rapidjson::StringRef(K::isCompleted), Value(isCompleted()), a);
+    obj.AddMember(rapidjson::StringRef(K::isImportant), Value(isImportant()), a);
+    obj.AddMember(rapidjson::StringRef(K::inMyDay), Value(inMyDay()), a);
+    obj.AddMember(rapidjson::StringRef(K::dueDate), date(Data::due), a);
+    const std::optional<DateTime> dismissed = myDayDismissedOn();
     obj.AddMember(rapidjson::StringRef(K::myDayDismissedOn),
-                  f.myDayDismissedOn ? Json::string(_formatCalendarDate(*f.myDayDismissedOn), a)
-                                     : Value(rapidjson::kNullType),
+                  dismissed ? Json::string(_formatCalendarDate(*dismissed), a) : Value(rapidjson::kNullType),
                   a);
-    obj.AddMember(rapidjson::StringRef(K::completedAt), optionalDateTime(f.completedAt, a), a);
-    obj.AddMember(rapidjson::StringRef(K::reminderAt), optionalDateTime(f.reminderAt, a), a);
-    obj.AddMember(rapidjson::StringRef(K::reminderNotifiedAt), optionalDateTime(f.reminderNotifiedAt, a), a);
-    obj.AddMember(rapidjson::StringRef(K::repeatRule), Json::string(repeatRuleName(f.repeatRule), a), a);
-    obj.AddMember(rapidjson::StringRef(K::note), Json::string(f.note, a), a);
+    obj.AddMember(rapidjson::StringRef(K::completedAt), date(Data::completion), a);
+    obj.AddMember(rapidjson::StringRef(K::reminderAt), date(Data::reminder), a);
+    obj.AddMember(rapidjson::StringRef(K::reminderNotifiedAt), date(Data::reminderNotified), a);
+    obj.AddMember(rapidjson::StringRef(K::repeatRule), Json::string(repeatRuleName(repeatRule()), a), a);
+    obj.AddMember(rapidjson::StringRef(K::note), Json::string(d.note, a), a);
     Value steps(rapidjson::kArrayType);
-    steps.Reserve(rapidjson::SizeType(f.steps.size()), a);
-    for (const TaskStep &step : f.steps)
+    steps.Reserve(rapidjson::SizeType(d.steps.size()), a);
+    for (const TaskStep &step : d.steps)
         steps.PushBack(step.toJson(a), a);
     obj.AddMember(rapidjson::StringRef(K::steps), steps, a);
     return obj;

@@ -2,29 +2,117 @@
 
 #include <algorithm>
 
-std::shared_ptr<const TodoTask::Data> TodoTask::makeData(Fields fields)
+namespace {
+
+// QString::toLower, with a short way for ASCII text (most titles and notes): A to Z are its only
+// letters that change, and text without them is shared as it is instead of copied.
+QString lowered(const QString &text)
 {
-    auto d = std::make_shared<Data>();
-    d->titleLower = fields.title.toLower();
-    d->noteLower = fields.note.toLower();
-    d->titleSignature = TextSignature::of(d->titleLower);
-    d->noteSignature = TextSignature::of(d->noteLower);
-    d->fields = std::move(fields);
-    return d;
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype size = text.size();
+    qsizetype firstUpper = -1;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = units[i];
+        if (c >= 0x80)
+            return text.toLower();
+        if (firstUpper < 0 && c >= u'A' && c <= u'Z')
+            firstUpper = i;
+    }
+    if (firstUpper < 0)
+        return text;
+    QString lower(size, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(lower.data());
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = units[i];
+        out[i] = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+    }
+    return lower;
+}
+
+} // namespace
+
+void TodoTask::Data::setDate(Date which, const std::optional<DateTime> &value)
+{
+    const auto bit = quint8(1u << which);
+    if (value) {
+        present |= bit;
+        dates[which] = value->microsSinceEpoch();
+    } else {
+        present &= quint8(~bit);
+        dates[which] = 0;
+    }
+}
+
+bool TodoTask::Data::sameFields(const Data &o) const
+{
+    return flags == o.flags && present == o.present && repeatRule == o.repeatRule && createdAt == o.createdAt
+        && dates == o.dates && id == o.id && title == o.title && listId == o.listId && note == o.note
+        && steps == o.steps;
+}
+
+QExplicitlySharedDataPointer<const TodoTask::Data> TodoTask::makeData(Fields fields, const Data *sameTexts)
+{
+    auto *d = new Data;
+    d->flags = quint8((fields.isCompleted ? Data::completed : 0) | (fields.isImportant ? Data::important : 0)
+                      | (fields.inMyDay ? Data::myDay : 0));
+    d->repeatRule = quint8(fields.repeatRule);
+    d->createdAt = fields.createdAt.microsSinceEpoch();
+    d->setDate(Data::due, fields.dueDate);
+    d->setDate(Data::myDayDismissed, fields.myDayDismissedOn);
+    d->setDate(Data::completion, fields.completedAt);
+    d->setDate(Data::reminder, fields.reminderAt);
+    d->setDate(Data::reminderNotified, fields.reminderNotifiedAt);
+    if (sameTexts) {
+        d->titleLower = sameTexts->titleLower;
+        d->noteLower = sameTexts->noteLower;
+        d->titleSignature = sameTexts->titleSignature;
+        d->noteSignature = sameTexts->noteSignature;
+    } else {
+        d->titleLower = lowered(fields.title);
+        d->noteLower = lowered(fields.note);
+        d->titleSignature = TextSignature::of(d->titleLower);
+        d->noteSignature = TextSignature::of(d->noteLower);
+    }
+    d->id = std::move(fields.id);
+    d->title = std::move(fields.title);
+    d->listId = std::move(fields.listId);
+    d->note = std::move(fields.note);
+    d->steps = std::move(fields.steps);
+    return QExplicitlySharedDataPointer<const Data>(d);
 }
 
 TodoTask::TodoTask()
 {
-    static const std::shared_ptr<const Data> empty = makeData({});
+    static const QExplicitlySharedDataPointer<const Data> empty = makeData({});
     _d = empty;
 }
 
 TodoTask::TodoTask(Fields fields) : _d(makeData(std::move(fields)))
 { }
 
+TodoTask::Fields TodoTask::fields() const
+{
+    return Fields {
+        .id = _d->id,
+        .title = _d->title,
+        .listId = _d->listId,
+        .createdAt = createdAt(),
+        .isCompleted = isCompleted(),
+        .isImportant = isImportant(),
+        .inMyDay = inMyDay(),
+        .dueDate = dueDate(),
+        .myDayDismissedOn = myDayDismissedOn(),
+        .completedAt = completedAt(),
+        .reminderAt = reminderAt(),
+        .reminderNotifiedAt = reminderNotifiedAt(),
+        .repeatRule = repeatRule(),
+        .note = _d->note,
+        .steps = _d->steps,
+    };
+}
+
 TodoTask TodoTask::copyWith(const Changes &c) const
 {
-    const Fields &f = _d->fields;
     const auto pick = [](const std::optional<DateTime> &given, const std::optional<DateTime> &current,
                          bool clear) -> std::optional<DateTime> {
         if (clear)
@@ -32,118 +120,112 @@ TodoTask TodoTask::copyWith(const Changes &c) const
         return given ? given : current;
     };
     Fields next {
-        .id = f.id,
-        .title = c.title.value_or(f.title),
-        .listId = c.listId.value_or(f.listId),
-        .createdAt = f.createdAt,
-        .isCompleted = c.isCompleted.value_or(f.isCompleted),
-        .isImportant = c.isImportant.value_or(f.isImportant),
-        .inMyDay = c.inMyDay.value_or(f.inMyDay),
-        .dueDate = pick(c.dueDate, f.dueDate, c.clearDueDate),
-        .myDayDismissedOn = pick(c.myDayDismissedOn, f.myDayDismissedOn, c.clearMyDayDismissedOn),
-        .completedAt = pick(c.completedAt, f.completedAt, c.clearCompletedAt),
-        .reminderAt = pick(c.reminderAt, f.reminderAt, c.clearReminder),
-        .reminderNotifiedAt = pick(c.reminderNotifiedAt, f.reminderNotifiedAt, c.clearReminderNotifiedAt),
-        .repeatRule = f.repeatRule,
-        .note = c.note.value_or(f.note),
-        .steps = c.steps.value_or(f.steps),
+        .id = _d->id,
+        .title = c.title.value_or(_d->title),
+        .listId = c.listId.value_or(_d->listId),
+        .createdAt = createdAt(),
+        .isCompleted = c.isCompleted.value_or(isCompleted()),
+        .isImportant = c.isImportant.value_or(isImportant()),
+        .inMyDay = c.inMyDay.value_or(inMyDay()),
+        .dueDate = pick(c.dueDate, dueDate(), c.clearDueDate),
+        .myDayDismissedOn = pick(c.myDayDismissedOn, myDayDismissedOn(), c.clearMyDayDismissedOn),
+        .completedAt = pick(c.completedAt, completedAt(), c.clearCompletedAt),
+        .reminderAt = pick(c.reminderAt, reminderAt(), c.clearReminder),
+        .reminderNotifiedAt = pick(c.reminderNotifiedAt, reminderNotifiedAt(), c.clearReminderNotifiedAt),
+        .repeatRule = repeatRule(),
+        .note = c.note.value_or(_d->note),
+        .steps = c.steps.value_or(_d->steps),
     };
     // Unchanged title and note keep their lower-cased forms.
-    if (!c.title && !c.note) {
-        auto d = std::make_shared<Data>();
-        d->fields = std::move(next);
-        d->titleLower = _d->titleLower;
-        d->noteLower = _d->noteLower;
-        d->titleSignature = _d->titleSignature;
-        d->noteSignature = _d->noteSignature;
-        return TodoTask(std::shared_ptr<const Data>(std::move(d)));
-    }
-    return TodoTask(std::move(next));
+    return TodoTask(makeData(std::move(next), !c.title && !c.note ? _d.data() : nullptr));
 }
 
 // Per-instant forms: compare local calendar dates.
 bool TodoTask::isDismissedFromMyDayOn(const DateTime &day) const
 {
-    const auto &dismissed = _d->fields.myDayDismissedOn;
+    const std::optional<DateTime> dismissed = myDayDismissedOn();
     return dismissed && dismissed->isSameLocalDay(day);
 }
 
 bool TodoTask::isAutoIncludedInMyDayOn(const DateTime &day) const
 {
-    const Fields &f = _d->fields;
-    if (!f.dueDate)
+    const std::optional<DateTime> due = dueDate();
+    if (!due)
         return false;
-    const QDate dueDay = f.dueDate->localDate();
+    const QDate dueDay = due->localDate();
     const QDate today = day.localDate();
     if (dueDay == today)
         return true;
     if (dueDay > today)
         return false;
-    if (!f.isCompleted)
+    if (!isCompleted())
         return true;
-    return f.completedAt && f.completedAt->isSameLocalDay(day);
+    const std::optional<DateTime> completed = completedAt();
+    return completed && completed->isSameLocalDay(day);
 }
 
 bool TodoTask::isEffectiveInMyDay(const DateTime &day) const
 {
     if (isDismissedFromMyDayOn(day))
         return false;
-    return _d->fields.inMyDay || isAutoIncludedInMyDayOn(day);
+    return inMyDay() || isAutoIncludedInMyDayOn(day);
 }
 
 bool TodoTask::isOverdueOn(const DateTime &day) const
 {
-    const Fields &f = _d->fields;
-    return f.dueDate && !f.isCompleted && f.dueDate->localDate() < day.localDate();
+    const std::optional<DateTime> due = dueDate();
+    return due && !isCompleted() && due->localDate() < day.localDate();
 }
 
 // Per-day forms: the same rules as interval tests, no conversion per task.
 bool TodoTask::isDismissedFromMyDayOn(const LocalDay &day) const
 {
-    const auto &dismissed = _d->fields.myDayDismissedOn;
+    const std::optional<DateTime> dismissed = myDayDismissedOn();
     return dismissed && day.contains(*dismissed);
 }
 
 bool TodoTask::isAutoIncludedInMyDayOn(const LocalDay &day) const
 {
-    const Fields &f = _d->fields;
-    if (!f.dueDate)
+    const std::optional<DateTime> due = dueDate();
+    if (!due)
         return false;
-    if (day.contains(*f.dueDate))
+    if (day.contains(*due))
         return true;
-    if (!day.isAfter(*f.dueDate))
+    if (!day.isAfter(*due))
         return false; // due on a later day
-    if (!f.isCompleted)
+    if (!isCompleted())
         return true;
-    return f.completedAt && day.contains(*f.completedAt);
+    const std::optional<DateTime> completed = completedAt();
+    return completed && day.contains(*completed);
 }
 
 bool TodoTask::isEffectiveInMyDay(const LocalDay &day) const
 {
     if (isDismissedFromMyDayOn(day))
         return false;
-    return _d->fields.inMyDay || isAutoIncludedInMyDayOn(day);
+    return inMyDay() || isAutoIncludedInMyDayOn(day);
 }
 
 bool TodoTask::isOverdueOn(const LocalDay &day) const
 {
-    const Fields &f = _d->fields;
-    return f.dueDate && !f.isCompleted && day.isAfter(*f.dueDate);
+    const std::optional<DateTime> due = dueDate();
+    return due && !isCompleted() && day.isAfter(*due);
 }
 
 bool TodoTask::isReminderDueAt(const DateTime &now) const
 {
-    const Fields &f = _d->fields;
-    if (f.isCompleted || !f.reminderAt)
+    const std::optional<DateTime> reminder = reminderAt();
+    if (isCompleted() || !reminder)
         return false;
-    const DateTime reminderMinute = f.reminderAt->truncatedToMinute();
+    const DateTime reminderMinute = reminder->truncatedToMinute();
     if (now < reminderMinute || now > reminderMinute.addSecs(900))
         return false;
-    return !(f.reminderNotifiedAt && f.reminderNotifiedAt->truncatedToMinute() == reminderMinute);
+    const std::optional<DateTime> notified = reminderNotifiedAt();
+    return !(notified && notified->truncatedToMinute() == reminderMinute);
 }
 
 int TodoTask::completedStepsCount() const
 {
-    const auto &steps = _d->fields.steps;
+    const QList<TaskStep> &steps = _d->steps;
     return int(std::count_if(steps.begin(), steps.end(), [](const TaskStep &s) { return s.isCompleted(); }));
 }

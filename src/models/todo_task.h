@@ -1,5 +1,7 @@
 // One task of the workspace: an immutable value shared by the controller, views and callbacks.
-// Copies share one block of data (a reference count), so whole collections copy cheaply.
+// Copies share one block of data (a reference count), so whole collections copy cheaply. The block
+// is kept small (a workspace holds many thousands): flags and the presence of each date in a few
+// bytes beside the reference count, dates as plain microsecond counts.
 #pragma once
 
 #include "core/clock.h"
@@ -9,10 +11,12 @@
 #include "models/task_step.h"
 #include "models/text_matcher.h"
 
+#include <QExplicitlySharedDataPointer>
 #include <QList>
+#include <QSharedData>
 #include <QString>
 
-#include <memory>
+#include <array>
 #include <optional>
 #include <rapidjson/fwd.h>
 
@@ -68,25 +72,28 @@ public:
     TodoTask();
     explicit TodoTask(Fields fields);
 
-    const QString &id() const { return _d->fields.id; }
-    const QString &title() const { return _d->fields.title; }
-    const QString &listId() const { return _d->fields.listId; }
-    DateTime createdAt() const { return _d->fields.createdAt; }
-    bool isCompleted() const { return _d->fields.isCompleted; }
-    bool isImportant() const { return _d->fields.isImportant; }
-    bool inMyDay() const { return _d->fields.inMyDay; }
-    const std::optional<DateTime> &dueDate() const { return _d->fields.dueDate; }
-    const std::optional<DateTime> &myDayDismissedOn() const { return _d->fields.myDayDismissedOn; }
-    const std::optional<DateTime> &completedAt() const { return _d->fields.completedAt; }
-    const std::optional<DateTime> &reminderAt() const { return _d->fields.reminderAt; }
-    const std::optional<DateTime> &reminderNotifiedAt() const { return _d->fields.reminderNotifiedAt; }
-    RepeatRule repeatRule() const { return _d->fields.repeatRule; }
-    const QString &note() const { return _d->fields.note; }
-    const QList<TaskStep> &steps() const { return _d->fields.steps; }
-    const Fields &fields() const { return _d->fields; }
+    const QString &id() const { return _d->id; }
+    const QString &title() const { return _d->title; }
+    const QString &listId() const { return _d->listId; }
+    DateTime createdAt() const { return DateTime::fromMicrosSinceEpoch(_d->createdAt); }
+    bool isCompleted() const { return _d->flags & Data::completed; }
+    bool isImportant() const { return _d->flags & Data::important; }
+    bool inMyDay() const { return _d->flags & Data::myDay; }
+    std::optional<DateTime> dueDate() const { return _d->date(Data::due); }
+    std::optional<DateTime> myDayDismissedOn() const { return _d->date(Data::myDayDismissed); }
+    std::optional<DateTime> completedAt() const { return _d->date(Data::completion); }
+    std::optional<DateTime> reminderAt() const { return _d->date(Data::reminder); }
+    std::optional<DateTime> reminderNotifiedAt() const { return _d->date(Data::reminderNotified); }
+    RepeatRule repeatRule() const { return RepeatRule(_d->repeatRule); }
+    const QString &note() const { return _d->note; }
+    const QList<TaskStep> &steps() const { return _d->steps; }
+    // Every field, as a copy (the texts and steps shared).
+    Fields fields() const;
 
     // Same fields (the lower-cased texts and signatures follow from them).
-    bool operator==(const TodoTask &other) const { return _d == other._d || _d->fields == other._d->fields; }
+    bool operator==(const TodoTask &other) const { return _d == other._d || _d->sameFields(*other._d); }
+    // The same shared block: a copy of this very value, not just equal fields.
+    bool isCopyOf(const TodoTask &other) const { return _d == other._d; }
 
     // Title and note in lower case (QString::toLower), computed once, for searching.
     const QString &titleLower() const { return _d->titleLower; }
@@ -133,16 +140,40 @@ private:
     static std::optional<DateTime> _parseCalendarDate(const rapidjson::Value &value);
     static QString _formatCalendarDate(const DateTime &date);
 
-    struct Data
+    struct Data : QSharedData
     {
-        Fields fields;
+        enum Flag : quint8 { completed = 1, important = 2, myDay = 4 };
+        enum Date { due, myDayDismissed, completion, reminder, reminderNotified, dateCount };
+
+        std::optional<DateTime> date(Date which) const
+        {
+            if (!(present & (1u << which)))
+                return std::nullopt;
+            return DateTime::fromMicrosSinceEpoch(dates[which]);
+        }
+        void setDate(Date which, const std::optional<DateTime> &value);
+        bool sameFields(const Data &other) const;
+
+        // Beside the reference count, in what would otherwise be padding.
+        quint8 flags = 0;
+        quint8 present = 0; // bit n: dates[n] is set (an unset date holds 0)
+        quint8 repeatRule = 0;
+        qint64 createdAt = 0;
+        std::array<qint64, dateCount> dates {};
+        QString id;
+        QString title;
+        QString listId;
+        QString note;
+        QList<TaskStep> steps;
         QString titleLower;
         QString noteLower;
         TextSignature titleSignature;
         TextSignature noteSignature;
     };
-    explicit TodoTask(std::shared_ptr<const Data> d) : _d(std::move(d)) { }
-    static std::shared_ptr<const Data> makeData(Fields fields);
+    explicit TodoTask(QExplicitlySharedDataPointer<const Data> d) : _d(std::move(d)) { }
+    // sameTexts: a block whose title and note are fields' own, so their lower-cased forms are taken
+    // from it.
+    static QExplicitlySharedDataPointer<const Data> makeData(Fields fields, const Data *sameTexts = nullptr);
 
-    std::shared_ptr<const Data> _d;
+    QExplicitlySharedDataPointer<const Data> _d;
 };

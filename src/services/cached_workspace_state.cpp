@@ -339,9 +339,10 @@ template<typename Record> struct EntriesPart
 };
 
 // Reads the entries that follow the '[' or ',' at offset start, one at a time, until the comma at
-// stop (npos: none) or the array's end. The part parses a copy of its own stretch of the text in
-// place: parts run side by side, and a part's guessed start may turn out to be wrong, so text
-// itself is never written.
+// stop (npos: none) or the array's end. Parts run side by side over the same text, and a part's
+// guessed start may turn out to be wrong, so the text itself is never written: a window of it is
+// copied into a small buffer that is reused, and parsed there in place (no copy of each string).
+// An entry that runs past the window's end is read again from a window that starts at it.
 template<typename Build, typename Record>
 void readEntriesPart(const char *text, std::size_t length, std::size_t start, std::size_t stop,
                      const Build &build, EntriesPart<Record> &part)
@@ -349,15 +350,27 @@ void readEntriesPart(const char *text, std::size_t length, std::size_t start, st
     constexpr std::size_t npos = std::size_t(-1);
     // Entries sit two levels deep (the root object, the task array).
     constexpr int kEntryNestingLimit = velkin::kMaxJsonNesting - 2;
+    constexpr std::size_t kWindowBytes = 128 * 1024; // well inside a core's own cache
     const bool last = stop == npos;
     // The stretch ends behind the comma at stop, so the part sees that its last entry ends there.
     const std::size_t size = (last ? length : stop + 1) - start;
-    QByteArray copy(text + start, qsizetype(size));
-    char *const local = copy.data();
+    const char *const local = text + start;
     char valueSpace[8 * 1024];
     char stackSpace[4 * 1024];
     Json::Allocator values(valueSpace, sizeof valueSpace);
     Json::Allocator stack(stackSpace, sizeof stackSpace);
+    QByteArray window;
+    std::size_t windowStart = 0; // offsets in the stretch
+    std::size_t windowEnd = 0;
+    // The window from offset from on, at least bytes long where the stretch is; always followed by
+    // a NUL, where a parse in place stops.
+    const auto fill = [&](std::size_t from, std::size_t bytes) {
+        windowStart = from;
+        windowEnd = std::min(size, from + bytes);
+        window.resize(qsizetype(windowEnd - windowStart + 1));
+        std::memcpy(window.data(), local + windowStart, windowEnd - windowStart);
+        window[qsizetype(windowEnd - windowStart)] = '\0';
+    };
     const auto skipSpace = [&](std::size_t from) {
         while (from < size && isJsonSpace(local[from]))
             ++from;
@@ -377,9 +390,15 @@ void readEntriesPart(const char *text, std::size_t length, std::size_t start, st
             return;
         }
     }
+    std::size_t wanted = kWindowBytes;
     for (;;) {
-        rapidjson::InsituStringStream stream(local + at + 1);
+        if (at + 1 < windowStart || at + 1 >= windowEnd)
+            fill(at + 1, wanted);
+        // The text parsed in place is the window's copy; the entry begins at at + 1.
+        rapidjson::InsituStringStream stream(window.data() + (at + 1 - windowStart));
         rapidjson::ParseResult parsed;
+        std::size_t after = 0; // where the entry's text ends, in the stretch
+        bool cut = false; // the entry may go on past the window
         {
             EntryDocument entry(&values, sizeof stackSpace, &stack);
             auto parse = [&](EntryDocument &document) {
@@ -392,26 +411,44 @@ void readEntriesPart(const char *text, std::size_t length, std::size_t start, st
             };
             entry.Populate(parse);
             if (parsed.IsError()) {
-                if (at + 1 + parsed.Offset() >= size)
-                    outOfStretch();
-                else
-                    part.failed = true;
-                return;
+                // Where the window ends inside the entry, the parse stops there or a little before
+                // (at an escape it cut short), so any error may be the window's.
+                cut = windowEnd < size;
+                if (!cut) {
+                    if (at + 1 + parsed.Offset() >= size)
+                        outOfStretch();
+                    else
+                        part.failed = true;
+                    return;
+                }
+            } else {
+                after = windowStart + std::size_t(stream.src_ - window.data());
+                // A value that ends at the window's end (a number) may go on past it.
+                cut = after >= windowEnd && windowEnd < size;
             }
-            try {
-                if (auto record = readEntry(static_cast<const Value &>(entry), build))
-                    part.records.append(std::move(*record));
-            } catch (const UnreadableDocument &) {
-                part.failed = true;
-                return;
-            } catch (const PayloadTypeError &) {
-                part.failed = true;
-                return;
+            if (!cut) {
+                try {
+                    if (auto record = readEntry(static_cast<const Value &>(entry), build))
+                        part.records.append(std::move(*record));
+                } catch (const UnreadableDocument &) {
+                    part.failed = true;
+                    return;
+                } catch (const PayloadTypeError &) {
+                    part.failed = true;
+                    return;
+                }
             }
         }
         values.Clear();
         stack.Clear();
-        const std::size_t next = skipSpace(std::size_t(stream.src_ - local));
+        if (cut) {
+            // Again from a window that starts at the entry, twice as long as before if it already did.
+            wanted = windowStart == at + 1 ? wanted * 2 : kWindowBytes;
+            fill(at + 1, wanted);
+            continue;
+        }
+        wanted = kWindowBytes;
+        const std::size_t next = skipSpace(after);
         if (next >= size) {
             outOfStretch();
             return;

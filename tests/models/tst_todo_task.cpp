@@ -50,6 +50,10 @@ private Q_SLOTS:
     void localDaySpansDstDays_data();
     void localDaySpansDstDays();
     void matcherFindsLowerCasedText();
+    void lowerCaseIsQtsLowerCase_data();
+    void lowerCaseIsQtsLowerCase();
+    void everyFieldIsKept_data();
+    void everyFieldIsKept();
 };
 
 void TstTodoTask::myDayMembership_data()
@@ -295,6 +299,102 @@ void TstTodoTask::matcherFindsLowerCasedText()
     QVERIFY(!TextMatcher(u"groc"_s).matches(task.titleLower()));
     QVERIFY(TextMatcher(u"task"_s).matches(task.titleLower()));
     QVERIFY(TextMatcher(QString()).matches(task.titleLower()));
+}
+
+void TstTodoTask::lowerCaseIsQtsLowerCase_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addRow("empty") << QString();
+    QTest::addRow("already lower") << u"buy milk, 2 l"_s;
+    QTest::addRow("ascii capitals") << u"Buy MILK at Zed's"_s;
+    QTest::addRow("next to the capitals") << u"@[`{ AZ az"_s;
+    QTest::addRow("accent after ascii capitals") << u"Call ÅSA"_s;
+    QTest::addRow("dotted capital I") << u"İstanbul"_s;
+    QTest::addRow("greek") << u"ΣΟΦΊΑ"_s;
+    QTest::addRow("outside the basic plane") << u"\U00010400 DESERET"_s;
+    QTest::addRow("lone surrogate") << QString(QChar(0xD801)) + u"AB"_s;
+}
+
+// Lower-cased forms are what search compares against; they must be exactly Qt's.
+void TstTodoTask::lowerCaseIsQtsLowerCase()
+{
+    QFETCH(QString, text);
+    const TodoTask task = makeTask({.note = text}).copyWith({.title = text});
+    QCOMPARE(task.titleLower(), text.toLower());
+    QCOMPARE(task.noteLower(), text.toLower());
+    const TextSignature expected = TextSignature::of(text.toLower());
+    QCOMPARE(task.titleSignature().bits[0], expected.bits[0]);
+    QCOMPARE(task.titleSignature().bits[1], expected.bits[1]);
+    QCOMPARE(task.noteSignature().bits[1], expected.bits[1]);
+}
+
+void TstTodoTask::everyFieldIsKept_data()
+{
+    QTest::addColumn<int>("field");
+    const char *const names[] = {
+        "completed", "important", "my day", "due",   "dismissed",        "completed at",        "reminder",
+        "notified",  "repeat",    "note",   "steps", "due at the epoch", "due before the epoch"};
+    for (int row = 0; row < int(std::size(names)); ++row)
+        QTest::addRow("%s", names[row]) << row;
+}
+
+// Each field on its own comes back as given, and alone makes the task differ from one without it.
+void TstTodoTask::everyFieldIsKept()
+{
+    QFETCH(int, field);
+    TodoTask::Fields f;
+    switch (field) {
+    case 0:
+        f.isCompleted = true;
+        break;
+    case 1:
+        f.isImportant = true;
+        break;
+    case 2:
+        f.inMyDay = true;
+        break;
+    case 3:
+        f.dueDate = day(2);
+        break;
+    case 4:
+        f.myDayDismissedOn = day(-1);
+        break;
+    case 5:
+        f.completedAt = kToday.addMicros(7);
+        break;
+    case 6:
+        f.reminderAt = kToday.addSecs(600);
+        break;
+    case 7:
+        f.reminderNotifiedAt = kToday.addSecs(-60);
+        break;
+    case 8:
+        f.repeatRule = RepeatRule::monthly;
+        break;
+    case 9:
+        f.note = u"n"_s;
+        break;
+    case 10:
+        f.steps = {TaskStep(u"s1"_s, u"a"_s, true)};
+        break;
+    case 11:
+        f.dueDate = DateTime::fromMicrosSinceEpoch(0);
+        break;
+    case 12:
+        f.dueDate = DateTime::fromMicrosSinceEpoch(-1);
+        break;
+    }
+    const TodoTask plain = makeTask();
+    const TodoTask task = makeTask(f);
+    TodoTask::Fields expected = f;
+    expected.id = plain.id();
+    expected.title = plain.title();
+    expected.listId = plain.listId();
+    expected.createdAt = plain.createdAt();
+    QVERIFY(task.fields() == expected);
+    QVERIFY(!(task == plain));
+    QVERIFY(task == TodoTask(task.fields()));
+    QVERIFY(task.copyWith({}).fields() == expected);
 }
 
 QTEST_GUILESS_MAIN(TstTodoTask)

@@ -338,6 +338,11 @@ void TstCachedWorkspaceState::readsLikeOneTree_data()
         << replacedOnce(many, R"(},{"id":"t)", R"(} {"id":"t)", 11000) << false;
     QTest::addRow("a blank entry id near the start is skipped")
         << replacedOnce(many, R"({"id":"t)", R"({"id":"  )", 3) << true;
+    // Each part reads its stretch through a window of some 100 KB at a time.
+    QTest::addRow("an entry several windows long, with escapes")
+        << replacedOnce(many, R"("title":"Task)",
+                        R"("title":")" + QByteArray(R"(long \"\u00e9é text )").repeated(30000) + "Task", 5000)
+        << true;
     QTest::addRow("cut short inside the task array") << many.left(many.size() / 2) << false;
     QTest::addRow("cut short just before the end") << many.left(many.size() - 1) << false;
 
@@ -345,6 +350,9 @@ void TstCachedWorkspaceState::readsLikeOneTree_data()
     QTest::addRow("empty task array with spaces") << small(R"("tasks":[ ] )") << true;
     QTest::addRow("spaces around entries")
         << small(R"("tasks":[ )" + entry + " ,\n\t" + entry + R"( ])") << true;
+    QTest::addRow("numbers and literals across window ends")
+        << small(R"("tasks":[)" + QByteArray("123456789,true,null,-0.5e3,").repeated(20000) + entry + "]")
+        << true;
     QTest::addRow("a trailing comma") << small(R"("tasks":[)" + entry + ",]") << false;
     QTest::addRow("a leading comma") << small(R"("tasks":[,)" + entry + "]") << false;
     QTest::addRow("tasks twice, the first one read")

@@ -41,9 +41,9 @@ TaskCard makeCard(const TodoTask &task, const DateTime &now)
 
 bool TaskRow::operator==(const TaskRow &o) const
 {
-    return id == o.id && isPill == o.isPill && isSelected == o.isSelected
-        && (isPill || &task.fields() == &o.task.fields()) && listName == o.listName && labelDay == o.labelDay
-        && pillLabel == o.pillLabel && pillExpanded == o.pillExpanded;
+    return id == o.id && isPill == o.isPill && isSelected == o.isSelected && (isPill || task.isCopyOf(o.task))
+        && listName == o.listName && labelDay == o.labelDay && pillLabel == o.pillLabel
+        && pillExpanded == o.pillExpanded;
 }
 
 const TaskCard &TaskListModel::cardOf(const TaskRow &row) const
