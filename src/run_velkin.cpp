@@ -11,6 +11,7 @@
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QStandardPaths>
 #include <QWindow>
 
@@ -111,6 +112,10 @@ int runVelkin(int argc, char *argv[], const PlatformHooks &hooks)
         entry.start(app);
     }
     engine.load(QUrl(u"qrc:/Velkin/app/Main.qml"_s));
+    // Most starts open on the home shell: while the offline cache is still being read, its QML is
+    // compiled on the engine's loader thread, so the shell is only to be built once the cache tells
+    // who is signed in. Held for the run, which keeps the compiled shell in the engine's cache.
+    QQmlComponent homeShell(&engine, QUrl(u"qrc:/Velkin/shell/HomeShell.qml"_s), QQmlComponent::Asynchronous);
     return app.exec();
 }
 

@@ -5,8 +5,13 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <time.h>
 #include <utility>
@@ -96,6 +101,13 @@ void watchFirstFrames(QQuickWindow *window, QString label, std::function<bool()>
         QString extra;
         for (const auto &[name, value] : extraFields())
             extra += u' ' + name + u'=' + value();
+#if defined(__GLIBC__)
+        // The heap at idle: bytes handed out, and bytes free but still held by the allocator.
+        const struct mallinfo2 heap = mallinfo2();
+        extra += u" heap_used_kb="_s + QString::number(heap.uordblks / 1024) + u" heap_free_kb="_s
+            + QString::number(heap.fordblks / 1024) + u" heap_mmap_kb="_s
+            + QString::number(heap.hblkhd / 1024);
+#endif
         // Frames in the second half of the idle wait: none unless something keeps animating.
         std::printf(
             "ui_startup case=%s ok=%d first_frame_ms=%.1f target_frame_ms=%.1f frames=%d idle_frames=%d "
@@ -104,6 +116,9 @@ void watchFirstFrames(QQuickWindow *window, QString label, std::function<bool()>
             msSinceStart(state->targetFrameNs), state->frames.load(),
             state->frames.load() - state->framesAtIdleStart, residentKb(), qPrintable(extra));
         std::fflush(stdout);
+        // For a heap profiler: what is still allocated then is what the idle app holds.
+        if (qEnvironmentVariableIsSet("VELKIN_BENCH_EXIT_AT_REPORT"))
+            std::_Exit(0);
         QCoreApplication::exit(ok ? 0 : 1);
     };
 

@@ -61,6 +61,19 @@ int main(int argc, char *argv[])
         });
         // The screen the root's route has loaded (none while the offline cache is read).
         auto *route = quickWindow->findChild<QObject *>(QStringLiteral("root_route"));
+        // Where the start goes: the cache read, the screen's creation, its layout, its first frame.
+        if (TodoController *controller = TodoControllerForeign::instance) {
+            QObject::connect(controller, &TodoController::workspaceChanged, controller, [controller] {
+                if (!controller->isRestoringCache())
+                    velkin::bench::markNow(QStringLiteral("cache_read"));
+            });
+        }
+        if (route) {
+            QObject::connect(quickWindow, &QQuickWindow::afterAnimating, quickWindow, [route] {
+                if (route->property("item").value<QObject *>())
+                    velkin::bench::markNow(QStringLiteral("screen_laid_out"));
+            });
+        }
         const QString expected = QString::fromLatin1(wantSignIn ? "sign_in_screen" : "home_shell");
         // When the route has built the screen: the screen becomes the route's child item.
         if (auto *routeItem = qobject_cast<QQuickItem *>(route)) {

@@ -18,6 +18,7 @@
 #include <QCoroSignal>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -538,6 +539,85 @@ private Q_SLOTS:
         QCOMPARE(env.c().selectedTaskId(), std::optional(taskId));
         // Used up: the next notifications of the controller do not open it again.
         QCOMPARE(env.c().consumePendingOpenTaskIdText(), QString());
+    }
+
+    // What the first screen does not show is built after its first frame; reached before that,
+    // it is there at once: a task opened, the settings drawer dragged open from the window's edge.
+    // Left alone, both are built in the background, the pane kept hidden.
+    void latePartsWorkWhenReachedAtOnce_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("open a task") << u"open"_s;
+        QTest::newRow("drag the settings drawer") << u"drag"_s;
+        QTest::newRow("settings opened while built in the background") << u"settings"_s;
+        QTest::newRow("left alone") << u"none"_s;
+    }
+    void latePartsWorkWhenReachedAtOnce()
+    {
+        QFETCH(QString, action);
+        // A part built without what its bindings read would still show, with these on the console.
+        QTest::failOnWarning(QRegularExpression(u"TypeError|ReferenceError"_s));
+        ShellEnv env;
+        QVERIFY(env.loadMain());
+        env.c().enterDemoMode();
+        // No event has run since the shell was built: it has not drawn a frame yet.
+        QQuickItem *shell = env.item(u"home_shell"_s);
+        QVERIFY(shell);
+        QVERIFY(!shell->property("_firstFrameShown").toBool());
+        QVERIFY(!env.findByType("TaskDetailPane"));
+        QVERIFY(!env.item(u"settings_logout_tile"_s));
+        QObject *drawer = env.popup(u"user_settings_drawer"_s);
+        QVERIFY(drawer);
+
+        if (action == u"open"_s) {
+            const TodoTask task = env.c().allTasks().constFirst();
+            QMetaObject::invokeMethod(env.findByType("TaskListPane"), "openTask", Q_ARG(QString, task.id()));
+            // Built in the same turn, not on a later frame.
+            QVERIFY(env.findByType("TaskDetailPane"));
+            QCOMPARE(env.item(u"detailTitleField"_s)->property("text").toString(), task.title());
+            QTRY_COMPARE(env.item(u"desktop_detail_column"_s)->width(), 336.0);
+            QVERIFY(env.findByType("TaskDetailPane")->isVisible());
+        } else if (action == u"drag"_s) {
+            // A finger from the window's left edge, as on a touch screen.
+            static QPointingDevice *finger = QTest::createTouchDevice();
+            const int y = env.window->height() / 2;
+            QTest::touchEvent(env.window, finger).press(0, QPoint(1, y));
+            // Each move on a frame of its own: Qt Quick hands touch moves on with the next frame.
+            QSignalSpy frames(env.window, &QQuickWindow::frameSwapped);
+            const auto moveTo = [&](int x) {
+                const qsizetype before = frames.count();
+                QTest::touchEvent(env.window, finger).move(0, QPoint(x, y));
+                QVERIFY(QTest::qWaitFor([&] { return frames.count() > before; }, 1000));
+            };
+            for (int x = 11; x <= 161; x += 25)
+                moveTo(x);
+            // The drawer follows the finger, its contents built as it starts to show.
+            const qreal followed = drawer->property("position").toReal();
+            QVERIFY(followed > 0.0);
+            QVERIFY(env.item(u"settings_logout_tile"_s));
+            for (int x = 186; x <= 336; x += 25)
+                moveTo(x);
+            QVERIFY(drawer->property("position").toReal() > followed);
+            QTest::touchEvent(env.window, finger).release(0, QPoint(336, y));
+            QTRY_COMPARE(drawer->property("position").toReal(), 1.0);
+            env.f.settle();
+            QVERIFY(env.item(u"settings_logout_tile"_s)->isVisible());
+        } else if (action == u"settings"_s) {
+            QTRY_VERIFY(shell->property("_firstFrameShown").toBool());
+            QMetaObject::invokeMethod(drawer, "open");
+            QTRY_COMPARE(drawer->property("position").toReal(), 1.0);
+            env.f.settle();
+            QQuickItem *logOut = env.item(u"settings_logout_tile"_s);
+            QVERIFY(logOut && logOut->isVisible());
+            QCOMPARE(logOut->property("title").toString(), u"Sign in with Google"_s);
+        } else {
+            QTRY_VERIFY(shell->property("_firstFrameShown").toBool());
+            QTRY_VERIFY(env.findByType("TaskDetailPane"));
+            QTRY_VERIFY(env.item(u"settings_logout_tile"_s));
+            QVERIFY(!env.findByType("TaskDetailPane")->isVisible());
+            QVERIFY(!drawer->property("visible").toBool());
+            QCOMPARE(env.item(u"desktop_detail_column"_s)->width(), 0.0);
+        }
     }
 
     void deletingTheTaskInTheSheetClosesIt()

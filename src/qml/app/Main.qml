@@ -71,9 +71,11 @@ ApplicationWindow {
             // Nothing until the offline cache has told whether someone is signed in: a restored
             // session opens straight on the home shell, without the sign-in screen in between. Read
             // from the controller in one binding: a property between them may still hold the old value.
-            sourceComponent: TodoController.isRestoringCache ? null
-                           : !TodoController.hasCurrentUser && !TodoController.isDemoMode ? signInComponent
-                           : homeComponent
+            // By address, not as components of this file: the engine then reads only the screen shown,
+            // not both screens with everything they use, before the window's first frame.
+            source: TodoController.isRestoringCache ? ""
+                  : !TodoController.hasCurrentUser && !TodoController.isDemoMode ? "../shell/SignInScreen.qml"
+                  : "../shell/HomeShell.qml"
         }
     }
 
@@ -100,17 +102,5 @@ ApplicationWindow {
         id: shortcutsSheet
 
         ShortcutsSheet {}
-    }
-
-    Component {
-        id: signInComponent
-
-        SignInScreen {}
-    }
-
-    Component {
-        id: homeComponent
-
-        HomeShell {}
     }
 }

@@ -9,6 +9,8 @@
 ThemeSnapshotItem::ThemeSnapshotItem(QQuickItem *parent)
     : QQuickPaintedItem(parent), _controller(TodoControllerForeign::instance)
 {
+    // Without a frame there is nothing to draw: no window-sized canvas is kept for it.
+    setFlag(ItemHasContents, false);
     if (!_controller)
         return;
     _lastDark = _controller->isDarkMode();
@@ -30,6 +32,7 @@ void ThemeSnapshotItem::_onControllerChanged()
     emit darkChanged();
     if (!shown)
         return;
+    setFlag(ItemHasContents, true);
     update();
     emit frameChanged();
     emit captured();
@@ -40,6 +43,7 @@ void ThemeSnapshotItem::clear()
     if (_frame.isNull())
         return;
     _frame = QImage();
+    setFlag(ItemHasContents, false);
     update();
     emit frameChanged();
 }

@@ -52,220 +52,42 @@ Drawer {
         controller: TodoController
     }
 
-    ColumnLayout {
+    // The contents are read from their file and built in the background once the shell asks
+    // (after its first frame), and at once when the drawer is dragged or opened before that: the
+    // drawer itself exists from the start, so its edge drags from the first frame.
+    property bool buildContent: false
+    readonly property bool _contentWanted: root.buildContent || root.visible
+
+    // By address and untyped: naming the contents' type here would have the engine read them with
+    // the shell. Shown while still being built in the background, they are built again at once
+    // (a Loader switched to synchronous mid-load would drop the properties given here).
+    function _buildContent(): void {
+        if (!root._contentWanted)
+            return;
+        if (content.status === Loader.Loading && root.visible)
+            content.source = "";
+        if (content.status !== Loader.Null)
+            return;
+        content.asynchronous = !root.visible;
+        content.setSource("UserSettingsDrawerContent.qml", { viewModel: drawerModel, restoreDialog: restoreDialog });
+    }
+
+    on_ContentWantedChanged: root._buildContent()
+    onVisibleChanged: root._buildContent()
+    Component.onCompleted: root._buildContent()
+
+    Loader {
+        id: content
+
+        objectName: "settings_drawer_content"
         anchors.fill: parent
-        spacing: 0
-
-        // Title row
-        RowLayout {
-            Layout.fillWidth: true
-            Layout.leftMargin: 20
-            Layout.rightMargin: 8
-            Layout.topMargin: 12
-
-            Label {
-                textFormat: Text.PlainText
-                Layout.fillWidth: true
-                text: "Settings"
-                font.pixelSize: 20
-                font.weight: Font.Bold
-                color: AppTheme.onSurface
-            }
-
-            IconButton {
-                objectName: "settings_close_btn"
-                implicitWidth: 40
-                implicitHeight: 40
-                iconName: "close"
-                tip: "Close settings"
-                onClicked: root.close()
-            }
-        }
-
-        // Profile card
-        Rectangle {
-            Layout.fillWidth: true
-            Layout.margins: 16
-            implicitHeight: profileRow.implicitHeight + 28
-            radius: 14
-            color: AppTheme.withAlphaFraction(AppTheme.primary, 0.07)
-            border.width: 1
-            border.color: AppTheme.withAlphaFraction(AppTheme.primary, 0.16)
-
-            RowLayout {
-                id: profileRow
-
-                anchors.fill: parent
-                anchors.margins: 14
-                spacing: 12
-
-                Rectangle {
-                    Layout.preferredWidth: 46
-                    Layout.preferredHeight: 46
-                    Layout.alignment: Qt.AlignTop
-                    radius: 23
-                    color: AppTheme.primaryContainer
-
-                    Label {
-                        textFormat: Text.PlainText
-                        anchors.centerIn: parent
-                        text: TodoController.profileInitials
-                        font.pixelSize: 16
-                        font.weight: Font.DemiBold
-                        color: AppTheme.onPrimaryContainer
-                    }
-                }
-
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 2
-
-                    Label {
-                        textFormat: Text.PlainText
-                        Layout.fillWidth: true
-                        text: TodoController.profileName
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        font.pixelSize: 15
-                        font.weight: Font.Bold
-                        color: AppTheme.onSurface
-                    }
-                    Label {
-                        textFormat: Text.PlainText
-                        Layout.fillWidth: true
-                        text: TodoController.profileEmail
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        font.pixelSize: 13
-                        color: AppTheme.onSurfaceVariant
-                    }
-                    RowLayout {
-                        Layout.topMargin: 4
-                        spacing: 6
-
-                        readonly property color statusColor: drawerModel.statusColor.valid ? drawerModel.statusColor
-                                                                                           : AppTheme.onSurfaceVariant
-
-                        Rectangle {
-                            Layout.preferredWidth: 7
-                            Layout.preferredHeight: 7
-                            radius: 3.5
-                            color: parent.statusColor
-                        }
-                        Label {
-                            textFormat: Text.PlainText
-                            objectName: "settings_status_text"
-                            text: drawerModel.statusText
-                            font.pixelSize: 12
-                            font.weight: Font.DemiBold
-                            color: parent.statusColor
-                        }
-                    }
-                    Label {
-                        objectName: "settings_reminder_status_text"
-                        Layout.fillWidth: true
-                        visible: text !== ""
-                        text: drawerModel.reminderStatusText
-                        wrapMode: Text.Wrap
-                        font.pixelSize: 12
-                        color: drawerModel.offlineColor
-                    }
-                }
-            }
-        }
-
-        Rectangle {
-            Layout.fillWidth: true
-            Layout.preferredHeight: 1
-            color: AppTheme.divider
-        }
-
-        Flickable {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            clip: true
-            contentWidth: width
-            contentHeight: entries.implicitHeight
-            boundsBehavior: Flickable.StopAtBounds
-
-            ColumnLayout {
-                id: entries
-
-                width: parent.width
-                spacing: 0
-
-                SettingsSectionLabel {
-                    Layout.leftMargin: 20
-                    Layout.topMargin: 16
-                    Layout.bottomMargin: 4
-                    text: "ACCOUNT & SUPPORT"
-                    color: AppTheme.onSurfaceVariant
-                }
-
-                SettingsEntry {
-                    objectName: "settings_logout_tile"
-                    Layout.fillWidth: true
-                    iconName: drawerModel.accountIcon
-                    title: drawerModel.accountTitle
-                    subtitle: drawerModel.accountSubtitle
-                    onClicked: root._handleLogOut()
-                }
-
-                SettingsEntry {
-                    objectName: "settings_feedback_tile"
-                    Layout.fillWidth: true
-                    iconName: "mail_outline"
-                    title: "Send feedback"
-                    subtitle: drawerModel.feedbackAddress
-                    onClicked: root._handleSendFeedback()
-                }
-
-                SettingsBackupSection {
-                    Layout.fillWidth: true
-                    confirmDialog: restoreDialog
-                }
-
-                Rectangle {
-                    Layout.fillWidth: true
-                    Layout.topMargin: 8
-                    Layout.leftMargin: 16
-                    Layout.rightMargin: 16
-                    Layout.preferredHeight: 1
-                    color: AppTheme.divider
-                }
-
-                SettingsSectionLabel {
-                    Layout.leftMargin: 20
-                    Layout.topMargin: 16
-                    Layout.bottomMargin: 4
-                    text: "DANGER ZONE"
-                    color: AppTheme.danger
-                }
-
-                SettingsEntry {
-                    objectName: "settings_delete_account_tile"
-                    Layout.fillWidth: true
-                    enabled: drawerModel.signedIn
-                    iconName: "delete_forever"
-                    iconColor: drawerModel.signedIn ? AppTheme.danger : AppTheme.withAlphaFraction(AppTheme.danger, 0.40)
-                    title: "Delete my account"
-                    titleColor: drawerModel.signedIn ? AppTheme.danger : AppTheme.withAlphaFraction(AppTheme.danger, 0.45)
-                    subtitle: drawerModel.deleteSubtitle
-                    onClicked: root._handleDeleteAccount()
-                }
-            }
-        }
-
-        Label {
-            textFormat: Text.PlainText
-            objectName: "settings_footer"
-            Layout.fillWidth: true
-            Layout.topMargin: 8
-            Layout.bottomMargin: 14
-            horizontalAlignment: Text.AlignHCenter
-            text: drawerModel.footerText
-            font.pixelSize: 12
-            color: AppTheme.onSurfaceVariant
+        focus: true
+        onLoaded: {
+            const shown = content.item;
+            shown["closeRequested"].connect(root.close); // qmllint disable type
+            shown["logOutRequested"].connect(root._handleLogOut); // qmllint disable type
+            shown["feedbackRequested"].connect(root._handleSendFeedback); // qmllint disable type
+            shown["deleteAccountRequested"].connect(root._handleDeleteAccount); // qmllint disable type
         }
     }
 

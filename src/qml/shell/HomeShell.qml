@@ -25,6 +25,9 @@ Item {
     property bool _autofocusDetailTitle: false
     property bool _sheetAutofocusTitle: false
     property bool _pendingOpenCheckScheduled: false
+    // What the first screen does not show (the task detail, the settings drawer's contents) is
+    // built in the background once the first frame is on screen, so it is ready when reached.
+    property bool _firstFrameShown: false
     // The panes of the layout shown now; they register themselves when built.
     property TaskListPane _taskPane: null
     property SidebarPanel _sidebar: null
@@ -183,6 +186,15 @@ Item {
             root._openMobileTaskDetailSheet(taskId, true);
     }
 
+    // The task detail pane is read from its file when first needed, not with the shell: the
+    // shell's first frame then waits neither for the pane nor for the date and time pickers in it.
+    function _attachDetailPane(pane: Item, isSheet: bool, autofocus: var, close: var): void {
+        pane["isSheet"] = isSheet; // qmllint disable type
+        pane["autofocusTitle"] = Qt.binding(autofocus); // qmllint disable type
+        pane["close"].connect(close); // qmllint disable type
+        pane["keyboardLeft"].connect(root._focusTaskList); // qmllint disable type
+    }
+
     function _showInAppReminderBanner(): void {
         if (shell.reminderTaskId === "")
             return;
@@ -321,6 +333,15 @@ Item {
 
     Connections {
         target: root.Window.window
+        enabled: !root._firstFrameShown
+
+        function onFrameSwapped() {
+            root._firstFrameShown = true;
+        }
+    }
+
+    Connections {
+        target: root.Window.window
         enabled: root._pendingOpenCheckScheduled
 
         function onFrameSwapped() {
@@ -386,18 +407,17 @@ Item {
                     }
                 }
 
-                // Built while the column is open or closing, not while no task is selected.
+                // Built in the background after the first frame and kept, so the first task opens
+                // without waiting for it; built at once if a task is selected before that.
                 Loader {
+                    objectName: "desktop_detail_loader"
                     width: HomeLayout.desktopDetailWidth
                     height: parent.height
-                    active: parent.width > 0 || shell.selectedTaskExists
+                    active: root._firstFrameShown || shell.selectedTaskExists
+                    asynchronous: !shell.selectedTaskExists
                     visible: parent.width > 0 && shell.selectedTaskExists
-                    sourceComponent: TaskDetailPane {
-                        isSheet: false
-                        autofocusTitle: root._autofocusDetailTitle
-                        onClose: root._closeDetailColumn()
-                        onKeyboardLeft: root._focusTaskList()
-                    }
+                    source: "../tasks/TaskDetailPane.qml"
+                    onLoaded: root._attachDetailPane(item, false, () => root._autofocusDetailTitle, root._closeDetailColumn)
                 }
             }
         }
@@ -456,12 +476,10 @@ Item {
                 Layout.preferredWidth: HomeLayout.tabletDetailWidth
                 Layout.fillHeight: true
 
-                TaskDetailPane {
+                Loader {
                     anchors.fill: parent
-                    isSheet: false
-                    autofocusTitle: root._autofocusDetailTitle
-                    onClose: root._closeDetailColumn()
-                    onKeyboardLeft: root._focusTaskList()
+                    source: "../tasks/TaskDetailPane.qml"
+                    onLoaded: root._attachDetailPane(item, false, () => root._autofocusDetailTitle, root._closeDetailColumn)
                 }
             }
         }
@@ -537,6 +555,8 @@ Item {
 
     UserSettingsDrawer {
         id: settingsDrawer
+
+        buildContent: root._firstFrameShown
     }
 
     ServerRemovalNotice {}
@@ -590,12 +610,8 @@ Item {
         Loader {
             anchors.fill: parent
             active: root._isMobileSheetOpen && shell.selectedTaskExists
-            sourceComponent: TaskDetailPane {
-                isSheet: true
-                autofocusTitle: root._sheetAutofocusTitle
-                onClose: taskSheet.close()
-                onKeyboardLeft: root._focusTaskList()
-            }
+            source: "../tasks/TaskDetailPane.qml"
+            onLoaded: root._attachDetailPane(item, true, () => root._sheetAutofocusTitle, () => taskSheet.close())
         }
         // qmllint enable unqualified
     }
