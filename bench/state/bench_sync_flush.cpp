@@ -1,7 +1,8 @@
 // A flush of 1,000 dirty tasks against the dev server over loopback, with requests answered at
 // once and with every answer delayed by 60 ms (a far-away backend); the counter gives requests per
 // second. BM_PlainClientUpserts is the yardstick: the same upserts sent straight through the
-// repository, six at a time, with none of the flush's bookkeeping.
+// repository, a fixed number at a time, with none of the flush's bookkeeping (six: what one network
+// manager's connections carry; sixteen: the flush's window).
 #include "state/sync_device.h"
 
 #include <QCoreApplication>
@@ -62,6 +63,8 @@ void BM_FlushDirtyTasks(benchmark::State &state)
 void BM_PlainClientUpserts(benchmark::State &state)
 {
     const int taskCount = int(state.range(0));
+    const std::size_t width = std::size_t(state.range(1));
+    const int delayMs = int(state.range(2));
     velkin::test::DevServerProcess server;
     if (!server.start()) {
         state.SkipWithError(qPrintable(server.errorString()));
@@ -79,13 +82,15 @@ void BM_PlainClientUpserts(benchmark::State &state)
                                clock.now().addSecs(-i));
     const QString owner = server.testUserId();
     TodoRepository &repo = *device.repository;
+    if (delayMs > 0)
+        server.delay(u"PUT"_s, u"/v1/tablesdb/todo_db/tables/tasks/rows/*"_s, delayMs, 0);
 
     qint64 requests = 0;
     for (auto _ : state) {
         const auto upsertAll = [&]() -> QCoro::Task<> {
             std::deque<QCoro::Task<>> window;
             for (const TodoTask &task : tasks) {
-                if (window.size() == 6) {
+                if (window.size() == width) {
                     co_await std::move(window.front());
                     window.pop_front();
                 }
@@ -105,7 +110,18 @@ void BM_PlainClientUpserts(benchmark::State &state)
 
 BENCHMARK(BM_FlushDirtyTasks)->Args({1000, 0})->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_FlushDirtyTasks)->Args({1000, 60})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_PlainClientUpserts)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_PlainClientUpserts)
+    ->Args({1000, 6, 0})
+    ->Args({1000, 16, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+BENCHMARK(BM_PlainClientUpserts)
+    ->Args({1000, 6, 60})
+    ->Args({1000, 16, 60})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 int main(int argc, char **argv)
 {

@@ -4,6 +4,7 @@
 // queue.
 #include "core/async.h"
 #include "models/json.h"
+#include "services/appwrite/appwrite_client.h"
 #include "services/todo_repository.h"
 #include "state/record_payload_text.h"
 #include "state/sync_engine.h"
@@ -49,10 +50,12 @@ QCoro::Task<Failure> attempt(QCoro::Task<> op)
     co_return Failure {};
 }
 
-// Requests of one kind kept on their way at once, over the client's keep-alive connections (the
-// network stack opens at most six to a host). Answers are taken in the order the requests went
-// out, so the failure that decides the sync state is the last record's, as one at a time.
-constexpr qsizetype kRequestWindow = 6;
+// Requests of one kind kept on their way at once, over the backend client's keep-alive
+// connections; a few of the client's connections stay free for other calls meanwhile. Answers are
+// taken in the order the requests went out, so the failure that decides the sync state is the
+// last record's, as one at a time.
+constexpr qsizetype kRequestWindow = 16;
+static_assert(kRequestWindow < appwrite::AppwriteClient::parallelCalls);
 
 // Starts one request per id (start gives none for an id with nothing to send) and hands each
 // answer to settle in the order the requests went out. False as soon as settle says the flush

@@ -5,6 +5,9 @@
 #include <QJsonArray>
 #include <QTcpServer>
 
+#include <algorithm>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using namespace appwrite;
@@ -44,20 +47,30 @@ void TstAppwriteHttp::requestsCarryProjectFormatAndSession()
     const DevSession session = h.signIn(h.server.testUserId());
     QVERIFY(session.isValid());
     h.server.clearRequests();
-    QVERIFY(awaitResult(h.client->ping()).ok());
+    // As many calls at once as the client carries, so they go out on every network manager.
+    std::vector<std::shared_ptr<std::optional<Outcome<QString>>>> pongs;
+    for (int i = 0; i < AppwriteClient::parallelCalls; ++i)
+        pongs.push_back(startCollecting(h.client->ping()));
+    QCOMPARE(h.client->networkManagersInUse(), AppwriteClient::networkManagerCount);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::all_of(pongs.cbegin(), pongs.cend(), [](const auto &p) { return p->has_value(); }), 10000);
+    for (const auto &pong : pongs)
+        QVERIFY((*pong)->ok());
 
     const QJsonArray requests = h.server.requests();
-    QCOMPARE(requests.size(), 1);
-    const QJsonObject headers = requests.first()[u"headers"_s].toObject();
-    QCOMPARE(headers[u"x-appwrite-project"_s].toString(), h.server.projectId());
-    QCOMPARE(headers[u"x-appwrite-response-format"_s].toString(), u"1.8.0"_s);
-    QCOMPARE(headers[u"content-type"_s].toString(), u"application/json"_s);
-    QVERIFY(headers[u"user-agent"_s].toString().startsWith(u"Velkin/"_s));
-    // An unregistered Origin would make the backend refuse writes.
-    QVERIFY(!headers.contains(u"origin"_s));
-    // The cookie goes back exactly as the server encodes it.
-    QVERIFY(headers[u"cookie"_s].toString().contains(session.cookieName + u'=' + session.cookieValue));
-    QVERIFY(headers[u"x-fallback-cookies"_s].toString().contains(session.value));
+    QCOMPARE(requests.size(), AppwriteClient::parallelCalls);
+    for (const QJsonValue &request : requests) {
+        const QJsonObject headers = request[u"headers"_s].toObject();
+        QCOMPARE(headers[u"x-appwrite-project"_s].toString(), h.server.projectId());
+        QCOMPARE(headers[u"x-appwrite-response-format"_s].toString(), u"1.8.0"_s);
+        QCOMPARE(headers[u"content-type"_s].toString(), u"application/json"_s);
+        QVERIFY(headers[u"user-agent"_s].toString().startsWith(u"Velkin/"_s));
+        // An unregistered Origin would make the backend refuse writes.
+        QVERIFY(!headers.contains(u"origin"_s));
+        // The cookie goes back exactly as the server encodes it.
+        QVERIFY(headers[u"cookie"_s].toString().contains(session.cookieName + u'=' + session.cookieValue));
+        QVERIFY(headers[u"x-fallback-cookies"_s].toString().contains(session.value));
+    }
 }
 
 void TstAppwriteHttp::sessionCreationSendsNoSession()
@@ -199,8 +212,13 @@ void TstAppwriteHttp::heldAnswerTimesOutOnTheInjectedClock()
 void TstAppwriteHttp::callsOnTheirWayEndWithTheClient_data()
 {
     QTest::addColumn<bool>("destroyed");
-    QTest::newRow("ended by its owner") << false;
-    QTest::newRow("client destroyed") << true;
+    QTest::addColumn<int>("pings");
+    QTest::newRow("ended by its owner") << false << 1;
+    QTest::newRow("client destroyed") << true << 1;
+    // Every network manager's connections busy and a few calls waiting for one.
+    const int crowd = AppwriteClient::parallelCalls + 2;
+    QTest::newRow("ended by its owner, every manager busy") << false << crowd;
+    QTest::newRow("client destroyed, every manager busy") << true << crowd;
 }
 
 // A call still waiting for its answer when the client goes fails at once as cancelled, also
@@ -209,14 +227,18 @@ void TstAppwriteHttp::callsOnTheirWayEndWithTheClient_data()
 void TstAppwriteHttp::callsOnTheirWayEndWithTheClient()
 {
     QFETCH(bool, destroyed);
+    QFETCH(int, pings);
     AppwriteHarness h;
     QVERIFY(h.start());
-    h.server.hold(u"GET"_s, u"/v1/ping"_s);
+    h.server.hold(u"GET"_s, u"/v1/ping"_s, 0);
     h.server.hold(u"GET"_s, u"/v1/tablesdb/*"_s);
-    const auto pinged = startCollecting(h.client->ping());
+    std::vector<std::shared_ptr<std::optional<Outcome<QString>>>> pinged;
+    for (int i = 0; i < pings; ++i)
+        pinged.push_back(startCollecting(h.client->ping()));
     const auto listed = startCollecting(h.tables->listRows(u"todo_db"_s, u"tasks"_s));
-    QVERIFY(h.server.waitForHeld(2));
-    QVERIFY(!pinged->has_value());
+    QVERIFY(h.server.waitForHeld(std::min(pings + 1, AppwriteClient::parallelCalls)));
+    if (pings > AppwriteClient::connectionsPerManager)
+        QCOMPARE(h.client->networkManagersInUse(), AppwriteClient::networkManagerCount);
     QVERIFY(!listed->has_value());
 
     const qsizetype requestsBefore = h.server.requests().size();
@@ -225,9 +247,13 @@ void TstAppwriteHttp::callsOnTheirWayEndWithTheClient()
     else
         h.client->endCalls();
     // No turn of the event loop: the waiting calls ended with the client.
-    QVERIFY(pinged->has_value());
     QVERIFY(listed->has_value());
-    for (const auto &error : {appwriteError(**pinged), appwriteError(**listed)}) {
+    std::vector<std::optional<AppwriteException>> errors {appwriteError(**listed)};
+    for (const auto &ping : pinged) {
+        QVERIFY(ping->has_value());
+        errors.push_back(appwriteError(**ping));
+    }
+    for (const auto &error : errors) {
         QVERIFY(error);
         QCOMPARE(error->message(), AppwriteClient::callCancelledMessage());
         QCOMPARE(error->code(), std::optional<int>());

@@ -1,7 +1,7 @@
 // A flush keeps several requests of a kind on their way at once: against the dev server, a
-// window of six requests is in flight (never more), a record that fails in the middle of a window
-// stays pending alone while the others land, and a device killed or signed out with a full window
-// loses nothing.
+// window of sixteen requests is in flight (never more, over several network managers), a record
+// that fails in the middle of a window stays pending alone while the others land, and a device
+// killed, quit or signed out with a full window loses nothing.
 #include "sync_device.h"
 
 #include <QtTest>
@@ -16,8 +16,9 @@ using namespace syncfx;
 namespace {
 
 const QString kTasksRows = u"/v1/tablesdb/todo_db/tables/tasks/rows"_s;
-constexpr int kWindow = 6;
-constexpr int kTaskCount = 20;
+// More than one network manager carries (six connections each).
+constexpr int kWindow = 16;
+constexpr int kTaskCount = kWindow + 4;
 
 } // namespace
 
@@ -122,44 +123,54 @@ private Q_SLOTS:
             QVERIFY(!serverTaskTitles(server()).contains(id));
     }
 
-    // Killed, or signed out, while a full window waits for its answers: the records are still
-    // pending in the cache and go out with the next run, or the sign-out pushes them first.
+    // Killed, quit (the backend client ending the window's calls on every network manager), or
+    // signed out, while a full window waits for its answers: the records are still pending in the
+    // cache and go out with the next run, or the sign-out pushes them first.
     void nothingIsLostWithAFullWindow_data()
     {
-        QTest::addColumn<bool>("kill");
-        QTest::newRow("killed") << true;
-        QTest::newRow("signed out") << false;
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("killed") << u"kill"_s;
+        QTest::newRow("client gone with its calls") << u"client"_s;
+        QTest::newRow("signed out") << u"signOut"_s;
     }
 
     void nothingIsLostWithAFullWindow()
     {
-        QFETCH(bool, kill);
+        QFETCH(QString, ending);
         QVERIFY(startOnline());
         const QStringList ids = addTasks();
         const QString rule = server().hold(u"PUT"_s, kTasksRows + u"/*"_s, 0);
         auto flush = c().flushPendingChanges();
         QVERIFY(server().waitForHeld(kWindow));
+        QCOMPARE(dev().client->networkManagersInUse(), appwrite::AppwriteClient::networkManagerCount);
         // A change meanwhile writes the cache while the window waits.
         c().addTask(u"Meanwhile"_s);
         const QString meanwhile = c().allTasks().first().id();
 
-        if (kill) {
-            // What was handed to the cache's writer thread counts as written; the held requests die
-            // with the process.
-            dev().controller.reset();
-            QVERIFY(dev().store->waitForPendingWrites(10s));
-            QVERIFY(server().cutHeldUntil(rule, [&] { return flush.isReady(); }));
-            server().clearRules();
-            dev().restart();
-            QVERIFY(dev().run(c().bootstrapSession()).ok());
-            QVERIFY(dev().run(c().flushPendingChanges()).ok());
-            QVERIFY(!c().hasPendingChanges());
-        } else {
+        if (ending == u"signOut"_s) {
             auto signOut = c().signOut();
             server().clearRules();
             server().release();
             WAIT_FOR(signOut.isReady());
             QVERIFY(!c().hasCurrentUser());
+        } else {
+            // What was handed to the cache's writer thread counts as written; the held requests die
+            // with the process, or the client's teardown ends them.
+            dev().controller.reset();
+            QVERIFY(dev().store->waitForPendingWrites(10s));
+            if (ending == u"kill"_s) {
+                QVERIFY(server().cutHeldUntil(rule, [&] { return flush.isReady(); }));
+            } else {
+                dev().tearDown();
+                // No turn of the event loop: every call ended with the client.
+                QVERIFY(flush.isReady());
+            }
+            server().clearRules();
+            server().release();
+            dev().restart();
+            QVERIFY(dev().run(c().bootstrapSession()).ok());
+            QVERIFY(dev().run(c().flushPendingChanges()).ok());
+            QVERIFY(!c().hasPendingChanges());
         }
         QCOMPARE(serverTaskCount(ids), kTaskCount);
         QVERIFY(serverTaskTitles(server()).contains(meanwhile));

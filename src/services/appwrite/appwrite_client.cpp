@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -28,9 +29,12 @@ struct DeleteLater
     void operator()(QObject *object) const { object->deleteLater(); }
 };
 
-QByteArray userAgent()
+// Worked out once: the system's name is read from a file on some platforms.
+const QByteArray &userAgent()
 {
-    return "Velkin/" VELKIN_VERSION " (" + QSysInfo::prettyProductName().toUtf8() + ")";
+    static const QByteArray agent =
+        "Velkin/" VELKIN_VERSION " (" + QSysInfo::prettyProductName().toUtf8() + ")";
+    return agent;
 }
 
 // Failures below HTTP (no answer, or an answer cut short): these never carry a usable status.
@@ -57,7 +61,9 @@ JsonObject HttpResponse::json() const
 AppwriteClient::AppwriteClient(AppwriteConfig config, SessionStore &sessionStore, TimerSource &timers,
                                QObject *parent)
     : QObject(parent), _config(std::move(config)), _sessionStore(sessionStore), _timers(timers)
-{ }
+{
+    _networks.push_back(std::make_unique<QNetworkAccessManager>());
+}
 
 AppwriteClient::~AppwriteClient()
 {
@@ -68,11 +74,37 @@ void AppwriteClient::endCalls()
 {
     _callsEnded = true;
     // Aborting finishes the reply, which resumes its call at once; the call takes itself off the
-    // list, hence the copy.
+    // list, hence the copy. Newest first: a call still waiting for one of its manager's connections
+    // goes before an older call frees one, so it is never sent.
     const QList<QPointer<QNetworkReply>> inFlight = _callsInFlight;
-    for (const QPointer<QNetworkReply> &reply : inFlight)
-        if (reply && !reply->isFinished())
-            reply->abort();
+    for (auto it = inFlight.crbegin(); it != inFlight.crend(); ++it)
+        if (*it && !(*it)->isFinished())
+            (*it)->abort();
+}
+
+QNetworkAccessManager &AppwriteClient::networkForNextCall()
+{
+    // A few dozen calls at most are on their way, so counting them beats keeping a tally in step.
+    const auto busy = [this](const QNetworkAccessManager &network) {
+        return std::count_if(_callsInFlight.cbegin(), _callsInFlight.cend(),
+                             [&](const QPointer<QNetworkReply> &r) {
+                                 return r && r->manager() == &network && !r->isFinished();
+                             });
+    };
+    QNetworkAccessManager *leastBusy = nullptr;
+    qsizetype fewest = 0;
+    for (const std::unique_ptr<QNetworkAccessManager> &network : _networks) {
+        const qsizetype calls = busy(*network);
+        if (calls < connectionsPerManager)
+            return *network;
+        if (!leastBusy || calls < fewest) {
+            leastBusy = network.get();
+            fewest = calls;
+        }
+    }
+    if (int(_networks.size()) < networkManagerCount)
+        return *_networks.emplace_back(std::make_unique<QNetworkAccessManager>());
+    return *leastBusy;
 }
 
 QString AppwriteClient::callCancelledMessage()
@@ -193,10 +225,11 @@ QCoro::Task<HttpResponse> AppwriteClient::call(QByteArray method, QString path, 
     if (_callsEnded)
         throw AppwriteException(callCancelledMessage());
     const QNetworkRequest request = buildRequest(apiUrl(path, query), session);
+    QNetworkAccessManager &network = networkForNextCall();
     std::unique_ptr<QNetworkReply, DeleteLater> reply(
         method == "GET" && !jsonBody
-            ? _network.get(request)
-            : _network.sendCustomRequest(request, method, jsonBody.value_or(QByteArray())));
+            ? network.get(request)
+            : network.sendCustomRequest(request, method, jsonBody.value_or(QByteArray())));
     qCDebug(velkinHttp).noquote() << method << path;
 
     bool timedOut = false;

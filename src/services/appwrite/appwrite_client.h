@@ -1,8 +1,10 @@
-// The backend client's core: one QNetworkAccessManager, the configuration, the session and the
+// The backend client's core: a few QNetworkAccessManagers, the configuration, the session and the
 // two choke points. buildRequest() makes every request (REST and the realtime upgrade) and
 // interpretReply() turns every answer into a result or an AppwriteException. Every request has
 // a time-out armed on the injected TimerSource, so a hung server fails like a lost network.
 // Account, TablesDB and Realtime are thin services on top (account.h, tables_db.h, realtime.h).
+// A manager opens at most six HTTP/1.1 connections to a host and queues the rest, so calls made
+// while one manager's connections are all busy (a flush's row writes) go out on another's.
 #pragma once
 
 #include "core/clock.h"
@@ -19,7 +21,9 @@
 #include <QPointer>
 
 #include <chrono>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QNetworkReply;
 
@@ -57,6 +61,11 @@ public:
     // A backend error's message is cut to this many characters (the body is kept whole).
     static constexpr qsizetype maxErrorMessageChars = 1000;
     static const char *const responseFormat;
+    // Connections one network manager opens to a host; further calls on it wait for one of them.
+    static constexpr int connectionsPerManager = 6;
+    static constexpr int networkManagerCount = 3;
+    // Calls that can be on their way at once without one waiting for a connection.
+    static constexpr int parallelCalls = connectionsPerManager * networkManagerCount;
 
     AppwriteClient(AppwriteConfig config, SessionStore &sessionStore,
                    TimerSource &timers = systemTimerSource(), QObject *parent = nullptr);
@@ -91,6 +100,8 @@ public:
     // (the account, TablesDB and realtime handles) are still there; the destructor does too.
     void endCalls();
     bool callsEnded() const { return _callsEnded; }
+    // The network managers made so far (the first at construction, another when all are busy).
+    int networkManagersInUse() const { return int(_networks.size()); }
     static QString callCancelledMessage();
 
     // The text of the failure of an answer beyond maxAnswerBytes.
@@ -113,11 +124,14 @@ private:
     HttpResponse interpretReply(QNetworkReply &reply, QByteArray body, bool timedOut,
                                 const QByteArray &method, const QString &path) const;
     QCoro::Task<> ensureSessionLoaded();
+    // The first manager with a free connection, a new one while fewer than networkManagerCount
+    // exist, else the least busy.
+    QNetworkAccessManager &networkForNextCall();
 
     AppwriteConfig _config;
     SessionStore &_sessionStore;
     TimerSource &_timers;
-    QNetworkAccessManager _network;
+    std::vector<std::unique_ptr<QNetworkAccessManager>> _networks;
     std::chrono::milliseconds _requestTimeout = defaultRequestTimeout;
     std::optional<QString> _session;
     bool _sessionLoaded = false;
