@@ -374,23 +374,51 @@ Item {
             }
 
             Item {
+                id: detailColumn
+
+                readonly property real targetWidth: shell.selectedTaskExists ? HomeLayout.desktopDetailWidth : 0
+                property real shownWidth: targetWidth
+
                 objectName: "desktop_detail_column"
-                Layout.preferredWidth: shell.selectedTaskExists ? HomeLayout.desktopDetailWidth : 0
+                Layout.preferredWidth: shownWidth
                 Layout.fillHeight: true
                 clip: true
 
-                Behavior on Layout.preferredWidth {
-                    NumberAnimation {
-                        duration: root.columnAnimationDuration
-                        easing.type: Easing.OutCubic
+                // The slide's first step is taken at once: an animation moves only from its second
+                // tick on, so the frame drawn right after the click would still show no column.
+                onTargetWidthChanged: {
+                    if (targetWidth > 0)
+                        detailLoader.active = true;
+                    slide.stop();
+                    const firstStep = 16;
+                    if (root.columnAnimationDuration <= firstStep) {
+                        shownWidth = targetWidth;
+                        return;
                     }
+                    const t = firstStep / root.columnAnimationDuration;
+                    shownWidth += (targetWidth - shownWidth) * (1 - Math.pow(1 - t, 3));
+                    slide.from = shownWidth;
+                    slide.to = targetWidth;
+                    slide.duration = root.columnAnimationDuration - firstStep;
+                    slide.start();
                 }
 
-                // Built while the column is open or closing, not while no task is selected.
+                NumberAnimation {
+                    id: slide
+
+                    target: detailColumn
+                    property: "shownWidth"
+                    easing.type: Easing.OutCubic
+                }
+
+                // Built when a task is first opened, then kept: the next task opened rebinds it.
                 Loader {
+                    id: detailLoader
+
                     width: HomeLayout.desktopDetailWidth
                     height: parent.height
-                    active: parent.width > 0 || shell.selectedTaskExists
+                    active: false
+                    Component.onCompleted: active = shell.selectedTaskExists
                     visible: parent.width > 0 && shell.selectedTaskExists
                     sourceComponent: TaskDetailPane {
                         isSheet: false
