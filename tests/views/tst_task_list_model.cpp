@@ -213,16 +213,30 @@ private Q_SLOTS:
         QCOMPARE(_model->data(_model->index(row), TaskListModel::IsCompletedRole).toBool(), true);
     }
 
+    void selectingATaskChangesOnlyTheTwoRows_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QStringList>("changed");
+        QTest::newRow("to another task") << u"t3"_s << u"t8"_s << QStringList({u"t3"_s, u"t8"_s});
+        QTest::newRow("none selected before") << QString() << u"t8"_s << QStringList({u"t8"_s});
+        QTest::newRow("deselected") << u"t3"_s << QString() << QStringList({u"t3"_s});
+        QTest::newRow("the same again") << u"t3"_s << u"t3"_s << QStringList();
+    }
     void selectingATaskChangesOnlyTheTwoRows()
     {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QStringList, changed);
         setUpWorkspace(1000);
-        _controller->selectTask(u"t3"_s);
+        _controller->selectTask(from);
         RowMirror mirror(_model.get(), TaskListModel::TaskIdRole);
-        _controller->selectTask(u"t8"_s);
+        _controller->selectTask(to);
         QCOMPARE(mirror.resets + mirror.moves + mirror.inserts + mirror.removes, 0);
-        QCOMPARE(mirror.changedIds, QStringList({u"t3"_s, u"t8"_s}));
-        QVERIFY(_model->data(_model->index(_model->indexOfTask(u"t8"_s)), TaskListModel::IsSelectedRole)
-                    .toBool());
+        QCOMPARE(mirror.changedIds, changed);
+        for (int r = 0; r < _model->rowCount(); ++r)
+            QCOMPARE(_model->data(_model->index(r), TaskListModel::IsSelectedRole).toBool(),
+                     !to.isEmpty() && rowId(_model.get(), r) == to);
     }
 
     void searchRemovesTheRowsThatNoLongerMatch()

@@ -49,6 +49,14 @@ protected:
         return at < _back.size() ? &_back[at] : nullptr;
     }
 
+    // Changes one row in place and signals these roles of it, for a change the caller knows
+    // touches that row alone (the selection moving between two rows).
+    template<typename Change> void changeRow(int row, Change &&change, const QList<int> &roles)
+    {
+        change(_front[size_t(row)]);
+        Q_EMIT dataChanged(index(row), index(row), roles);
+    }
+
     // A row equal to its old self stays as it was (the new copy is dropped).
     void replaceRows(std::vector<Row> next)
     {
