@@ -292,6 +292,60 @@ QHash<QString, int> incompleteCountsForAllLists(const Workspace &ws, const DateT
     return result;
 }
 
+std::optional<TaskEdits> fewTaskEdits(const QList<TodoTask> &before, const QList<TodoTask> &after,
+                                      qsizetype maxEdits)
+{
+    TaskEdits edits;
+    const auto sameId = [](const QList<TodoTask> &a, qsizetype i, const QList<TodoTask> &b, qsizetype k) {
+        return i < a.size() && k < b.size() && a[i].id() == b[k].id();
+    };
+    qsizetype i = 0;
+    qsizetype k = 0;
+    while (i < before.size() || k < after.size()) {
+        if (i < before.size() && k < after.size() && &before[i].fields() == &after[k].fields()) {
+            ++i;
+            ++k;
+            continue;
+        }
+        if (sameId(before, i, after, k)) {
+            edits.gone.append(before[i++]);
+            edits.came.append(after[k++]);
+        } else if (i < before.size() && (k >= after.size() || sameId(before, i + 1, after, k))) {
+            edits.gone.append(before[i++]);
+        } else if (k < after.size() && (i >= before.size() || sameId(before, i, after, k + 1))) {
+            edits.came.append(after[k++]);
+        } else {
+            return std::nullopt;
+        }
+        if (edits.gone.size() + edits.came.size() > 2 * maxEdits)
+            return std::nullopt;
+    }
+    return edits;
+}
+
+void applyToOpenCounts(QHash<QString, int> &counts, const QList<TodoList> &lists, const TaskEdits &edits,
+                       const DateTime &now)
+{
+    const LocalDay today = LocalDay::containing(now);
+    const auto apply = [&](const QList<TodoTask> &tasks, int by) {
+        for (const TodoTask &task : tasks) {
+            if (task.isCompleted())
+                continue;
+            for (qsizetype l = 0; l < lists.size(); ++l) {
+                const TodoList &list = lists[l];
+                // The first list of an id holds its count.
+                bool first = true;
+                for (qsizetype e = 0; e < l && first; ++e)
+                    first = lists[e].id() != list.id();
+                if (first && listShows(list, task, today))
+                    counts[list.id()] += by;
+            }
+        }
+    };
+    apply(edits.gone, -1);
+    apply(edits.came, 1);
+}
+
 int taskCountInList(const Workspace &ws, const QString &listId)
 {
     int count = 0;

@@ -51,6 +51,19 @@ QList<TodoTask> myDaySuggestions(const Workspace &ws, const DateTime &now);
 int incompleteCountForList(const Workspace &ws, const TodoList &list, const DateTime &now);
 // incompleteCountForList of every list, keyed by list id, in one pass over the tasks.
 QHash<QString, int> incompleteCountsForAllLists(const Workspace &ws, const DateTime &now);
+// The tasks that differ between two versions of the task collection, when they are few: the old
+// records that went or changed, the new records that came or changed. None when more than
+// maxEdits differ or the tasks were reordered.
+struct TaskEdits
+{
+    QList<TodoTask> gone;
+    QList<TodoTask> came;
+};
+std::optional<TaskEdits> fewTaskEdits(const QList<TodoTask> &before, const QList<TodoTask> &after,
+                                      qsizetype maxEdits);
+// Brings counts from incompleteCountsForAllLists over `lists` up to date with the edits.
+void applyToOpenCounts(QHash<QString, int> &counts, const QList<TodoList> &lists, const TaskEdits &edits,
+                       const DateTime &now);
 int taskCountInList(const Workspace &ws, const QString &listId);
 int listCountInFolder(const Workspace &ws, const QString &folderId);
 int taskCountInFolder(const Workspace &ws, const QString &folderId);

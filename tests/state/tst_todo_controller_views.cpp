@@ -2,6 +2,7 @@
 // profile texts and the one-shot consumers.
 #include "controller_fixture.h"
 #include "data/mock_data.h"
+#include "state/workspace_views.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -369,6 +370,55 @@ private Q_SLOTS:
         QCOMPARE(c().listCountInFolder(u"f_empty"_s), 0);
         QCOMPARE(c().taskCountInFolder(u"fld_projects"_s), 8);
         QCOMPARE(c().taskCountInFolder(u"f_empty"_s), 0);
+    }
+
+    // The sidebar keeps its counts through a tick, an add or a delete by applying the few tasks
+    // that changed; they must come out as a full recount does.
+    void countsFollowAFewEdits_data()
+    {
+        using Edit = std::function<void(TodoController &)>;
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<bool>("few");
+        QTest::newRow("tick") << Edit([](TodoController &c) { c.toggleTaskCompleted(u"task_1"_s); }) << true;
+        QTest::newRow("untick") << Edit([](TodoController &c) { c.toggleTaskCompleted(u"task_4"_s); })
+                                << true;
+        QTest::newRow("importance") << Edit([](TodoController &c) { c.toggleTaskImportant(u"task_2"_s); })
+                                    << true;
+        QTest::newRow("My Day") << Edit([](TodoController &c) { c.toggleTaskMyDay(u"task_5"_s); }) << true;
+        QTest::newRow("due date cleared")
+            << Edit([](TodoController &c) { c.updateTaskDueDate(u"task_1"_s, QDateTime()); }) << true;
+        QTest::newRow("moved to another list")
+            << Edit([](TodoController &c) { c.moveTaskToList(u"task_2"_s, u"list_podcast"_s); }) << true;
+        QTest::newRow("added") << Edit([](TodoController &c) { c.addTask(u"New"_s, QDateTime(), true); })
+                               << true;
+        QTest::newRow("deleted") << Edit([](TodoController &c) { c.deleteTask(u"task_12"_s); }) << true;
+        QTest::newRow("first moved to the end") << Edit([](TodoController &c) {
+            TodoControllerTestAccess::setWorkspace(c, c.folders(), c.lists(),
+                                                   c.allTasks().mid(1) << c.allTasks().first());
+        }) << true;
+        QTest::newRow("reversed: a full recount") << Edit([](TodoController &c) {
+            QList<TodoTask> tasks = c.allTasks();
+            std::reverse(tasks.begin(), tasks.end());
+            TodoControllerTestAccess::setWorkspace(c, c.folders(), c.lists(), tasks);
+        }) << false;
+    }
+    void countsFollowAFewEdits()
+    {
+        QFETCH(std::function<void(TodoController &)>, edit);
+        QFETCH(bool, few);
+        c().enterDemoMode();
+        const QList<TodoTask> before = c().allTasks();
+        QHash<QString, int> counts = c().incompleteCountsForAllLists();
+
+        edit(c());
+
+        const auto edits = WorkspaceViews::fewTaskEdits(before, c().allTasks(), 8);
+        QCOMPARE(edits.has_value(), few);
+        if (!edits)
+            return;
+        QVERIFY(!edits->gone.isEmpty() || !edits->came.isEmpty());
+        WorkspaceViews::applyToOpenCounts(counts, c().lists(), *edits, clock().now());
+        QCOMPARE(counts, c().incompleteCountsForAllLists());
     }
 
     void profileTexts_data()

@@ -9,6 +9,7 @@
 #include "services/appwrite/in_memory_session_store.h"
 #include "services/auth_service.h"
 #include "services/local_cache_store.h"
+#include "services/realtime_row_event.h"
 #include "support/await.h"
 #include "support/stand_in_browser.h"
 #include "todo_controller_test_access.h"
@@ -368,6 +369,94 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(env.findByType("TaskDetailPane"), "close");
         QCOMPARE(env.c().selectedTaskId(), std::nullopt);
         QTRY_COMPARE(column->width(), 0.0);
+    }
+
+    // The desktop pane is kept between openings and takes the task opened now, whatever came
+    // before: its title, note and steps, and an empty "Add step" field, as a new pane would.
+    void detailPaneShowsTheTaskOpenedNow_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("another task opened just before") << u"switch"_s;
+        QTest::newRow("its title cleared, then closed") << u"title cleared"_s;
+        QTest::newRow("a step typed, not added, then closed") << u"step typed"_s;
+        QTest::newRow("the task shown deleted on another device") << u"deleted remotely"_s;
+    }
+    void detailPaneShowsTheTaskOpenedNow()
+    {
+        QFETCH(QString, before);
+        ShellEnv env;
+        QVERIFY(env.loadMain());
+        env.enterDemo();
+        TodoControllerTestAccess::signInWithRepository(env.c(),
+                                                       AppUser(u"u1"_s, u"Ana"_s, u"ana@example.com"_s));
+        const QString first = env.c().allTasks().at(0).id();
+        const QString second = env.c().allTasks().at(1).id();
+        env.c().updateTaskNote(second, u"Second note"_s);
+        env.c().addTaskStep(second, u"Second's step"_s);
+        // A pending change of this device would win over another device's deletion.
+        if (before != u"deleted remotely") {
+            env.c().updateTaskNote(first, u"First note"_s);
+            env.c().addTaskStep(first, u"First's step"_s);
+        }
+        QObject *list = env.findByType("TaskListPane");
+        const auto open = [&](const QString &taskId) {
+            QMetaObject::invokeMethod(list, "openTask", Q_ARG(QString, taskId));
+        };
+        const auto close = [&] {
+            QMetaObject::invokeMethod(env.findByType("TaskDetailPane"), "close");
+            env.f.settle();
+        };
+        const auto typeInto = [&](const QString &field, QKeySequence::StandardKey erase,
+                                  const QString &text) {
+            env.click(env.item(field));
+            QTest::keySequence(env.window, erase);
+            QTest::keyClick(env.window, Qt::Key_Backspace);
+            for (const QChar c : text)
+                QTest::keyClick(env.window, c.toLatin1());
+            env.f.settle();
+        };
+
+        if (before == u"switch") {
+            open(first);
+            open(second);
+        } else if (before == u"title cleared") {
+            open(second);
+            env.f.settle();
+            typeInto(u"detailTitleField"_s, QKeySequence::SelectAll, QString());
+            QCOMPARE(textOf(env.item(u"detailTitleField"_s)), QString());
+            close();
+            open(second);
+        } else if (before == u"step typed") {
+            open(second);
+            env.f.settle();
+            typeInto(u"addStepField"_s, QKeySequence::SelectAll, u"Half a step"_s);
+            close();
+            open(second);
+        } else {
+            open(first);
+            env.f.settle();
+            RealtimeRowEvent removed;
+            removed.table = RealtimeTable::tasks;
+            removed.action = RealtimeRowAction::remove;
+            removed.rowId = first;
+            env.c().applyRealtimeEvent(removed);
+            env.f.settle();
+            QVERIFY(!env.c().taskById(first));
+            QTRY_COMPARE(env.item(u"desktop_detail_column"_s)->width(), 0.0);
+            open(second);
+        }
+        env.f.settle();
+
+        const TodoTask shown = *env.c().taskById(second);
+        QVERIFY(!shown.title().isEmpty());
+        QTRY_COMPARE(env.item(u"desktop_detail_column"_s)->width(), 336.0);
+        QCOMPARE(textOf(env.item(u"detailTitleField"_s)), shown.title());
+        QCOMPARE(textOf(env.item(u"detailNoteField"_s)), u"Second note"_s);
+        QCOMPARE(textOf(env.item(u"addStepField"_s)), QString());
+        QVERIFY(env.item(u"step_"_s + shown.steps().constFirst().id()));
+        if (const auto other = env.c().taskById(first))
+            for (const TaskStep &step : other->steps())
+                QVERIFY(!env.item(u"step_"_s + step.id()));
     }
 
     // A detail pane built while a task is selected (the desktop column opening, or a resize into

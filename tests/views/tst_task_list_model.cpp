@@ -213,16 +213,30 @@ private Q_SLOTS:
         QCOMPARE(_model->data(_model->index(row), TaskListModel::IsCompletedRole).toBool(), true);
     }
 
+    void selectingATaskChangesOnlyTheTwoRows_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QStringList>("changed");
+        QTest::newRow("to another task") << u"t3"_s << u"t8"_s << QStringList({u"t3"_s, u"t8"_s});
+        QTest::newRow("none selected before") << QString() << u"t8"_s << QStringList({u"t8"_s});
+        QTest::newRow("deselected") << u"t3"_s << QString() << QStringList({u"t3"_s});
+        QTest::newRow("the same again") << u"t3"_s << u"t3"_s << QStringList();
+    }
     void selectingATaskChangesOnlyTheTwoRows()
     {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QStringList, changed);
         setUpWorkspace(1000);
-        _controller->selectTask(u"t3"_s);
+        _controller->selectTask(from);
         RowMirror mirror(_model.get(), TaskListModel::TaskIdRole);
-        _controller->selectTask(u"t8"_s);
+        _controller->selectTask(to);
         QCOMPARE(mirror.resets + mirror.moves + mirror.inserts + mirror.removes, 0);
-        QCOMPARE(mirror.changedIds, QStringList({u"t3"_s, u"t8"_s}));
-        QVERIFY(_model->data(_model->index(_model->indexOfTask(u"t8"_s)), TaskListModel::IsSelectedRole)
-                    .toBool());
+        QCOMPARE(mirror.changedIds, changed);
+        for (int r = 0; r < _model->rowCount(); ++r)
+            QCOMPARE(_model->data(_model->index(r), TaskListModel::IsSelectedRole).toBool(),
+                     !to.isEmpty() && rowId(_model.get(), r) == to);
     }
 
     void searchRemovesTheRowsThatNoLongerMatch()
@@ -302,6 +316,24 @@ private Q_SLOTS:
                                             << "e f b=1 g c" << 2 << 1 << 2 << 1 << 0;
         QTest::newRow("reversed") << "a b c d e f"
                                   << "f e d c b a" << 0 << 5 << 0 << 0 << 0;
+        // A tick, an add or a delete in a long list: a few rows apart, the rest kept in order.
+        const QString many = alternating(1000, 1);
+        const auto edited = [&many](const QString &from, const QString &to) {
+            QString text = u' ' + many + u' ';
+            text.replace(u' ' + from + u' ', u' ' + to + u' ');
+            return text.trimmed();
+        };
+        QTest::newRow("one moved far down, changed")
+            << many << edited(u"r10"_s, QString()).replace(u"r900"_s, u"r900 r10=1"_s) << 0 << 1 << 0 << 1
+            << 0;
+        QTest::newRow("one moved far up")
+            << many << u"r990 "_s + edited(u"r990"_s, QString()) << 0 << 1 << 0 << 0 << 0;
+        QTest::newRow("one out, one in elsewhere, one changed")
+            << many << edited(u"r10"_s, QString()).replace(u"r500"_s, u"r500=1 new"_s) << 1 << 0 << 1 << 1
+            << 0;
+        QTest::newRow("a few apart out, two in together")
+            << many << edited(u"r3"_s, QString()).replace(u" r7 "_s, u" "_s).replace(u"r999"_s, u"r999 x y"_s)
+            << 2 << 0 << 1 << 0 << 0;
         // All rows out, then the new ones in: unlike a reset, the view keeps the cards to rebind.
         QTest::newRow("more runs than signals are worth")
             << alternating(2000, 1) << alternating(2000, 2) << 1 << 0 << 1 << 0 << 0;

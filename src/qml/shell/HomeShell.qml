@@ -395,20 +395,44 @@ Item {
             }
 
             Item {
+                id: detailColumn
+
+                readonly property real targetWidth: shell.selectedTaskExists ? HomeLayout.desktopDetailWidth : 0
+                property real shownWidth: targetWidth
+
                 objectName: "desktop_detail_column"
-                Layout.preferredWidth: shell.selectedTaskExists ? HomeLayout.desktopDetailWidth : 0
+                Layout.preferredWidth: shownWidth
                 Layout.fillHeight: true
                 clip: true
 
-                Behavior on Layout.preferredWidth {
-                    NumberAnimation {
-                        duration: root.columnAnimationDuration
-                        easing.type: Easing.OutCubic
+                // The slide's first step is taken at once: an animation moves only from its second
+                // tick on, so the frame drawn right after the click would still show no column.
+                onTargetWidthChanged: {
+                    slide.stop();
+                    const firstStep = 16;
+                    if (root.columnAnimationDuration <= firstStep) {
+                        shownWidth = targetWidth;
+                        return;
                     }
+                    const t = firstStep / root.columnAnimationDuration;
+                    shownWidth += (targetWidth - shownWidth) * (1 - Math.pow(1 - t, 3));
+                    slide.from = shownWidth;
+                    slide.to = targetWidth;
+                    slide.duration = root.columnAnimationDuration - firstStep;
+                    slide.start();
+                }
+
+                NumberAnimation {
+                    id: slide
+
+                    target: detailColumn
+                    property: "shownWidth"
+                    easing.type: Easing.OutCubic
                 }
 
                 // Built in the background after the first frame and kept, so the first task opens
-                // without waiting for it; built at once if a task is selected before that.
+                // without waiting for it; built at once if a task is selected before that. The next
+                // task opened rebinds it.
                 Loader {
                     objectName: "desktop_detail_loader"
                     width: HomeLayout.desktopDetailWidth

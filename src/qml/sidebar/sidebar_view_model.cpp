@@ -5,6 +5,7 @@
 #include "qml/components/shown_text.h"
 #include "qml/tasks/task_view_clock.h"
 #include "state/todo_controller.h"
+#include "state/workspace_views.h"
 #include "theme/palette.h"
 
 using namespace Qt::StringLiterals;
@@ -128,7 +129,16 @@ void SidebarViewModel::refresh()
     // The rows (and their counts, a pass over every task) are worked out again only when what
     // they show from changed; a sync status change alone leaves them.
     if (!_rowsShown || !_rowsShown->sameAs(rowInputs)) {
-        const bool countsKept = _rowsShown && _rowsShown->sameCountsAs(rowInputs);
+        bool countsKept = _rowsShown && _rowsShown->sameCountsAs(rowInputs);
+        // A few tasks ticked, added or deleted: their own counts change, no pass over every task.
+        if (!countsKept && _rowsShown && _rowsShown->lists.constData() == rowInputs.lists.constData()
+            && _rowsShown->lists.size() == rowInputs.lists.size() && _rowsShown->day == rowInputs.day) {
+            if (const auto edits = WorkspaceViews::fewTaskEdits(_rowsShown->tasks, rowInputs.tasks, 8)) {
+                WorkspaceViews::applyToOpenCounts(_counts, rowInputs.lists, *edits,
+                                                  TaskViewClock::clock().now());
+                countsKept = true;
+            }
+        }
         _rowsShown = std::move(rowInputs);
         _refreshRows(showSelection, countsKept);
     }

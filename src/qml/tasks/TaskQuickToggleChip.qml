@@ -30,8 +30,10 @@ AbstractButton {
         border.color: root.selected ? root.accentColor : AppTheme.withAlphaFraction(AppTheme.onSurface, 0.25)
     }
     contentItem: Item {
-        implicitWidth: childrenRect.width
+        // The row's own width: childrenRect follows the centred row's x, and so the chip's width.
+        implicitWidth: chipRow.implicitWidth
         Row {
+            id: chipRow
             anchors.centerIn: parent
             spacing: 4
             Label { Accessible.ignored: true; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: root.glyph; font.family: Icons.family; font.pixelSize: 16; color: root.contentColor }

@@ -60,8 +60,17 @@ void TaskDetailState::setController(TodoController *controller)
 
 void TaskDetailState::refresh()
 {
-    _task = _controller ? _controller->selectedTask() : std::nullopt;
-    _inMyDay = _task && _controller->isTaskInMyDay(*_task);
+    std::optional<TodoTask> task = _controller ? _controller->selectedTask() : std::nullopt;
+    const bool inMyDay = task && _controller->isTaskInMyDay(*task);
+    // The labels are worked out for a day; the same record on the same day shows the same.
+    const QDate day = TaskViewClock::clock().now().localDate();
+    const bool same = task.has_value() == _task.has_value() && (!task || &task->fields() == &_task->fields())
+        && inMyDay == _inMyDay && day == _day;
+    if (same)
+        return;
+    _task = std::move(task);
+    _inMyDay = inMyDay;
+    _day = day;
     _steps.setSteps(_task ? _task->steps() : QList<TaskStep>());
     Q_EMIT changed();
 }

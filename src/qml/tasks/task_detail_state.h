@@ -102,5 +102,6 @@ private:
     velkin::ControllerConnection _connection;
     std::optional<TodoTask> _task;
     bool _inMyDay = false;
+    QDate _day; // the day the labels were last worked out for
     TaskStepListModel _steps;
 };

@@ -49,6 +49,14 @@ protected:
         return at < _back.size() ? &_back[at] : nullptr;
     }
 
+    // Changes one row in place and signals these roles of it, for a change the caller knows
+    // touches that row alone (the selection moving between two rows).
+    template<typename Change> void changeRow(int row, Change &&change, const QList<int> &roles)
+    {
+        change(_front[size_t(row)]);
+        Q_EMIT dataChanged(index(row), index(row), roles);
+    }
+
     // A row equal to its old self stays as it was (the new copy is dropped).
     void replaceRows(std::vector<Row> next)
     {
@@ -56,7 +64,7 @@ protected:
         bool sameIds = oldCount == next.size();
         for (size_t i = 0; sameIds && i < oldCount; ++i)
             sameIds = _front[i].id == next[i].id;
-        if (sameIds) {
+        if (sameIds || applyFewEdits(next)) {
             applyChangedRows(next, {});
             return;
         }
@@ -105,6 +113,89 @@ protected:
     }
 
 private:
+    // The usual change (a task ticked, added or deleted): one row moved, or a few rows out and in.
+    // Found in one walk over both sequences and applied without building an id table; false
+    // (nothing done) for anything else.
+    static constexpr size_t kMaxFewEdits = 8;
+    bool applyFewEdits(std::vector<Row> &next)
+    {
+        std::vector<size_t> removed; // old positions
+        std::vector<size_t> inserted; // new positions
+        size_t i = 0;
+        size_t k = 0;
+        while (i < _front.size() || k < next.size()) {
+            if (i < _front.size() && k < next.size() && _front[i].id == next[k].id) {
+                ++i;
+                ++k;
+            } else if (i < _front.size()
+                       && (k >= next.size() || (i + 1 < _front.size() && _front[i + 1].id == next[k].id))) {
+                removed.push_back(i++);
+            } else if (k < next.size()
+                       && (i >= _front.size() || (k + 1 < next.size() && _front[i].id == next[k + 1].id))) {
+                inserted.push_back(k++);
+            } else {
+                return false;
+            }
+            if (removed.size() + inserted.size() > kMaxFewEdits)
+                return false;
+        }
+        const auto shift = [this](int from, int to, int by) { // index of rows in [from, to) += by
+            for (auto it = _indexById.begin(); it != _indexById.end(); ++it)
+                if (*it >= from && *it < to)
+                    *it += by;
+        };
+        if (removed.size() == 1 && inserted.size() == 1 && _front[removed[0]].id == next[inserted[0]].id) {
+            const int from = int(removed[0]);
+            const int to = int(inserted[0]); // its place once it has left its old one
+            if (from == to)
+                return true;
+            beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
+            if (to > from) {
+                std::rotate(_front.begin() + from, _front.begin() + from + 1, _front.begin() + to + 1);
+                shift(from + 1, to + 1, -1);
+            } else {
+                std::rotate(_front.begin() + to, _front.begin() + from, _front.begin() + from + 1);
+                shift(to, from, 1);
+            }
+            _indexById[_front[size_t(to)].id] = to;
+            endMoveRows();
+            return true;
+        }
+        // Otherwise the survivors are in order: the rows out first, then the new ones in.
+        // One signal per run, the last run first so the earlier positions hold.
+        for (size_t e = removed.size(); e > 0;) {
+            size_t b = e - 1;
+            while (b > 0 && removed[b - 1] + 1 == removed[b])
+                --b;
+            const int first = int(removed[b]);
+            const int last = int(removed[e - 1]);
+            beginRemoveRows(QModelIndex(), first, last);
+            for (int row = first; row <= last; ++row)
+                _indexById.remove(_front[size_t(row)].id);
+            const int before = int(_front.size());
+            _front.erase(_front.begin() + first, _front.begin() + last + 1);
+            shift(last + 1, before, first - last - 1);
+            endRemoveRows();
+            e = b;
+        }
+        for (size_t b = 0; b < inserted.size();) {
+            size_t e = b + 1;
+            while (e < inserted.size() && inserted[e] == inserted[e - 1] + 1)
+                ++e;
+            const int first = int(inserted[b]);
+            const int count = int(e - b);
+            beginInsertRows(QModelIndex(), first, first + count - 1);
+            shift(first, int(_front.size()), count);
+            for (int j = 0; j < count; ++j)
+                _indexById.insert(next[size_t(first + j)].id, first + j);
+            // Copies: next is compared with the rows once they line up.
+            _front.insert(_front.begin() + first, next.begin() + first, next.begin() + first + count);
+            endInsertRows();
+            b = e;
+        }
+        return true;
+    }
+
     // Every row out, then the new ones in: two signals, and unlike a reset the view pools the
     // delegates it takes down and binds them to the new rows instead of building new ones.
     void replaceAllRows(std::vector<Row> next, QHash<QString, int> nextIndex)

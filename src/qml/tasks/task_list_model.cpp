@@ -70,11 +70,22 @@ void TaskListModel::setController(TodoController *controller)
 
 bool TaskListModel::Inputs::sameAs(const Inputs &o) const
 {
+    return sameRowsAs(o) && selectedTaskId == o.selectedTaskId;
+}
+
+bool TaskListModel::Inputs::sameRowsAs(const Inputs &o) const
+{
     return tasks.constData() == o.tasks.constData() && tasks.size() == o.tasks.size()
         && lists.constData() == o.lists.constData() && lists.size() == o.lists.size()
-        && selectedListId == o.selectedListId && searchQuery == o.searchQuery
-        && selectedTaskId == o.selectedTaskId && sortOption == o.sortOption
+        && selectedListId == o.selectedListId && searchQuery == o.searchQuery && sortOption == o.sortOption
         && showCompleted == o.showCompleted && day == o.day;
+}
+
+void TaskListModel::selectRow(const QString &taskId, bool selected)
+{
+    const int row = taskId.isEmpty() ? -1 : indexOfTask(taskId);
+    if (row >= 0 && rowAt(row)->isSelected != selected)
+        changeRow(row, [selected](TaskRow &r) { r.isSelected = selected; }, {IsSelectedRole});
 }
 
 void TaskListModel::refresh()
@@ -96,6 +107,13 @@ void TaskListModel::refresh()
         };
         if (_shown && _shown->sameAs(inputs))
             return;
+        if (_shown && _shown->sameRowsAs(inputs)) {
+            // Only the selection moved: two rows change, the rest are not rebuilt.
+            const QString before = std::exchange(_shown->selectedTaskId, inputs.selectedTaskId);
+            selectRow(before, false);
+            selectRow(_shown->selectedTaskId, true);
+            return;
+        }
         _shown = std::move(inputs);
 
         const QDate todayDate = _shown->day;

@@ -133,7 +133,11 @@ private:
         QDate day;
 
         bool sameAs(const Inputs &other) const;
+        // The same but for the selected task.
+        bool sameRowsAs(const Inputs &other) const;
     };
+
+    void selectRow(const QString &taskId, bool selected);
 
     QPointer<TodoController> _controller;
     std::optional<Inputs> _shown; // what the rows show; none before the first refresh
