@@ -302,7 +302,7 @@ std::optional<TaskEdits> fewTaskEdits(const QList<TodoTask> &before, const QList
     qsizetype i = 0;
     qsizetype k = 0;
     while (i < before.size() || k < after.size()) {
-        if (i < before.size() && k < after.size() && &before[i].fields() == &after[k].fields()) {
+        if (i < before.size() && k < after.size() && before[i].isCopyOf(after[k])) {
             ++i;
             ++k;
             continue;

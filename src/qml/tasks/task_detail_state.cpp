@@ -64,7 +64,7 @@ void TaskDetailState::refresh()
     const bool inMyDay = task && _controller->isTaskInMyDay(*task);
     // The labels are worked out for a day; the same record on the same day shows the same.
     const QDate day = TaskViewClock::clock().now().localDate();
-    const bool same = task.has_value() == _task.has_value() && (!task || &task->fields() == &_task->fields())
+    const bool same = task.has_value() == _task.has_value() && (!task || task->isCopyOf(*_task))
         && inMyDay == _inMyDay && day == _day;
     if (same)
         return;
