@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Velkin
 
 /** The settings drawer: the signed-in profile with its sync state, log out (or leave the demo),

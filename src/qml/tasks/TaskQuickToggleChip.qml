@@ -29,16 +29,12 @@ AbstractButton {
         color: root.selected ? AppTheme.withAlphaFraction(root.accentColor, 0.14) : "transparent"
         border.color: root.selected ? root.accentColor : AppTheme.withAlphaFraction(AppTheme.onSurface, 0.25)
     }
-    contentItem: Item {
-        // The row's own width: childrenRect follows the centred row's x, and so the chip's width.
-        implicitWidth: chipRow.implicitWidth
-        Row {
-            id: chipRow
-            anchors.centerIn: parent
-            spacing: 4
-            Label { Accessible.ignored: true; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: root.glyph; font.family: Icons.family; font.pixelSize: 16; color: root.contentColor }
-            Label { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: root.label; font.pixelSize: 13; color: root.contentColor }
-        }
+    // A row, not a centred row in an item: the chip is as wide as its content, and an item's
+    // childrenRect would follow the centred row's x and so the chip's own width.
+    contentItem: Row {
+        spacing: 4
+        Label { Accessible.ignored: true; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: root.glyph; font.family: Icons.family; font.pixelSize: 16; color: root.contentColor }
+        Label { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: root.label; font.pixelSize: 13; color: root.contentColor }
     }
     onClicked: root.tapped()
 }
