@@ -127,11 +127,6 @@ close_app() {
             echo "NOTE [$scenario]: velkin.exe closed its window and ended its threads; Wine did not finish the process exit"
             kill "$app_pid" 2>/dev/null || true
             wait "$app_pid" 2>/dev/null || true
-            # Ending the process's wrapper leaves the process itself with the Wine server, where the
-            # next start met it (its COM class and its exit still pending): the server goes too, and
-            # writes the registry as it ends.
-            timeout 30 wineserver -k 2>/dev/null || true
-            timeout 30 wineserver -w 2>/dev/null || true
             app_pid=
             return
         fi
