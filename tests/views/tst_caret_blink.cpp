@@ -77,12 +77,16 @@ private slots:
         QVERIFY(caret->isVisible());
         QVERIFY(blinks(caret));
 
-        fixture.clock.advance(CaretBlinkTimeout::kDefaultRest - 1ms);
-        fixture.settle();
-        QVERIFY(blinks(caret));
-        fixture.clock.advance(1ms);
-        fixture.settle();
-        QVERIFY(!blinks(caret));
+        // Blinks until the rest is over, to the millisecond, then stands still.
+        const auto restsUntilStill = [&] {
+            fixture.clock.advance(CaretBlinkTimeout::kDefaultRest - 1ms);
+            fixture.settle();
+            const bool blinkedThroughTheRest = blinks(caret);
+            fixture.clock.advance(1ms);
+            fixture.settle();
+            return blinkedThroughTheRest && !blinks(caret);
+        };
+        QVERIFY(restsUntilStill());
         // Standing still means shown, not hidden.
         QVERIFY(caret->isVisible());
         QCOMPARE(caret->opacity(), 1.0);
@@ -107,12 +111,7 @@ private slots:
         QCOMPARE(QGuiApplication::styleHints()->cursorFlashTime(), platformFlashTime);
 
         // The rest counts again from that input.
-        fixture.clock.advance(CaretBlinkTimeout::kDefaultRest - 1ms);
-        fixture.settle();
-        QVERIFY(blinks(caret));
-        fixture.clock.advance(1ms);
-        fixture.settle();
-        QVERIFY(!blinks(caret));
+        QVERIFY(restsUntilStill());
     }
 };
 
