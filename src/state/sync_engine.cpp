@@ -283,7 +283,6 @@ void SyncEngine::abandonFlush(bool keepPending)
         m_queue.restoreFailed(inFlightParts());
     clearInFlight();
     m_isFlushing = false;
-    m_isSyncing = false;
     Q_EMIT flushEnded();
 }
 

@@ -91,7 +91,8 @@ public:
     const QHash<QString, DateTime> &recentSelfWrites() const { return m_recentSelfWrites; }
     void forgetSelfWrites() { m_recentSelfWrites.clear(); }
 
-    bool isSyncing() const { return m_isSyncing; }
+    // A flush or a load is under way (both may be at once).
+    bool isSyncing() const { return m_isFlushing || m_loadsUnderWay > 0; }
     bool isFlushing() const { return m_isFlushing; }
     bool isOffline() const { return m_isOffline; }
     bool requiresReauth() const { return m_requiresReauth; }
@@ -217,7 +218,6 @@ private:
         std::chrono::seconds(30)};
 
     PendingSyncQueue m_queue;
-    bool m_isSyncing = false;
     bool m_isFlushing = false;
     bool m_isOffline = false;
     bool m_requiresReauth = false;
@@ -243,6 +243,7 @@ private:
     QHash<QString, RealtimeRowEvent> m_changesAfterOwnWrite;
     // Loads on their way, and the records whose writes or deletions landed meanwhile.
     int m_loadsRunning = 0;
+    int m_loadsUnderWay = 0; // from the start of a load to its end, its cache write included
     QSet<QString> m_landedDuringLoad;
     // A catch-up load after a realtime outage runs; events wait here until its merge is done.
     bool m_isCatchingUp = false;

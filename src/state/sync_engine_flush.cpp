@@ -109,7 +109,6 @@ QCoro::Task<> SyncEngine::flushPendingChanges()
     // Destroyed, or the session this flush writes for has ended: its answers are dropped.
     const auto gone = [&self, epoch] { return !self || self->m_sessionEpoch != epoch; };
     m_isFlushing = true;
-    m_isSyncing = true;
     m_statusMessage.reset();
     Q_EMIT changed();
 
@@ -266,7 +265,6 @@ QCoro::Task<> SyncEngine::flushPendingChanges()
 
     clearInFlight();
     m_isFlushing = false;
-    m_isSyncing = false;
     if (m_queue.hasPendingChanges()) {
         if (m_isOffline)
             scheduleReconnectProbe();

@@ -108,7 +108,7 @@ QCoro::Task<> SyncEngine::loadRemoteWorkspace(QString userId)
     const auto sessionGone = [&] {
         return m_host.signedInUserId() != userId || m_sessionEpoch != epoch || m_host.isSessionEnding();
     };
-    m_isSyncing = true;
+    ++m_loadsUnderWay;
     m_statusMessage.reset();
     Q_EMIT changed();
     ++m_loadsRunning;
@@ -128,7 +128,7 @@ QCoro::Task<> SyncEngine::loadRemoteWorkspace(QString userId)
             co_return;
         if (sessionGone()) {
             fetchSettled();
-            m_isSyncing = m_isFlushing;
+            --m_loadsUnderWay;
             Q_EMIT changed();
             co_return;
         }
@@ -165,6 +165,6 @@ QCoro::Task<> SyncEngine::loadRemoteWorkspace(QString userId)
             scheduleReconnectProbe();
         }
     }
-    m_isSyncing = false;
+    --m_loadsUnderWay;
     Q_EMIT changed();
 }

@@ -494,6 +494,37 @@ private Q_SLOTS:
         QCOMPARE(here.has_value(), change != u"delete");
     }
 
+    // A flush and a load under way at once: the sync spinner runs until the later of the two ends,
+    // whichever ends first.
+    void syncingLastsUntilTheFlushAndTheLoadHaveBothEnded_data()
+    {
+        QTest::addColumn<bool>("flushEndsFirst");
+        QTest::newRow("the flush ends first") << true;
+        QTest::newRow("the load ends first") << false;
+    }
+
+    void syncingLastsUntilTheFlushAndTheLoadHaveBothEnded()
+    {
+        QFETCH(bool, flushEndsFirst);
+        seedTask(u"t1"_s, u"Before"_s, clock().now().addSecs(-60));
+        QVERIFY(startOnline());
+        c().updateTaskTitle(u"t1"_s, u"Edited here"_s);
+        const QString rule = flushEndsFirst ? server().hold(u"GET"_s, kTasksRows + u'*', 1, true)
+                                            : server().hold(u"PUT"_s, kTasksRows + u"/*"_s, 1, true);
+        auto first = flushEndsFirst ? TodoControllerTestAccess::loadRemoteWorkspace(c(), uid())
+                                    : c().flushPendingChanges();
+        QVERIFY(server().waitForHeld(1));
+        QVERIFY(c().isSyncing());
+        if (flushEndsFirst)
+            QVERIFY(dev().run(c().flushPendingChanges()).ok());
+        else
+            QVERIFY(dev().run(TodoControllerTestAccess::loadRemoteWorkspace(c(), uid())).ok());
+        QVERIFY(c().isSyncing());
+        server().release(rule);
+        WAIT_FOR(first.isReady() && dev().idle());
+        QVERIFY(!c().isSyncing());
+    }
+
     // The first write of a new task reached the server although it failed for the device:
     // deleting the task afterwards deletes the row too, while after a write the server refused
     // there is nothing to delete.
