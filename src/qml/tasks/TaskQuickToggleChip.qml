@@ -23,14 +23,15 @@ AbstractButton {
     Accessible.checkable: true
     Accessible.checked: root.selected
     implicitHeight: 30
-    implicitWidth: implicitContentWidth + 20
+    horizontalPadding: 10
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
     background: Rectangle {
         radius: 15
         color: root.selected ? AppTheme.withAlphaFraction(root.accentColor, 0.14) : "transparent"
         border.color: root.selected ? root.accentColor : AppTheme.withAlphaFraction(AppTheme.onSurface, 0.25)
     }
-    // A row, not a centred row in an item: the chip is as wide as its content, and an item's
-    // childrenRect would follow the centred row's x and so the chip's own width.
+    // A row between the paddings, not a centred row in an item: the chip is as wide as its
+    // content, and an item's childrenRect would follow the centred row's x and so the chip's width.
     contentItem: Row {
         spacing: 4
         Label { Accessible.ignored: true; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: root.glyph; font.family: Icons.family; font.pixelSize: 16; color: root.contentColor }
