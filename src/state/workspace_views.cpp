@@ -4,6 +4,7 @@
 // date to local fields.
 #include "state/workspace_views.h"
 
+#include "core/few_edits.h"
 #include "state/text_search.h"
 
 #include <QSet>
@@ -295,31 +296,18 @@ QHash<QString, int> incompleteCountsForAllLists(const Workspace &ws, const DateT
 std::optional<TaskEdits> fewTaskEdits(const QList<TodoTask> &before, const QList<TodoTask> &after,
                                       qsizetype maxEdits)
 {
+    const std::optional<FewEdits> found = findFewEdits(
+        size_t(before.size()), size_t(after.size()),
+        [&](size_t i, size_t k) { return before[qsizetype(i)].id() == after[qsizetype(k)].id(); },
+        [&](size_t i, size_t k) { return before[qsizetype(i)].isCopyOf(after[qsizetype(k)]); },
+        size_t(2 * maxEdits));
+    if (!found)
+        return std::nullopt;
     TaskEdits edits;
-    const auto sameId = [](const QList<TodoTask> &a, qsizetype i, const QList<TodoTask> &b, qsizetype k) {
-        return i < a.size() && k < b.size() && a[i].id() == b[k].id();
-    };
-    qsizetype i = 0;
-    qsizetype k = 0;
-    while (i < before.size() || k < after.size()) {
-        if (i < before.size() && k < after.size() && before[i].isCopyOf(after[k])) {
-            ++i;
-            ++k;
-            continue;
-        }
-        if (sameId(before, i, after, k)) {
-            edits.gone.append(before[i++]);
-            edits.came.append(after[k++]);
-        } else if (i < before.size() && (k >= after.size() || sameId(before, i + 1, after, k))) {
-            edits.gone.append(before[i++]);
-        } else if (k < after.size() && (i >= before.size() || sameId(before, i, after, k + 1))) {
-            edits.came.append(after[k++]);
-        } else {
-            return std::nullopt;
-        }
-        if (edits.gone.size() + edits.came.size() > 2 * maxEdits)
-            return std::nullopt;
-    }
+    for (const size_t i : found->removed)
+        edits.gone.append(before[qsizetype(i)]);
+    for (const size_t k : found->inserted)
+        edits.came.append(after[qsizetype(k)]);
     return edits;
 }
 

@@ -7,11 +7,14 @@
 // visited tail of `_back` (rowAt), which keeps every signal consistent with the data.
 #pragma once
 
+#include "core/few_edits.h"
+
 #include <QAbstractListModel>
 #include <QHash>
 #include <QString>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 template<typename Row> class KeyedRowsModel : public QAbstractListModel
@@ -119,26 +122,13 @@ private:
     static constexpr size_t kMaxFewEdits = 8;
     bool applyFewEdits(std::vector<Row> &next)
     {
-        std::vector<size_t> removed; // old positions
-        std::vector<size_t> inserted; // new positions
-        size_t i = 0;
-        size_t k = 0;
-        while (i < _front.size() || k < next.size()) {
-            if (i < _front.size() && k < next.size() && _front[i].id == next[k].id) {
-                ++i;
-                ++k;
-            } else if (i < _front.size()
-                       && (k >= next.size() || (i + 1 < _front.size() && _front[i + 1].id == next[k].id))) {
-                removed.push_back(i++);
-            } else if (k < next.size()
-                       && (i >= _front.size() || (k + 1 < next.size() && _front[i].id == next[k + 1].id))) {
-                inserted.push_back(k++);
-            } else {
-                return false;
-            }
-            if (removed.size() + inserted.size() > kMaxFewEdits)
-                return false;
-        }
+        const auto sameId = [&](size_t i, size_t k) { return _front[i].id == next[k].id; };
+        const std::optional<FewEdits> found =
+            findFewEdits(_front.size(), next.size(), sameId, sameId, kMaxFewEdits);
+        if (!found)
+            return false;
+        const std::vector<size_t> &removed = found->removed; // old positions
+        const std::vector<size_t> &inserted = found->inserted; // new positions
         const auto shift = [this](int from, int to, int by) { // index of rows in [from, to) += by
             for (auto it = _indexById.begin(); it != _indexById.end(); ++it)
                 if (*it >= from && *it < to)
