@@ -258,46 +258,48 @@ public:
     // An invalid dueDate means none.
     Q_INVOKABLE void addTask(const QString &title, const QDateTime &dueDate, bool important);
     // The commands below taking a task id still notify when no task has the id, and change nothing.
-    Q_INVOKABLE void updateTaskTitle(const QString &taskId, const QString &title);
-    Q_INVOKABLE void updateTaskNote(const QString &taskId, const QString &note);
+    // Commands take their record ids by value: a caller may pass the id inside a record it holds,
+    // and the change replaces that record, so its holder may let go of it while the command runs.
+    Q_INVOKABLE void updateTaskTitle(QString taskId, const QString &title);
+    Q_INVOKABLE void updateTaskNote(QString taskId, const QString &note);
     // The date's calendar day; none clears it. Either way the My Day dismissal is cleared.
-    void updateTaskDueDate(const QString &taskId, std::optional<DateTime> date);
-    Q_INVOKABLE void updateTaskDueDate(const QString &taskId, const QDateTime &date);
+    void updateTaskDueDate(QString taskId, std::optional<DateTime> date);
+    Q_INVOKABLE void updateTaskDueDate(QString taskId, const QDateTime &date);
     // Cut to the minute; none clears the reminder and its delivery record.
-    void updateTaskReminder(const QString &taskId, std::optional<DateTime> reminderAt);
-    Q_INVOKABLE void updateTaskReminder(const QString &taskId, const QDateTime &reminderAt);
-    Q_INVOKABLE void toggleTaskCompleted(const QString &taskId);
-    Q_INVOKABLE void toggleTaskImportant(const QString &taskId);
-    Q_INVOKABLE void toggleTaskMyDay(const QString &taskId);
-    Q_INVOKABLE void addTaskStep(const QString &taskId, const QString &stepTitle);
-    Q_INVOKABLE void toggleTaskStep(const QString &taskId, const QString &stepId);
-    Q_INVOKABLE void deleteTaskStep(const QString &taskId, const QString &stepId);
+    void updateTaskReminder(QString taskId, std::optional<DateTime> reminderAt);
+    Q_INVOKABLE void updateTaskReminder(QString taskId, const QDateTime &reminderAt);
+    Q_INVOKABLE void toggleTaskCompleted(QString taskId);
+    Q_INVOKABLE void toggleTaskImportant(QString taskId);
+    Q_INVOKABLE void toggleTaskMyDay(QString taskId);
+    Q_INVOKABLE void addTaskStep(QString taskId, const QString &stepTitle);
+    Q_INVOKABLE void toggleTaskStep(QString taskId, const QString &stepId);
+    Q_INVOKABLE void deleteTaskStep(QString taskId, const QString &stepId);
     // Drops the task on a list. False (and nothing changes) when either id names nothing or the
     // drop would change nothing.
-    Q_INVOKABLE bool moveTaskToList(const QString &taskId, const QString &listId);
+    Q_INVOKABLE bool moveTaskToList(QString taskId, const QString &listId);
     // Whether dropping the task on the list would change anything.
     bool canDropTaskOnList(const TodoTask &task, const TodoList &list) const;
     Q_INVOKABLE bool canDropTaskOnList(const QString &taskId, const QString &listId) const;
     // An unknown id changes nothing and does not notify.
-    Q_INVOKABLE void deleteTask(const QString &taskId);
+    Q_INVOKABLE void deleteTask(QString taskId);
 
     // --- List and folder commands -------------------------------------------------------------
     // Selects the new list. The folder id is not validated.
     void createList(const QString &title, const std::optional<QString> &folderId);
     // "" for top level.
     Q_INVOKABLE void createList(const QString &title, const QString &folderId = QString());
-    Q_INVOKABLE void renameList(const QString &listId, const QString &title);
+    Q_INVOKABLE void renameList(QString listId, const QString &title);
     // Custom lists only; takes the list's tasks with it.
-    Q_INVOKABLE void deleteList(const QString &listId);
+    Q_INVOKABLE void deleteList(QString listId);
     // None moves to top level; a collapsed target folder is expanded.
-    void moveListToFolder(const QString &listId, const std::optional<QString> &folderId);
+    void moveListToFolder(QString listId, const std::optional<QString> &folderId);
     // "" for top level.
-    Q_INVOKABLE void moveListToFolder(const QString &listId, const QString &folderId);
+    Q_INVOKABLE void moveListToFolder(QString listId, const QString &folderId);
     Q_INVOKABLE void createFolder(const QString &title);
-    Q_INVOKABLE void renameFolder(const QString &folderId, const QString &title);
-    Q_INVOKABLE void toggleFolderExpanded(const QString &folderId);
+    Q_INVOKABLE void renameFolder(QString folderId, const QString &title);
+    Q_INVOKABLE void toggleFolderExpanded(QString folderId);
     // Takes the folder's lists and all their tasks with it.
-    Q_INVOKABLE void deleteFolder(const QString &folderId);
+    Q_INVOKABLE void deleteFolder(QString folderId);
 
     // --- Preference-like commands -------------------------------------------------------------
     Q_INVOKABLE void toggleDarkMode();
@@ -329,7 +331,7 @@ public:
     QCoro::Task<QList<TodoTask>> checkDueReminders();
     // Selects the task and its list and asks the home shell to open it; an unknown id does
     // nothing.
-    Q_INVOKABLE void openTaskFromNotification(const QString &taskId);
+    Q_INVOKABLE void openTaskFromNotification(QString taskId);
     // False while the desktop's notification service cannot be reached or refuses notifications
     // (the in-app banner still shows reminders).
     bool canShowReminderNotifications() const;

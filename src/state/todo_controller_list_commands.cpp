@@ -43,7 +43,7 @@ void TodoController::createList(const QString &title, const QString &folderId)
     createList(title, folderFromQml(folderId));
 }
 
-void TodoController::renameList(const QString &listId, const QString &title)
+void TodoController::renameList(QString listId, const QString &title)
 {
     const QString trimmed = title.trimmed();
     const qsizetype index = _workspace.listIndex(listId);
@@ -57,7 +57,7 @@ void TodoController::renameList(const QString &listId, const QString &title)
     notifyListeners();
 }
 
-void TodoController::deleteList(const QString &listId)
+void TodoController::deleteList(QString listId)
 {
     const qsizetype index = _workspace.listIndex(listId);
     if (index < 0 || _workspace.lists()[index].isSmart())
@@ -90,7 +90,7 @@ void TodoController::deleteList(const QString &listId)
     notifyListeners();
 }
 
-void TodoController::moveListToFolder(const QString &listId, const std::optional<QString> &folderId)
+void TodoController::moveListToFolder(QString listId, const std::optional<QString> &folderId)
 {
     const qsizetype index = _workspace.listIndex(listId);
     if (index < 0 || _workspace.lists()[index].isSmart() || _workspace.lists()[index].folderId() == folderId)
@@ -116,7 +116,7 @@ void TodoController::moveListToFolder(const QString &listId, const std::optional
     notifyListeners();
 }
 
-void TodoController::moveListToFolder(const QString &listId, const QString &folderId)
+void TodoController::moveListToFolder(QString listId, const QString &folderId)
 {
     moveListToFolder(listId, folderFromQml(folderId));
 }
@@ -136,7 +136,7 @@ void TodoController::createFolder(const QString &title)
     notifyListeners();
 }
 
-void TodoController::renameFolder(const QString &folderId, const QString &title)
+void TodoController::renameFolder(QString folderId, const QString &title)
 {
     const QString trimmed = title.trimmed();
     const qsizetype index = _workspace.folderIndex(folderId);
@@ -149,7 +149,7 @@ void TodoController::renameFolder(const QString &folderId, const QString &title)
     notifyListeners();
 }
 
-void TodoController::toggleFolderExpanded(const QString &folderId)
+void TodoController::toggleFolderExpanded(QString folderId)
 {
     const qsizetype index = _workspace.folderIndex(folderId);
     if (index >= 0) {
@@ -162,7 +162,7 @@ void TodoController::toggleFolderExpanded(const QString &folderId)
     notifyListeners();
 }
 
-void TodoController::deleteFolder(const QString &folderId)
+void TodoController::deleteFolder(QString folderId)
 {
     if (_workspace.folderIndex(folderId) < 0)
         return;

@@ -119,7 +119,7 @@ QCoro::Task<QList<TodoTask>> TodoController::checkDueReminders()
     co_return fired;
 }
 
-void TodoController::openTaskFromNotification(const QString &taskId)
+void TodoController::openTaskFromNotification(QString taskId)
 {
     const std::optional<TodoTask> task = taskById(taskId);
     if (!task)

@@ -69,7 +69,7 @@ void TodoController::addTask(const QString &title, const QDateTime &dueDate, boo
     addTask(title, fromQml(dueDate), important);
 }
 
-void TodoController::updateTaskTitle(const QString &taskId, const QString &title)
+void TodoController::updateTaskTitle(QString taskId, const QString &title)
 {
     const QString trimmed = title.trimmed();
     if (trimmed.isEmpty())
@@ -78,13 +78,13 @@ void TodoController::updateTaskTitle(const QString &taskId, const QString &title
         taskId, [&](const TodoTask &task) { return task.copyWith({.title = trimmed}); }, true);
 }
 
-void TodoController::updateTaskNote(const QString &taskId, const QString &note)
+void TodoController::updateTaskNote(QString taskId, const QString &note)
 {
     _updateTask(
         taskId, [&](const TodoTask &task) { return task.copyWith({.note = note}); }, true);
 }
 
-void TodoController::updateTaskDueDate(const QString &taskId, std::optional<DateTime> date)
+void TodoController::updateTaskDueDate(QString taskId, std::optional<DateTime> date)
 {
     _updateTask(taskId, [&](const TodoTask &task) {
         if (!date)
@@ -93,12 +93,12 @@ void TodoController::updateTaskDueDate(const QString &taskId, std::optional<Date
     });
 }
 
-void TodoController::updateTaskDueDate(const QString &taskId, const QDateTime &date)
+void TodoController::updateTaskDueDate(QString taskId, const QDateTime &date)
 {
     updateTaskDueDate(taskId, fromQml(date));
 }
 
-void TodoController::updateTaskReminder(const QString &taskId, std::optional<DateTime> reminderAt)
+void TodoController::updateTaskReminder(QString taskId, std::optional<DateTime> reminderAt)
 {
     if (reminderAt) {
         reminderAt = reminderAt->truncatedToMinute();
@@ -118,12 +118,12 @@ void TodoController::updateTaskReminder(const QString &taskId, std::optional<Dat
     _reminders->armNextCheck(_workspace);
 }
 
-void TodoController::updateTaskReminder(const QString &taskId, const QDateTime &reminderAt)
+void TodoController::updateTaskReminder(QString taskId, const QDateTime &reminderAt)
 {
     updateTaskReminder(taskId, fromQml(reminderAt));
 }
 
-void TodoController::toggleTaskCompleted(const QString &taskId)
+void TodoController::toggleTaskCompleted(QString taskId)
 {
     const DateTime now = _now();
     const bool found = _updateTask(taskId, [&](const TodoTask &task) {
@@ -138,13 +138,13 @@ void TodoController::toggleTaskCompleted(const QString &taskId)
     _reminders->armNextCheck(_workspace);
 }
 
-void TodoController::toggleTaskImportant(const QString &taskId)
+void TodoController::toggleTaskImportant(QString taskId)
 {
     _updateTask(taskId,
                 [](const TodoTask &task) { return task.copyWith({.isImportant = !task.isImportant()}); });
 }
 
-void TodoController::toggleTaskMyDay(const QString &taskId)
+void TodoController::toggleTaskMyDay(QString taskId)
 {
     const DateTime now = _now();
     const DateTime today = now.startOfLocalDay();
@@ -158,7 +158,7 @@ void TodoController::toggleTaskMyDay(const QString &taskId)
     });
 }
 
-void TodoController::addTaskStep(const QString &taskId, const QString &stepTitle)
+void TodoController::addTaskStep(QString taskId, const QString &stepTitle)
 {
     const QString trimmed = stepTitle.trimmed();
     if (trimmed.isEmpty())
@@ -171,7 +171,7 @@ void TodoController::addTaskStep(const QString &taskId, const QString &stepTitle
     });
 }
 
-void TodoController::toggleTaskStep(const QString &taskId, const QString &stepId)
+void TodoController::toggleTaskStep(QString taskId, const QString &stepId)
 {
     _updateTask(taskId, [&](const TodoTask &task) {
         QList<TaskStep> steps;
@@ -182,7 +182,7 @@ void TodoController::toggleTaskStep(const QString &taskId, const QString &stepId
     });
 }
 
-void TodoController::deleteTaskStep(const QString &taskId, const QString &stepId)
+void TodoController::deleteTaskStep(QString taskId, const QString &stepId)
 {
     _updateTask(taskId, [&](const TodoTask &task) {
         QList<TaskStep> steps = task.steps();
@@ -215,7 +215,7 @@ bool TodoController::canDropTaskOnList(const QString &taskId, const QString &lis
     return task && list && canDropTaskOnList(*task, *list);
 }
 
-bool TodoController::moveTaskToList(const QString &taskId, const QString &listId)
+bool TodoController::moveTaskToList(QString taskId, const QString &listId)
 {
     const auto task = taskById(taskId);
     const auto list = listById(listId);
@@ -252,7 +252,7 @@ bool TodoController::moveTaskToList(const QString &taskId, const QString &listId
     return true;
 }
 
-void TodoController::deleteTask(const QString &taskId)
+void TodoController::deleteTask(QString taskId)
 {
     if (_workspace.taskIndex(taskId) < 0)
         return;

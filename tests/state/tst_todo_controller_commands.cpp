@@ -11,8 +11,12 @@ using namespace fixture;
 
 using Command = std::function<void(TodoController &)>;
 using TaskTweak = std::function<void(TodoTask::Fields &)>;
+using IdCommand = std::function<void(TodoController &, const QString &taskId)>;
+using Outcome = std::function<bool(const TodoController &)>;
 Q_DECLARE_METATYPE(Command)
 Q_DECLARE_METATYPE(TaskTweak)
+Q_DECLARE_METATYPE(IdCommand)
+Q_DECLARE_METATYPE(Outcome)
 
 namespace {
 
@@ -720,6 +724,36 @@ private Q_SLOTS:
         c().updateTaskReminder(u"r"_s, std::nullopt);
         QVERIFY(!taskNamed(u"r"_s).reminderAt());
         QVERIFY(!taskNamed(u"r"_s).reminderNotifiedAt());
+    }
+
+    // A view holds the open task's record and takes the new one at each change, as the detail
+    // pane does, and passes the id inside its record. The command replaces that record, so the
+    // last copy of the old one goes while the command still runs: a command that read its id
+    // after the change read freed memory (the sanitized run fails on it).
+    void commandsOutliveTheRecordTheirIdCameFrom_data()
+    {
+        QTest::addColumn<IdCommand>("command");
+        QTest::addColumn<Outcome>("done");
+        const DateTime evening = DateTime::fromLocal(2025, 6, 18, 18, 0);
+        QTest::addRow("reminder") << IdCommand([=](auto &c, const QString &id) {
+            c.updateTaskReminder(id, evening);
+        }) << Outcome([=](const auto &c) { return c.taskById(u"t4"_s)->reminderAt() == evening; });
+        QTest::addRow("completed") << IdCommand([](auto &c, const QString &id) {
+            c.toggleTaskCompleted(id);
+        }) << Outcome([](const auto &c) { return c.taskById(u"t4"_s)->isCompleted(); });
+    }
+
+    void commandsOutliveTheRecordTheirIdCameFrom()
+    {
+        QFETCH(IdCommand, command);
+        QFETCH(Outcome, done);
+        c().selectList(u"l_b"_s);
+        c().selectTask(u"t4"_s);
+        std::optional<TodoTask> held = c().taskById(u"t4"_s);
+        QObject view;
+        QObject::connect(&c(), &TodoController::changed, &view, [&] { held = c().taskById(u"t4"_s); });
+        command(c(), held->id());
+        QVERIFY(done(c()));
     }
 
     void dueDateKeepsOnlyTheDayAndEndsADismissal()
