@@ -5,6 +5,7 @@
 #include "qml/tasks/task_view_clock.h"
 #include "state/todo_controller.h"
 #include "state/todo_controller_test_access.h"
+#include "ui/ui_bench_workspace.h"
 
 #include <QGuiApplication>
 
@@ -81,6 +82,68 @@ void BM_TickOneTaskControllerOnly(benchmark::State &state)
     }
 }
 BENCHMARK(BM_TickOneTaskControllerOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The UI benchmark's workspace (four custom lists, round robin): each iteration is one of the
+// pane's big changes and its way back, as the rows see them.
+std::unique_ptr<TodoController> uiWorkspace(int count)
+{
+    auto controller = std::make_unique<TodoController>();
+    const CachedWorkspaceState state = velkin::bench::benchWorkspace(count, 4);
+    TodoControllerTestAccess::setWorkspace(*controller, state.folders(), state.customLists(), state.tasks());
+    controller->selectList(velkin::bench::benchListId(0));
+    return controller;
+}
+
+template<typename Step> void alternate(benchmark::State &state, Step &&there, Step &&back)
+{
+    auto controller = uiWorkspace(int(state.range(0)));
+    TaskListModel model;
+    model.setController(controller.get());
+    for (auto _ : state) {
+        there(*controller);
+        back(*controller);
+    }
+    state.SetItemsProcessed(2 * state.iterations());
+}
+
+void selectPair(benchmark::State &state, const QString &to)
+{
+    const auto go = [](const QString &id) { return [id](TodoController &c) { c.selectList(id); }; };
+    alternate(state, go(to), go(velkin::bench::benchListId(0)));
+}
+
+void searchPair(benchmark::State &state, const QString &query)
+{
+    const auto type = [](const QString &q) { return [q](TodoController &c) { c.setSearchQuery(q); }; };
+    alternate(state, type(query), type(QString()));
+}
+
+void BM_CustomListAndPlanned(benchmark::State &state)
+{
+    selectPair(state, SmartListIds::planned);
+}
+void BM_CustomListAndMyDay(benchmark::State &state)
+{
+    selectPair(state, SmartListIds::myDay);
+}
+void BM_CustomListAndAnother(benchmark::State &state)
+{
+    selectPair(state, velkin::bench::benchListId(1));
+}
+// "7": about four in ten tasks match; "r": every task does.
+void BM_SearchSomeMatchAndBack(benchmark::State &state)
+{
+    searchPair(state, u"7"_s);
+}
+void BM_SearchAllMatchAndBack(benchmark::State &state)
+{
+    searchPair(state, u"r"_s);
+}
+BENCHMARK(BM_CustomListAndPlanned)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CustomListAndMyDay)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CustomListAndAnother)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchSomeMatchAndBack)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchAllMatchAndBack)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The task rows applied by id: ticking, selecting and searching emit only the row signals the
 // change needs (never a reset), and any reshuffle of ids replays to the new sequence.
 #include "core/manual_clock.h"
+#include "models/smart_lists.h"
 #include "qml/tasks/task_list_model.h"
 #include "qml/tasks/task_view_clock.h"
 #include "state/todo_controller.h"
@@ -382,6 +383,94 @@ private Q_SLOTS:
         QCOMPARE(any.count(), 0);
         QCOMPARE(counts.count(), 0);
         QCOMPARE(mirror.resets + mirror.moves + mirror.inserts + mirror.removes, 0);
+    }
+
+    // The pane's big changes on a workspace of three lists (the rows mostly new, matched by record
+    // or by id, or past the point where signals per run pay): what the rows show afterwards equals a
+    // model built afresh, the signals replay to it, and the selected task stays selected.
+    void bigChangesShowWhatAFreshModelShows_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("to another custom list") << u"list:l_home"_s;
+        QTest::newRow("to Planned") << u"list:"_s + SmartListIds::planned;
+        QTest::newRow("to Important") << u"list:"_s + SmartListIds::important;
+        QTest::newRow("to My Day, nothing there") << u"list:"_s + SmartListIds::myDay;
+        QTest::newRow("search, some match") << u"search:7"_s;
+        QTest::newRow("search, every task matches") << u"search:buy"_s;
+        QTest::newRow("search, then back to the list") << u"search:7|search:"_s;
+        QTest::newRow("search refined") << u"search:1|search:17"_s;
+        QTest::newRow("the list renamed") << u"rename:Office"_s;
+        QTest::newRow("a task ticked, then another list") << u"tick:t3|list:l_home"_s;
+        QTest::newRow("completed shown, then Planned") << u"completed|list:"_s + SmartListIds::planned;
+    }
+    void bigChangesShowWhatAFreshModelShows()
+    {
+        QFETCH(QString, step);
+        TaskViewClock::setClock(&_clock);
+        _controller =
+            std::make_unique<TodoController>(ControllerServices {.clock = &_clock, .timers = &_clock});
+        QList<TodoTask> tasks;
+        for (int i = 0; i < 600; ++i) {
+            TodoTask::Fields f;
+            f.id = u"t%1"_s.arg(i);
+            f.title = u"Buy item %1"_s.arg(i);
+            f.listId = i % 3 == 0 ? _listId : i % 3 == 1 ? u"l_home"_s : u"l_gone"_s; // no list: "Tasks"
+            f.createdAt = _clock.now().addSecs(-i * 60);
+            f.isCompleted = i % 10 == 9;
+            f.isImportant = i % 4 == 0;
+            if (i % 5 == 0)
+                f.dueDate = _clock.now().startOfLocalDay().addFixedDays(i % 3 - 1);
+            tasks << TodoTask(std::move(f));
+        }
+        TodoControllerTestAccess::setWorkspace(*_controller, {},
+                                               {TodoList({.id = _listId, .title = u"Work"_s}),
+                                                TodoList({.id = u"l_home"_s, .title = u"Home"_s})},
+                                               std::move(tasks));
+        _controller->selectList(_listId);
+        if (_controller->showCompleted())
+            _controller->toggleShowCompleted();
+        _model = std::make_unique<TaskListModel>();
+        _model->setController(_controller.get());
+        _controller->selectTask(u"t12"_s); // in Work, important, due: in several of the views
+        QAbstractItemModelTester tester(_model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        RowMirror mirror(_model.get(), TaskListModel::TaskIdRole);
+
+        for (const QString &part : step.split(u'|')) {
+            const QString arg = part.section(u':', 1);
+            if (part.startsWith(u"list:"))
+                _controller->selectList(arg);
+            else if (part.startsWith(u"search:"))
+                _controller->setSearchQuery(arg);
+            else if (part.startsWith(u"rename:"))
+                _controller->renameList(_listId, arg);
+            else if (part.startsWith(u"tick:"))
+                _controller->toggleTaskCompleted(arg);
+            else if (part == u"completed")
+                _controller->toggleShowCompleted();
+        }
+
+        TaskListModel fresh;
+        fresh.setController(_controller.get());
+        QCOMPARE(_model->rowCount(), fresh.rowCount());
+        QVERIFY(fresh.rowCount() > 0 || step.contains(SmartListIds::myDay));
+        QCOMPARE(mirror.ids, mirror.modelIds());
+        const QList<int> roles = fresh.roleNames().keys();
+        for (int r = 0; r < fresh.rowCount(); ++r)
+            for (const int role : roles)
+                QCOMPARE(_model->data(_model->index(r), role), fresh.data(fresh.index(r), role));
+        const int selected = _model->indexOfTask(u"t12"_s);
+        QCOMPARE(selected >= 0, fresh.indexOfTask(u"t12"_s) >= 0);
+        if (selected >= 0)
+            QCOMPARE(_model->data(_model->index(selected), TaskListModel::IsSelectedRole).toBool(),
+                     _controller->selectedTaskIdText() == u"t12"_s);
+        // And the selection moves on from there to one row only.
+        const int other = fresh.rowCount() > 1 && selected != 1 ? 1 : 0;
+        const QString otherId = rowId(_model.get(), other);
+        if (otherId != TaskListModel::kCompletedPillId && !otherId.isEmpty()) {
+            _controller->selectTask(otherId);
+            for (int r = 0; r < _model->rowCount(); ++r)
+                QCOMPARE(_model->data(_model->index(r), TaskListModel::IsSelectedRole).toBool(), r == other);
+        }
     }
 
     void anyReshuffleReplaysToTheNewSequence_data()

@@ -1,10 +1,14 @@
 // A list model base whose rows carry a stable id: replacing the rows emits only the removes,
 // moves, inserts and dataChanged that turn the old sequence into the new one, so a view keeps
-// every delegate whose row survived. Row needs a QString `id` and operator==.
+// every delegate whose row survived. Row needs a QString `id` (member or function) and
+// operator==; a `sharesId(other)` that can tell the same id without reading it is asked first,
+// and a `recordKey()` (an address per id, while no record changed) stands in for the id when the
+// caller says the records are the ones the rows had.
 //
 // Each kind of change is applied in one pass over the rows, so a replacement costs O(rows) however
 // many runs it has. While a pass runs, the rows the view sees are `_front` followed by the not yet
-// visited tail of `_back` (rowAt), which keeps every signal consistent with the data.
+// visited tail of `_back` (rowAt), which keeps every signal consistent with the data. The table of
+// rows by id is built only when asked for: most replacements never need it.
 #pragma once
 
 #include "core/few_edits.h"
@@ -30,7 +34,23 @@ public:
     const std::vector<Row> &rows() const { return _front; }
 
     // Row of the row with this id, or -1.
-    int indexOfId(const QString &id) const { return _indexById.value(id, -1); }
+    int indexOfId(const QString &id) const
+    {
+        if (!_back.empty()) { // asked from a signal while a pass runs: the rows are in two parts
+            for (int r = 0; r < rowCount(); ++r)
+                if (idOf(*rowAt(r)) == id)
+                    return r;
+            return -1;
+        }
+        if (!_indexBuilt) {
+            _indexById.clear();
+            _indexById.reserve(qsizetype(_front.size()));
+            for (size_t i = 0; i < _front.size(); ++i)
+                _indexById.insert(idOf(_front[i]), int(i));
+            _indexBuilt = true;
+        }
+        return _indexById.value(id, -1);
+    }
 
 protected:
     // Beyond this many removed, inserted and moved runs, all rows out and the new ones in is
@@ -60,38 +80,55 @@ protected:
         Q_EMIT dataChanged(index(row), index(row), roles);
     }
 
-    // A row equal to its old self stays as it was (the new copy is dropped).
-    void replaceRows(std::vector<Row> next)
+    static const QString &idOf(const Row &row)
+    {
+        if constexpr (requires { row.id(); })
+            return row.id();
+        else
+            return row.id;
+    }
+
+    static bool sameId(const Row &a, const Row &b)
+    {
+        if constexpr (requires { a.sharesId(b); })
+            if (a.sharesId(b))
+                return true;
+        return idOf(a) == idOf(b);
+    }
+
+    // A row equal to its old self stays as it was (the new copy is dropped). sameRecords: every
+    // row that stays has the same record as before, so rows are matched by recordKey().
+    void replaceRows(std::vector<Row> next, bool sameRecords = false)
     {
         const size_t oldCount = _front.size();
         bool sameIds = oldCount == next.size();
         for (size_t i = 0; sameIds && i < oldCount; ++i)
-            sameIds = _front[i].id == next[i].id;
+            sameIds = sameId(_front[i], next[i]);
         if (sameIds || applyFewEdits(next)) {
             applyChangedRows(next, {});
             return;
         }
 
-        QHash<QString, int> nextIndex;
-        nextIndex.reserve(qsizetype(next.size()));
-        for (size_t i = 0; i < next.size(); ++i)
-            nextIndex.insert(next[i].id, int(i));
-
         // What the change takes: runs of removed rows, survivors out of order, runs of new rows.
         std::vector<int> order; // new index of each old row, -1 when it goes
-        order.reserve(oldCount);
+        std::vector<bool> fresh; // new rows without an old one
         qsizetype removedRuns = 0;
-        for (size_t i = 0; i < oldCount; ++i) {
-            order.push_back(nextIndex.value(_front[i].id, -1));
-            if (order.back() < 0 && (i == 0 || order[i - 1] >= 0))
-                ++removedRuns;
-        }
-        std::vector<bool> fresh(next.size(), false);
         qsizetype insertedRuns = 0;
-        for (size_t k = 0; k < next.size(); ++k) {
-            fresh[k] = !_indexById.contains(next[k].id);
-            if (fresh[k] && (k == 0 || !fresh[k - 1]))
-                ++insertedRuns;
+        bool matched = false;
+        if constexpr (requires(const Row &r) { r.recordKey(); }) {
+            if (sameRecords)
+                matched = matchRows(next, order, fresh, removedRuns, insertedRuns,
+                                    [](const Row &r) { return r.recordKey(); });
+            else
+                matched = matchRows(next, order, fresh, removedRuns, insertedRuns,
+                                    [](const Row &r) { return QStringView(idOf(r)); });
+        } else {
+            matched = matchRows(next, order, fresh, removedRuns, insertedRuns,
+                                [](const Row &r) { return QStringView(idOf(r)); });
+        }
+        if (!matched) {
+            replaceAllRows(std::move(next));
+            return;
         }
         std::vector<int> survivors;
         survivors.reserve(oldCount);
@@ -101,53 +138,95 @@ protected:
         std::vector<bool> placed = longestIncreasing(survivors);
         const qsizetype moveCount = std::count(placed.begin(), placed.end(), false);
         if (moveCount > kMaxMoves || removedRuns + insertedRuns + moveCount > kMaxRuns) {
-            replaceAllRows(std::move(next), std::move(nextIndex));
+            replaceAllRows(std::move(next));
             return;
         }
 
+        _indexBuilt = false;
         if (removedRuns > 0)
             removeRows(order);
         if (moveCount > 0)
             moveRows(survivors, placed);
         if (insertedRuns > 0)
             insertRows(next, fresh);
-        _indexById = std::move(nextIndex);
         applyChangedRows(next, fresh);
     }
 
 private:
+    // The new row of each old row (-1: it goes) and the new rows without an old one, with the
+    // number of runs each makes; false as soon as the runs pass kMaxRuns, where all rows out and
+    // the new ones in is the answer anyway. The id table is built over the shorter sequence and
+    // the longer one walked, so a switch to a mostly new set of rows stops early.
+    template<typename KeyOf>
+    bool matchRows(const std::vector<Row> &next, std::vector<int> &order, std::vector<bool> &fresh,
+                   qsizetype &removedRuns, qsizetype &insertedRuns, KeyOf keyOf) const
+    {
+        using Key = decltype(keyOf(next.front()));
+        const size_t oldCount = _front.size();
+        order.assign(oldCount, -1);
+        fresh.assign(next.size(), true);
+        if (oldCount <= next.size()) {
+            QHash<Key, int> oldIndex; // views or addresses: no reference counts touched on 100,000 ids
+            oldIndex.reserve(qsizetype(oldCount));
+            for (size_t i = 0; i < oldCount; ++i)
+                oldIndex.insert(keyOf(_front[i]), int(i));
+            for (size_t k = 0; k < next.size(); ++k) {
+                const int i = oldIndex.value(keyOf(next[k]), -1);
+                if (i >= 0) {
+                    order[size_t(i)] = int(k);
+                    fresh[k] = false;
+                } else if ((k == 0 || !fresh[k - 1]) && ++insertedRuns > kMaxRuns) {
+                    return false;
+                }
+            }
+            for (size_t i = 0; i < oldCount; ++i)
+                if (order[i] < 0 && (i == 0 || order[i - 1] >= 0))
+                    ++removedRuns;
+        } else {
+            QHash<Key, int> nextIndex;
+            nextIndex.reserve(qsizetype(next.size()));
+            for (size_t k = 0; k < next.size(); ++k)
+                nextIndex.insert(keyOf(next[k]), int(k));
+            for (size_t i = 0; i < oldCount; ++i) {
+                const int k = nextIndex.value(keyOf(_front[i]), -1);
+                order[i] = k;
+                if (k >= 0)
+                    fresh[size_t(k)] = false;
+                else if ((i == 0 || order[i - 1] >= 0) && ++removedRuns > kMaxRuns)
+                    return false;
+            }
+            for (size_t k = 0; k < next.size(); ++k)
+                if (fresh[k] && (k == 0 || !fresh[k - 1]))
+                    ++insertedRuns;
+        }
+        return removedRuns + insertedRuns <= kMaxRuns;
+    }
+
     // The usual change (a task ticked, added or deleted): one row moved, or a few rows out and in.
     // Found in one walk over both sequences and applied without building an id table; false
     // (nothing done) for anything else.
     static constexpr size_t kMaxFewEdits = 8;
     bool applyFewEdits(std::vector<Row> &next)
     {
-        const auto sameId = [&](size_t i, size_t k) { return _front[i].id == next[k].id; };
+        const auto same = [&](size_t i, size_t k) { return sameId(_front[i], next[k]); };
         const std::optional<FewEdits> found =
-            findFewEdits(_front.size(), next.size(), sameId, sameId, kMaxFewEdits);
+            findFewEdits(_front.size(), next.size(), same, same, kMaxFewEdits);
         if (!found)
             return false;
         const std::vector<size_t> &removed = found->removed; // old positions
         const std::vector<size_t> &inserted = found->inserted; // new positions
-        const auto shift = [this](int from, int to, int by) { // index of rows in [from, to) += by
-            for (auto it = _indexById.begin(); it != _indexById.end(); ++it)
-                if (*it >= from && *it < to)
-                    *it += by;
-        };
-        if (removed.size() == 1 && inserted.size() == 1 && _front[removed[0]].id == next[inserted[0]].id) {
+        if (!removed.empty() || !inserted.empty())
+            _indexBuilt = false;
+        if (removed.size() == 1 && inserted.size() == 1 && sameId(_front[removed[0]], next[inserted[0]])) {
             const int from = int(removed[0]);
             const int to = int(inserted[0]); // its place once it has left its old one
             if (from == to)
                 return true;
             beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
-            if (to > from) {
+            if (to > from)
                 std::rotate(_front.begin() + from, _front.begin() + from + 1, _front.begin() + to + 1);
-                shift(from + 1, to + 1, -1);
-            } else {
+            else
                 std::rotate(_front.begin() + to, _front.begin() + from, _front.begin() + from + 1);
-                shift(to, from, 1);
-            }
-            _indexById[_front[size_t(to)].id] = to;
             endMoveRows();
             return true;
         }
@@ -160,11 +239,7 @@ private:
             const int first = int(removed[b]);
             const int last = int(removed[e - 1]);
             beginRemoveRows(QModelIndex(), first, last);
-            for (int row = first; row <= last; ++row)
-                _indexById.remove(_front[size_t(row)].id);
-            const int before = int(_front.size());
             _front.erase(_front.begin() + first, _front.begin() + last + 1);
-            shift(last + 1, before, first - last - 1);
             endRemoveRows();
             e = b;
         }
@@ -175,9 +250,6 @@ private:
             const int first = int(inserted[b]);
             const int count = int(e - b);
             beginInsertRows(QModelIndex(), first, first + count - 1);
-            shift(first, int(_front.size()), count);
-            for (int j = 0; j < count; ++j)
-                _indexById.insert(next[size_t(first + j)].id, first + j);
             // Copies: next is compared with the rows once they line up.
             _front.insert(_front.begin() + first, next.begin() + first, next.begin() + first + count);
             endInsertRows();
@@ -188,18 +260,17 @@ private:
 
     // Every row out, then the new ones in: two signals, and unlike a reset the view pools the
     // delegates it takes down and binds them to the new rows instead of building new ones.
-    void replaceAllRows(std::vector<Row> next, QHash<QString, int> nextIndex)
+    void replaceAllRows(std::vector<Row> next)
     {
+        _indexBuilt = false;
         if (!_front.empty()) {
             beginRemoveRows(QModelIndex(), 0, int(_front.size()) - 1);
             _front.clear();
-            _indexById.clear();
             endRemoveRows();
         }
         if (!next.empty()) {
             beginInsertRows(QModelIndex(), 0, int(next.size()) - 1);
             _front = std::move(next);
-            _indexById = std::move(nextIndex);
             endInsertRows();
         }
     }
@@ -347,5 +418,6 @@ private:
     std::vector<Row> _front;
     std::vector<Row> _back;
     size_t _backFrom = 0;
-    QHash<QString, int> _indexById;
+    mutable QHash<QString, int> _indexById; // valid while _indexBuilt
+    mutable bool _indexBuilt = false;
 };

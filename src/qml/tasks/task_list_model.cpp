@@ -39,11 +39,15 @@ TaskCard makeCard(const TodoTask &task, const DateTime &now)
 
 } // namespace
 
+const QString &TaskRow::id() const
+{
+    return isPill ? TaskListModel::kCompletedPillId : task.id();
+}
+
 bool TaskRow::operator==(const TaskRow &o) const
 {
-    return id == o.id && isPill == o.isPill && isSelected == o.isSelected && (isPill || task.isCopyOf(o.task))
-        && listName == o.listName && labelDay == o.labelDay && pillLabel == o.pillLabel
-        && pillExpanded == o.pillExpanded;
+    return sharesId(o) && isSelected == o.isSelected && listTitles == o.listTitles && labelDay == o.labelDay
+        && completedCount == o.completedCount && pillExpanded == o.pillExpanded;
 }
 
 const TaskCard &TaskListModel::cardOf(const TaskRow &row) const
@@ -53,7 +57,9 @@ const TaskCard &TaskListModel::cardOf(const TaskRow &row) const
         DateTime now = TaskViewClock::clock().now();
         if (now.localDate() != row.labelDay)
             now = DateTime::fromLocal(row.labelDay.year(), row.labelDay.month(), row.labelDay.day(), 12, 0);
-        row.card = std::make_shared<const TaskCard>(makeCard(row.task, now));
+        TaskCard card = makeCard(row.task, now);
+        card.listName = _listTitles.value(row.task.listId(), _fallbackTitle);
+        row.card = std::make_shared<const TaskCard>(std::move(card));
     }
     return *row.card;
 }
@@ -81,16 +87,54 @@ bool TaskListModel::Inputs::sameRowsAs(const Inputs &o) const
         && showCompleted == o.showCompleted && day == o.day;
 }
 
-void TaskListModel::selectRow(const QString &taskId, bool selected)
+void TaskListModel::moveSelection(const QString &taskId)
 {
-    const int row = taskId.isEmpty() ? -1 : indexOfTask(taskId);
-    if (row >= 0 && rowAt(row)->isSelected != selected)
-        changeRow(row, [selected](TaskRow &r) { r.isSelected = selected; }, {IsSelectedRole});
+    // Found by the selection flag and by the record, not by id: no table of 100,000 ids is needed.
+    const std::optional<TodoTask> task = taskId.isEmpty() ? std::nullopt : _controller->taskById(taskId);
+    int before = -1;
+    int after = -1;
+    for (int r = 0; r < rowCount() && (before < 0 || (task && after < 0)); ++r) {
+        const TaskRow &row = *rowAt(r);
+        if (row.isSelected)
+            before = r;
+        if (task && !row.isPill && row.task.isCopyOf(*task))
+            after = r;
+    }
+    if (before == after)
+        return;
+    if (before >= 0)
+        changeRow(before, [](TaskRow &r) { r.isSelected = false; }, {IsSelectedRole});
+    if (after >= 0)
+        changeRow(after, [](TaskRow &r) { r.isSelected = true; }, {IsSelectedRole});
+}
+
+void TaskListModel::markSelected(std::vector<TaskRow> &next, const QString &taskId) const
+{
+    if (taskId.isEmpty())
+        return;
+    // Most often the selected record is the one selected before: found by its address, without
+    // reading every row's id.
+    const TaskRow *before = nullptr;
+    for (int r = 0; r < rowCount() && !before; ++r)
+        if (rowAt(r)->isSelected)
+            before = rowAt(r);
+    if (before && before->task.id() == taskId)
+        for (TaskRow &row : next)
+            if (!row.isPill && row.task.isCopyOf(before->task)) {
+                row.isSelected = true;
+                return;
+            }
+    for (TaskRow &row : next)
+        if (!row.isPill && row.task.id() == taskId) {
+            row.isSelected = true;
+            return;
+        }
 }
 
 void TaskListModel::refresh()
 {
     std::vector<TaskRow> next;
+    bool sameRecords = false;
     int open = 0;
     int completed = 0;
     if (_controller) {
@@ -109,71 +153,67 @@ void TaskListModel::refresh()
             return;
         if (_shown && _shown->sameRowsAs(inputs)) {
             // Only the selection moved: two rows change, the rest are not rebuilt.
-            const QString before = std::exchange(_shown->selectedTaskId, inputs.selectedTaskId);
-            selectRow(before, false);
-            selectRow(_shown->selectedTaskId, true);
+            _shown->selectedTaskId = inputs.selectedTaskId;
+            moveSelection(_shown->selectedTaskId);
             return;
         }
+        // No task changed since the rows were made: a row's record tells its id.
+        sameRecords = _shown && _shown->tasks.constData() == inputs.tasks.constData()
+            && _shown->tasks.size() == inputs.tasks.size();
         _shown = std::move(inputs);
 
-        const QDate todayDate = _shown->day;
-        QHash<QString, QString> listNames;
+        // A list's bounded title once per list; a new generation when any differs, so the rows
+        // (whose cards show them) are replaced.
+        QHash<QString, QString> titles;
+        titles.reserve(_shown->lists.size());
         for (const TodoList &list : std::as_const(_shown->lists)) // no detach: it must stay shared
-            listNames.insert(list.id(), list.title());
-        const QString &selected = _shown->selectedTaskId;
+            titles.insert(list.id(), shown::bounded(list.title()));
+        if (_fallbackTitle.isNull())
+            _fallbackTitle = shown::bounded(kFallbackListName);
+        if (titles != _listTitles) {
+            _listTitles = std::move(titles);
+            ++_listTitlesGeneration;
+        }
 
-        // One filtered and sorted pass; open and completed tasks keep its order.
-        const QList<TodoTask> visible = _controller->visibleTasks();
+        const QDate todayDate = _shown->day;
+
+        // One filtered and sorted pass; open and completed tasks keep its order. Its records are
+        // moved into the rows, not copied.
+        QList<TodoTask> visible = _controller->visibleTasks();
         QList<TodoTask> completedTasks;
-        for (const TodoTask &task : visible)
-            if (task.isCompleted())
-                completedTasks.append(task);
-        completed = int(completedTasks.size());
-        open = int(visible.size()) - completed;
         const bool expanded = _shown->showCompleted;
-        next.reserve(size_t(open + (completed > 0 ? 1 + (expanded ? completed : 0) : 0)));
-
-        // A list's bounded title once per list, shared by its rows.
-        QHash<QString, QString> shownNames;
-        shownNames.reserve(listNames.size());
-        for (auto it = listNames.cbegin(); it != listNames.cend(); ++it)
-            shownNames.insert(it.key(), shown::bounded(it.value()));
-        const QString fallbackName = shown::bounded(kFallbackListName);
-        // Rows of one list tend to come together: the last list looked up is asked first.
-        QString lastListId;
-        QString lastListName;
-        // A row equal to the old one keeps the old one, with the card already worked out for it.
-        const auto add = [&](const TodoTask &task) {
+        next.reserve(size_t(visible.size()) + 1);
+        const auto add = [&](TodoTask &&task) {
             TaskRow row;
-            row.id = task.id();
-            row.isSelected = !selected.isEmpty() && row.id == selected;
-            row.task = task;
-            if (task.listId() != lastListId || lastListName.isNull()) {
-                lastListId = task.listId();
-                lastListName = shownNames.value(lastListId, fallbackName);
-            }
-            row.listName = lastListName;
+            row.task = std::move(task);
             row.labelDay = todayDate;
+            row.listTitles = _listTitlesGeneration;
             next.push_back(std::move(row));
         };
-        for (const TodoTask &task : visible)
+        for (TodoTask &task : visible) {
             if (!task.isCompleted())
-                add(task);
+                add(std::move(task));
+            else if (expanded)
+                completedTasks.append(std::move(task));
+            else
+                ++completed;
+        }
+        completed += int(completedTasks.size());
+        open = int(next.size());
         if (completed > 0) {
             TaskRow pill;
-            pill.id = kCompletedPillId;
             pill.isPill = true;
-            pill.pillLabel = u"Completed  %1"_s.arg(completed);
+            pill.completedCount = completed;
             pill.pillExpanded = expanded;
             next.push_back(std::move(pill));
-            if (expanded)
-                for (const TodoTask &task : completedTasks)
-                    add(task);
+            for (TodoTask &task : completedTasks)
+                add(std::move(task));
         }
+        markSelected(next, _shown->selectedTaskId);
     } else {
         _shown.reset();
     }
-    replaceRows(std::move(next));
+    replaceRows(std::move(next), sameRecords);
     if (open != _openCount || completed != _completedCount || rowCount() != _shownCount) {
         _openCount = open;
         _completedCount = completed;
@@ -196,11 +236,11 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
     case KindRole:
         return row->isPill ? CompletedPillRowKind : TaskRowKind;
     case TaskIdRole:
-        return row->isPill ? QString() : row->id;
+        return row->isPill ? QString() : row->id();
     case IsSelectedRole:
         return row->isSelected;
     case PillLabelRole:
-        return row->pillLabel;
+        return row->isPill ? u"Completed  %1"_s.arg(row->completedCount) : QString();
     case PillExpandedRole:
         return row->pillExpanded;
     default:
@@ -225,7 +265,7 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
     case CompletedStepCountRole:
         return card.completedStepCount;
     case ListNameRole:
-        return row->listName;
+        return card.listName;
     case StepsLabelRole:
         return card.stepsLabel;
     case DueLabelRole:

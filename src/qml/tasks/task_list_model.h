@@ -22,19 +22,31 @@ class TodoController;
 
 struct TaskCard;
 
+// What a row is sorted and compared by; the card's texts are worked out when a view first reads
+// it, so building 100,000 rows touches nothing but the task records.
 struct TaskRow
 {
-    QString id; // the task id; kCompletedPillId for the pill
+    TodoTask task; // shares the controller's record; its fields' address tells a change (none on the pill)
     bool isPill = false;
     bool isSelected = false;
-    TodoTask task; // shares the controller's record; its fields' address tells a change
-    QString listName; // title of the task's list, bounded for display
-    QDate labelDay; // the local day the labels are for
-    QString pillLabel;
     bool pillExpanded = false;
+    int completedCount = 0; // on the pill
+    QDate labelDay; // the local day the labels are for
+    quint32 listTitles = 0; // the model's generation of list titles the card's list name is from
     mutable std::shared_ptr<const TaskCard> card; // worked out on first read, kept while unchanged
 
-    // Same task record, list name, day, selection and pill: the row shows the same.
+    // The task id; TaskListModel::kCompletedPillId for the pill.
+    const QString &id() const;
+    // Same record or both the pill: the same id, without reading it.
+    bool sharesId(const TaskRow &other) const
+    {
+        return isPill == other.isPill && (isPill || task.isCopyOf(other.task));
+    }
+    // An address inside the record (the pill has its own): one per id while no task changed, and
+    // worked out without reading the record.
+    const void *recordKey() const { return isPill ? static_cast<const void *>(&kPillKey) : &task.id(); }
+    static inline const char kPillKey = 0;
+    // Same task record, list titles, day, selection and pill: the row shows the same.
     bool operator==(const TaskRow &other) const;
 };
 
@@ -137,9 +149,16 @@ private:
         bool sameRowsAs(const Inputs &other) const;
     };
 
-    void selectRow(const QString &taskId, bool selected);
+    // Sets the flag on the row of this task.
+    void markSelected(std::vector<TaskRow> &next, const QString &taskId) const;
+    // The selection moved between two rows of the same rows: changes just those.
+    void moveSelection(const QString &taskId);
 
     QPointer<TodoController> _controller;
+    // Bounded list titles by list id, for the cards; the generation changes with any title.
+    QHash<QString, QString> _listTitles;
+    QString _fallbackTitle;
+    quint32 _listTitlesGeneration = 0;
     std::optional<Inputs> _shown; // what the rows show; none before the first refresh
     velkin::ControllerConnection _connection;
     int _openCount = 0;
@@ -152,6 +171,7 @@ private:
 struct TaskCard
 {
     QString title;
+    QString listName; // title of the task's list, bounded for display
     bool isCompleted = false;
     bool isImportant = false;
     bool isInMyDay = false;
