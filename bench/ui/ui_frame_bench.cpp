@@ -15,12 +15,14 @@
 
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -114,7 +116,19 @@ public:
         _samples.clear();
         _lastSwap = -1;
         next();
-        if (!QTest::qWaitFor([this] { return _step == nullptr; }, 600000))
+        // The app's own event loop: QTest::qWaitFor sleeps 10 ms between its rounds, which would
+        // hold back each frame's turn and the next change.
+        if (_step) {
+            QEventLoop waiting;
+            _waiting = &waiting;
+            QTimer limit;
+            limit.setSingleShot(true);
+            QObject::connect(&limit, &QTimer::timeout, &waiting, &QEventLoop::quit);
+            limit.start(600000);
+            waiting.exec();
+            _waiting = nullptr;
+        }
+        if (_step)
             std::fprintf(stderr, "ui_frame_bench: a scenario did not finish\n");
     }
 
@@ -134,7 +148,7 @@ private:
         if (!_step)
             return;
         if (_remaining-- <= 0) {
-            _step = nullptr;
+            finish();
             return;
         }
         _changeAt = _clock.nsecsElapsed();
@@ -146,11 +160,18 @@ private:
         _stepping = false;
         _changeTook = _clock.nsecsElapsed() - _changeAt;
         if (_kind.isEmpty()) {
-            _step = nullptr;
+            finish();
             return;
         }
         ++_changeSeq;
         _window->update();
+    }
+
+    void finish()
+    {
+        _step = nullptr;
+        if (_waiting)
+            _waiting->quit();
     }
 
     void onSwapped(qint64 at, int seq, qint64 frameStart)
@@ -172,6 +193,7 @@ private:
     std::atomic<qint64> _frameStart {0};
     std::atomic<qint64> _syncedStart {0};
     Step _step;
+    QEventLoop *_waiting = nullptr; // the wait of run(), ended when the step is done
     int _remaining = 0;
     qint64 _changeAt = 0;
     qint64 _changeTook = 0;

@@ -9,7 +9,8 @@
 // in an earlier run would have left it), and the rest begins once the load has ended and the
 // realtime connection is up.
 // Actions: search (the first key, a key every task matches, deleting it), a click on a custom list,
-// Planned and My Day, ticking the first task, a quick add submitted with Return, opening a task.
+// Planned and My Day, ticking the first task, a quick add submitted with Return, opening a task;
+// then, as floors, a repaint of the whole window and one of the task list's area alone.
 #include "models/smart_lists.h"
 #include "qml/app/qml_types.h"
 #include "run_velkin.h"
@@ -21,6 +22,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -66,41 +69,83 @@ QQuickItem *findItem(QQuickWindow *window, const QString &name)
 
 // Sends one input and waits for the swap of the first frame whose synchronisation found `shown`
 // true; shown is read while the GUI thread waits for that synchronisation.
-class InputTimer
+class InputTimer : public QObject
 {
 public:
     explicit InputTimer(QQuickWindow *window) : _window(window)
     {
         _clock.start();
-        _connections[0] = QObject::connect(
+        window->installEventFilter(this);
+        const auto stamp = [this](qint64 &at) {
+            return [this, &at] {
+                if (_armed.load())
+                    at = _clock.nsecsElapsed();
+            };
+        };
+        // The phases of the frame being drawn; kept for the one that shows the result.
+        _connections[0] = QObject::connect(window, &QQuickWindow::afterAnimating, window,
+                                           stamp(_frame.animated), Qt::DirectConnection);
+        _connections[1] = QObject::connect(
             window, &QQuickWindow::beforeSynchronizing, window,
             [this] {
-                if (_armed.load() && !_syncedShows.load() && _shown && _shown())
+                if (!_armed.load())
+                    return;
+                _frame.syncing = _clock.nsecsElapsed();
+                if (!_syncedShows.load() && _shown && _shown()) {
                     _syncedShows = true;
+                    _frame.showing = true;
+                }
             },
             Qt::DirectConnection);
-        _connections[1] = QObject::connect(
+        _connections[2] = QObject::connect(window, &QQuickWindow::afterSynchronizing, window,
+                                           stamp(_frame.synced), Qt::DirectConnection);
+        _connections[3] = QObject::connect(window, &QQuickWindow::beforeRendering, window,
+                                           stamp(_frame.rendering), Qt::DirectConnection);
+        _connections[4] = QObject::connect(window, &QQuickWindow::afterRendering, window,
+                                           stamp(_frame.rendered), Qt::DirectConnection);
+        _connections[5] = QObject::connect(
             window, &QQuickWindow::frameSwapped, window,
             [this] {
-                if (_syncedShows.load() && _doneNs.load() == 0)
+                if (!_armed.load())
+                    return;
+                if (_frame.showing && _doneNs.load() == 0) {
+                    _shownFrame = _frame;
                     _doneNs = _clock.nsecsElapsed();
+                    // Queued: with a render thread this runs there.
+                    QMetaObject::invokeMethod(
+                        _window, [this] { _waiting.quit(); }, Qt::QueuedConnection);
+                } else if (_doneNs.load() == 0) {
+                    ++_framesBefore;
+                }
+                _frame = {};
             },
             Qt::DirectConnection);
     }
 
     // The window outlives this; its frames must not reach it afterwards.
-    ~InputTimer()
+    ~InputTimer() override
     {
+        _window->removeEventFilter(this);
         for (const QMetaObject::Connection &connection : _connections)
             QObject::disconnect(connection);
     }
     InputTimer(const InputTimer &) = delete;
     InputTimer &operator=(const InputTimer &) = delete;
 
+    // Where one frame's time went, ms from the input's start; the frame is the one that showed
+    // the result. Polish is the items' layout (delegates made or rebound; also the frame's hover
+    // delivery and animation step), sync the scene graph's
+    // update from the items, render the renderer's paint, swap the rest to the frame's swap.
     struct Sample
     {
         double toFrameMs; // from input() to the frame; negative when none came within 10 s
         double inputMs; // input() itself: the event's handling, with what QTest processed meanwhile
+        double frameStartMs = 0; // that frame's start (its update request)
+        double polishMs = 0;
+        double syncMs = 0;
+        double renderMs = 0;
+        double swapMs = 0;
+        int framesBefore = 0; // frames drawn between the input and that frame
     };
 
     Sample measure(const std::function<void()> &input, std::function<bool()> shown)
@@ -108,15 +153,47 @@ public:
         _shown = std::move(shown);
         _syncedShows = false;
         _doneNs = 0;
+        _frame = {};
+        _shownFrame = {};
+        _framesBefore = 0;
         _armed = true;
         const qint64 start = _clock.nsecsElapsed();
         input();
         const double inputMs = double(_clock.nsecsElapsed() - start) / 1e6;
         _window->update();
-        const bool done = QTest::qWaitFor([this] { return _doneNs.load() != 0; }, 10000);
+        // The app's own event loop, as it runs for users: QTest::qWaitFor sleeps 10 ms between
+        // its rounds, which would add up to 10 ms to the wait for the frame.
+        if (_doneNs.load() == 0) {
+            QTimer limit;
+            limit.setSingleShot(true);
+            QObject::connect(&limit, &QTimer::timeout, &_waiting, &QEventLoop::quit);
+            limit.start(10000);
+            _waiting.exec();
+        }
+        QCoreApplication::processEvents(); // the queued quit, when the frame came inside input()
+        const bool done = _doneNs.load() != 0;
         _armed = false;
         _shown = nullptr;
-        return {done ? double(_doneNs.load() - start) / 1e6 : -1.0, inputMs};
+        if (!done)
+            return {-1.0, inputMs};
+        const Frame &f = _shownFrame;
+        const auto ms = [](qint64 from, qint64 to) { return from && to ? double(to - from) / 1e6 : 0.0; };
+        return {ms(start, _doneNs.load()),
+                inputMs,
+                ms(start, f.begun),
+                ms(f.begun, f.syncing),
+                ms(f.syncing, f.synced),
+                ms(f.rendering, f.rendered),
+                ms(f.rendered, _doneNs.load()),
+                _framesBefore};
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == _window && event->type() == QEvent::UpdateRequest && _armed.load())
+            _frame.begun = _clock.nsecsElapsed();
+        return false;
     }
 
 private:
@@ -126,7 +203,22 @@ private:
     std::atomic<bool> _armed {false};
     std::atomic<bool> _syncedShows {false};
     std::atomic<qint64> _doneNs {0};
-    QMetaObject::Connection _connections[2];
+    // Signal times of the frame under way (all on the GUI thread with the software renderer).
+    struct Frame
+    {
+        qint64 begun = 0; // the update request that draws it
+        qint64 animated = 0;
+        qint64 syncing = 0;
+        qint64 synced = 0;
+        qint64 rendering = 0;
+        qint64 rendered = 0;
+        bool showing = false;
+    };
+    Frame _frame;
+    Frame _shownFrame;
+    QEventLoop _waiting;
+    int _framesBefore = 0;
+    QMetaObject::Connection _connections[6];
 };
 
 using Samples = std::vector<InputTimer::Sample>;
@@ -141,15 +233,25 @@ void report(const char *action, const Samples &samples)
 {
     std::vector<double> total;
     std::vector<double> input;
+    std::vector<double> start, polish, sync, render, swap, before;
     for (const InputTimer::Sample &s : samples) {
         total.push_back(s.toFrameMs);
         input.push_back(s.inputMs);
+        start.push_back(s.frameStartMs);
+        polish.push_back(s.polishMs);
+        sync.push_back(s.syncMs);
+        render.push_back(s.renderMs);
+        swap.push_back(s.swapMs);
+        before.push_back(s.framesBefore);
     }
     const bool failed = total.empty() || *std::min_element(total.begin(), total.end()) < 0;
-    std::printf("ui_input action=%s samples=%zu median_ms=%.1f max_ms=%.1f input_handling_median_ms=%.1f%s\n",
-                action, total.size(), failed ? -1.0 : medianOf(total),
-                failed ? -1.0 : *std::max_element(total.begin(), total.end()), medianOf(input),
-                failed ? " failed=1" : "");
+    std::printf(
+        "ui_input action=%s samples=%zu median_ms=%.1f max_ms=%.1f input_handling_median_ms=%.1f "
+        "frame_start_ms=%.1f polish_ms=%.1f sync_ms=%.1f render_ms=%.1f swap_ms=%.1f frames_before=%.0f%s\n",
+        action, total.size(), failed ? -1.0 : medianOf(total),
+        failed ? -1.0 : *std::max_element(total.begin(), total.end()), medianOf(input), medianOf(start),
+        medianOf(polish), medianOf(sync), medianOf(render), medianOf(swap), medianOf(before),
+        failed ? " failed=1" : "");
     std::fflush(stdout);
 }
 
@@ -332,6 +434,42 @@ void drive(QQuickWindow *window)
     }
     controller->selectTask(std::optional<QString>());
     report("open_task", opens);
+
+    // --- floors: a repaint of the whole window and of the task list's area with nothing else
+    // changed. A veil over the area turns from clear to 1/255 black, which marks all of it dirty
+    // (the drawn pixels differ by at most one step).
+    const auto repaint = [&](const char *name, QQuickItem *over) {
+        Samples taken;
+        QQmlEngine *engine = qmlEngine(findItem(window, u"task_list_pane"_s));
+        if (!over || !engine || !wanted(name)) {
+            report(name, taken);
+            return;
+        }
+        QQmlComponent component(engine);
+        component.setData("import QtQuick\nRectangle { color: \"transparent\" }", QUrl());
+        auto *veil = qobject_cast<QQuickItem *>(component.create());
+        if (!veil) {
+            report(name, taken);
+            return;
+        }
+        veil->setParentItem(window->contentItem());
+        const QPointF at = over->mapToScene(QPointF(0, 0));
+        veil->setPosition(at);
+        veil->setSize(over->size());
+        veil->setZ(1e6);
+        settle();
+        for (int i = 0; i < samples; ++i) {
+            const QColor next = i % 2 ? QColor(Qt::transparent) : QColor(0, 0, 0, 1);
+            taken.push_back(
+                timer.measure([&] { veil->setProperty("color", next); },
+                              [veil, next] { return veil->property("color").value<QColor>() == next; }));
+            settle(150);
+        }
+        delete veil;
+        report(name, taken);
+    };
+    repaint("repaint_window", window->contentItem());
+    repaint("repaint_task_list", findItem(window, u"taskListView"_s));
 
     // --- rest: no input at all.
     if (!wanted("idle")) {

@@ -542,6 +542,44 @@ private Q_SLOTS:
         QVERIFY(!item(u"task_t0"_s));
     }
 
+    // From a full list to one of two tasks: the cards the view keeps for later show no task of the
+    // list left, neither on screen nor to a lookup by name, once the switch has been handled.
+    void aShorterListLeavesNoCardOfTheLastOne()
+    {
+        const DateTime now = DateTime::fromLocal(2025, 3, 9, 12, 0);
+        const QString few = u"l_few"_s;
+        QList<TodoTask> tasks;
+        for (int i = 0; i < 60; ++i)
+            tasks << task(u"t%1"_s.arg(i), u"Task %1"_s.arg(i), now.addSecs(-i * 60), {.listId = kWork});
+        tasks << task(u"f0"_s, u"Few 0"_s, now, {.listId = few})
+              << task(u"f1"_s, u"Few 1"_s, now.addSecs(-60), {.listId = few});
+        setUp(tasks, kWork);
+        TodoControllerTestAccess::setWorkspace(
+            *f->controller, {},
+            {TodoList({.id = kWork, .title = u"Work"_s}), TodoList({.id = few, .title = u"Few"_s})}, tasks);
+        f->controller->selectList(kWork);
+        f->settle();
+        QVERIFY(waitItem(u"task_t0"_s));
+        QVERIFY(waitItem(u"task_t5"_s));
+
+        f->controller->selectList(few);
+        f->settle();
+        QVERIFY(waitItem(u"task_f0"_s));
+        QVERIFY(waitItem(u"task_f1"_s));
+        for (int i = 0; i < 60; ++i)
+            QVERIFY2(!item(u"task_t%1"_s.arg(i)), qPrintable(QString::number(i)));
+
+        // And back: the kept cards show the full list's tasks again.
+        f->controller->selectList(kWork);
+        f->settle();
+        for (int i = 0; i < 6; ++i) {
+            QQuickItem *card = waitItem(u"task_t%1"_s.arg(i));
+            QVERIFY2(card, qPrintable(QString::number(i)));
+            QCOMPARE(findDeep(card, u"taskTitle"_s)->property("text").toString(), u"Task %1"_s.arg(i));
+        }
+        QVERIFY(!item(u"task_f0"_s));
+    }
+
     void tenThousandTasksCreateOnlyVisibleCards()
     {
         const DateTime now = DateTime::fromLocal(2025, 3, 9, 12, 0);

@@ -278,6 +278,11 @@ Item {
                 spacing: 6
                 clip: true
                 reuseItems: true
+                // Only the rows on screen are built or rebound: another list or a search key
+                // rebinds every row, and the view's default margin of 320 px past the edges would
+                // add half as many again that nobody sees in that frame. Rows scrolled into view
+                // are taken from the pool as they come, as they would be at the margin's edge.
+                cacheBuffer: 0
                 boundsBehavior: Flickable.StopAtBounds
                 // No highlight is drawn, but the view's invisible default one would still glide
                 // after the current row for seconds and keep the window drawing frames.
