@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include <exception>
+#include <limits>
 #include <rapidjson/document.h>
 
 using namespace Qt::StringLiterals;
@@ -74,6 +75,37 @@ std::optional<QString> setAside(const QString &filePath, const QString &name, co
     return name;
 }
 
+struct MappedRead
+{
+    bool blank = false;
+    std::optional<CachedWorkspaceState> state;
+};
+
+// The file decoded from its pages mapped into memory; none where it cannot be mapped (empty, or
+// a file system without mappings), so the caller reads it instead. The mapping ends here, before
+// the file may be renamed.
+std::optional<MappedRead> decodeMapped(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() <= 0
+        || file.size() >= std::numeric_limits<qsizetype>::max())
+        return std::nullopt;
+    const qint64 size = file.size();
+    uchar *const pages = file.map(0, size);
+    if (!pages)
+        return std::nullopt;
+    const QByteArrayView text(reinterpret_cast<const char *>(pages), qsizetype(size));
+    MappedRead read;
+    read.blank = text.trimmed().isEmpty();
+    if (!read.blank) {
+        try {
+            read.state = CachedWorkspaceState::fromEncodedText(text);
+        } catch (const std::exception &) { }
+    }
+    file.unmap(pages);
+    return read;
+}
+
 } // namespace
 
 QCoro::Task<> IoLocalCacheStore::save(CachedWorkspaceState state)
@@ -110,18 +142,28 @@ QCoro::Task<std::optional<CachedWorkspaceState>> IoLocalCacheStore::load()
         // Nothing there, or something that is no file (a directory in the way): nothing to keep.
         if (!QFileInfo(path).isFile())
             return {};
-        std::optional<QByteArray> content = LocalCacheFile::read(path);
-        if (!content)
-            return {std::nullopt, setAside(path, aside, u"it cannot be opened or read"_s)};
-        // A file of only white space holds nothing worth keeping (looked at without a copy).
-        if (QByteArrayView(*content).trimmed().isEmpty())
-            return {};
-        try {
-            // Decoding parses in place: the content is handed over, not copied.
-            if (std::optional<CachedWorkspaceState> state =
-                    CachedWorkspaceState::fromEncodedJson(std::move(*content)))
-                return {std::move(state), std::nullopt};
-        } catch (const std::exception &) { }
+        // Mapped rather than read where it can be: the decoder only reads the task entries, so
+        // they are taken from the file's pages as the system holds them, without first clearing
+        // and filling a buffer of the file's size (most of the read at 100,000 tasks).
+        if (std::optional<MappedRead> mapped = decodeMapped(path)) {
+            if (mapped->blank)
+                return {};
+            if (mapped->state)
+                return {std::move(mapped->state), std::nullopt};
+        } else {
+            std::optional<QByteArray> content = LocalCacheFile::read(path);
+            if (!content)
+                return {std::nullopt, setAside(path, aside, u"it cannot be opened or read"_s)};
+            // A file of only white space holds nothing worth keeping (looked at without a copy).
+            if (QByteArrayView(*content).trimmed().isEmpty())
+                return {};
+            try {
+                // Decoding parses in place: the content is handed over, not copied.
+                if (std::optional<CachedWorkspaceState> state =
+                        CachedWorkspaceState::fromEncodedJson(std::move(*content)))
+                    return {std::move(state), std::nullopt};
+            } catch (const std::exception &) { }
+        }
         const std::optional<QByteArray> again = LocalCacheFile::read(path);
         return {std::nullopt,
                 setAside(path, aside, again ? unreadableReason(*again) : u"it cannot be read"_s)};
