@@ -135,7 +135,7 @@ if wants startup && [[ "$renderers" == *" opengl "* ]]; then
     start_cases+=" bare-opengl signin-opengl"
     for n in $sizes; do start_cases+=" home$n-opengl"; done
 fi
-declare -A first target rss restored idle
+declare -A first target rss restored idle real_rss
 for kind in $start_cases; do
     for b in "${builds[@]}"; do probe_once "$b" "$kind" >/dev/null || true; done # warm-up
     for b in "${builds[@]}"; do : >"$work/$b-$kind.txt"; done
@@ -155,7 +155,6 @@ done
 
 if wants rss; then
     echo "== real velkin binary, resident memory at idle (4 s after the window appeared)"
-    declare -A real_rss
     for kind in signin $sizes; do
         : >"$work/real-$kind.txt"
         for _ in $(seq "$runs"); do velkin_rss_once "$kind" >>"$work/real-$kind.txt"; done

@@ -1,5 +1,7 @@
 #include "services/local_cache_store_io.h"
 
+#include "services/local_cache_prefetch.h"
+
 #include <QCoroFuture>
 #include <QDir>
 #include <QFile>
@@ -75,41 +77,11 @@ std::optional<QString> setAside(const QString &filePath, const QString &name, co
     return name;
 }
 
-struct MappedRead
-{
-    bool blank = false;
-    std::optional<CachedWorkspaceState> state;
-};
-
-// The file decoded from its pages mapped into memory; none where it cannot be mapped (empty, or
-// a file system without mappings), so the caller reads it instead. The mapping ends here, before
-// the file may be renamed.
-std::optional<MappedRead> decodeMapped(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() <= 0
-        || file.size() >= std::numeric_limits<qsizetype>::max())
-        return std::nullopt;
-    const qint64 size = file.size();
-    uchar *const pages = file.map(0, size);
-    if (!pages)
-        return std::nullopt;
-    const QByteArrayView text(reinterpret_cast<const char *>(pages), qsizetype(size));
-    MappedRead read;
-    read.blank = text.trimmed().isEmpty();
-    if (!read.blank) {
-        try {
-            read.state = CachedWorkspaceState::fromEncodedText(text);
-        } catch (const std::exception &) { }
-    }
-    file.unmap(pages);
-    return read;
-}
-
 } // namespace
 
 QCoro::Task<> IoLocalCacheStore::save(CachedWorkspaceState state)
 {
+    _untouched = false;
     // The document is taken now; it is encoded and written on the worker thread.
     QFuture<bool> done =
         _writeChain.append([state = std::move(state), filePath = _filePath, replacer = _replacer] {
@@ -128,6 +100,7 @@ QCoro::Task<> IoLocalCacheStore::save(CachedWorkspaceState state)
 
 QCoro::Task<> IoLocalCacheStore::clear()
 {
+    _untouched = false;
     QFuture<void> done =
         _writeChain.append([filePath = _filePath] { LocalCacheFile::remove(_resolveFile(filePath)); });
     co_await done;
@@ -137,15 +110,23 @@ QCoro::Task<std::optional<CachedWorkspaceState>> IoLocalCacheStore::load()
 {
     // Queued like a write, so every save and clear requested before has reached the disk.
     const QString aside = setAsideName(_clock.now());
-    QFuture<LoadResult> loaded = _writeChain.append([filePath = _filePath, aside]() -> LoadResult {
+    const bool first = std::exchange(_untouched, false);
+    QFuture<LoadResult> loaded = _writeChain.append([filePath = _filePath, aside, first]() -> LoadResult {
         const QString path = _resolveFile(filePath);
         // Nothing there, or something that is no file (a directory in the way): nothing to keep.
         if (!QFileInfo(path).isFile())
             return {};
-        // Mapped rather than read where it can be: the decoder only reads the task entries, so
-        // they are taken from the file's pages as the system holds them, without first clearing
-        // and filling a buffer of the file's size (most of the read at 100,000 tasks).
-        if (std::optional<MappedRead> mapped = decodeMapped(path)) {
+        // Taken from the read begun at the start of the process when this is the first thing
+        // done with the file; else mapped rather than read where it can be: the decoder only
+        // reads the task entries, so they are taken from the file's pages as the system holds
+        // them, without first clearing and filling a buffer of the file's size (most of the read
+        // at 100,000 tasks).
+        std::optional<std::optional<MappedCacheRead>> prefetched;
+        if (first)
+            prefetched = LocalCachePrefetch::take(filePath);
+        std::optional<MappedCacheRead> mapped =
+            prefetched ? std::move(*prefetched) : readMappedCacheFile(path);
+        if (mapped) {
             if (mapped->blank)
                 return {};
             if (mapped->state)
@@ -177,6 +158,11 @@ QCoro::Task<std::optional<CachedWorkspaceState>> IoLocalCacheStore::load()
 bool IoLocalCacheStore::waitForPendingWrites(std::chrono::milliseconds bound)
 {
     return _writeChain.waitUntilIdle(bound);
+}
+
+QString IoLocalCacheStore::appFilePath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(kFileName);
 }
 
 std::unique_ptr<LocalCacheStore> createLocalCacheStoreImpl()
