@@ -1,5 +1,7 @@
 #include "services/local_cache_prefetch.h"
 
+#include "services/local_cache_store_file.h"
+
 #include <QFile>
 
 #include <exception>
@@ -46,9 +48,36 @@ std::optional<MappedCacheRead> readMappedCacheFile(const QString &path)
     return read;
 }
 
+namespace {
+
+// The start's read runs before the single-instance check, so a second start reads the file while
+// the running app may replace it. Windows refuses to replace or cut a file that another process
+// has mapped (the running app's save would fail), so there the file is read, closed, and decoded
+// from memory; elsewhere a mapping keeps the file it was made of while a new one takes its name.
+std::optional<MappedCacheRead> readAtStart(const QString &path)
+{
+#if defined(Q_OS_WIN)
+    std::optional<QByteArray> content = LocalCacheFile::read(path);
+    if (!content || content->isEmpty())
+        return std::nullopt;
+    MappedCacheRead read;
+    read.blank = QByteArrayView(*content).trimmed().isEmpty();
+    if (!read.blank) {
+        try {
+            read.state = CachedWorkspaceState::fromEncodedJson(std::move(*content));
+        } catch (const std::exception &) { }
+    }
+    return read;
+#else
+    return readMappedCacheFile(path);
+#endif
+}
+
+} // namespace
+
 LocalCachePrefetch::LocalCachePrefetch(QString filePath)
     : _filePath(std::move(filePath)),
-      _read(std::async(std::launch::async, [path = _filePath] { return readMappedCacheFile(path); }))
+      _read(std::async(std::launch::async, [path = _filePath] { return readAtStart(path); }))
 {
     const std::lock_guard lock(prefetchMutex());
     if (!runningPrefetch())
