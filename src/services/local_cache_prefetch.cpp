@@ -1,7 +1,5 @@
 #include "services/local_cache_prefetch.h"
 
-#include "services/local_cache_store_file.h"
-
 #include <QFile>
 
 #include <exception>
@@ -28,6 +26,11 @@ LocalCachePrefetch *&runningPrefetch()
 
 std::optional<MappedCacheRead> readMappedCacheFile(const QString &path)
 {
+#if defined(Q_OS_WIN)
+    // Read as before there (see the constructor below).
+    Q_UNUSED(path);
+    return std::nullopt;
+#else
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() <= 0
         || file.size() >= std::numeric_limits<qsizetype>::max())
@@ -46,42 +49,21 @@ std::optional<MappedCacheRead> readMappedCacheFile(const QString &path)
     }
     file.unmap(pages);
     return read;
-}
-
-namespace {
-
-// The start's read runs before the single-instance check, so a second start reads the file while
-// the running app may replace it. Windows refuses to replace or cut a file that another process
-// has mapped (the running app's save would fail), so there the file is read, closed, and decoded
-// from memory; elsewhere a mapping keeps the file it was made of while a new one takes its name.
-std::optional<MappedCacheRead> readAtStart(const QString &path)
-{
-#if defined(Q_OS_WIN)
-    std::optional<QByteArray> content = LocalCacheFile::read(path);
-    if (!content || content->isEmpty())
-        return std::nullopt;
-    MappedCacheRead read;
-    read.blank = QByteArrayView(*content).trimmed().isEmpty();
-    if (!read.blank) {
-        try {
-            read.state = CachedWorkspaceState::fromEncodedJson(std::move(*content));
-        } catch (const std::exception &) { }
-    }
-    return read;
-#else
-    return readMappedCacheFile(path);
 #endif
 }
 
-} // namespace
-
-LocalCachePrefetch::LocalCachePrefetch(QString filePath)
-    : _filePath(std::move(filePath)),
-      _read(std::async(std::launch::async, [path = _filePath] { return readAtStart(path); }))
+LocalCachePrefetch::LocalCachePrefetch(QString filePath) : _filePath(std::move(filePath))
 {
+#if defined(Q_OS_WIN)
+    // Not on Windows: there a read beside the application's set-up crashed the app under Wine, and
+    // a second start's mapping would make the running app's save fail (Windows refuses to replace
+    // a mapped file). The store reads the file itself, as it always did.
+#else
+    _read = std::async(std::launch::async, [path = _filePath] { return readMappedCacheFile(path); });
     const std::lock_guard lock(prefetchMutex());
     if (!runningPrefetch())
         runningPrefetch() = this;
+#endif
 }
 
 LocalCachePrefetch::~LocalCachePrefetch()

@@ -232,6 +232,9 @@ void TstLocalCacheStore::theFirstLoadTakesTheStartsRead_data()
 // store before it takes that read (here the file changes after it, so each reading shows).
 void TstLocalCacheStore::theFirstLoadTakesTheStartsRead()
 {
+#if defined(Q_OS_WIN)
+    QSKIP("the start reads the file early only where it can map it beside the running app");
+#endif
     QFETCH(QString, before);
     QFETCH(QString, loaded);
     QTemporaryDir dir;
