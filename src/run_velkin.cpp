@@ -7,6 +7,8 @@
 #include "qml/app/renderer_choice.h"
 #include "qml/app/ui_font.h"
 #include "services/appwrite/appwrite_config.h"
+#include "services/local_cache_prefetch.h"
+#include "services/local_cache_store_io.h"
 #include "services/single_instance_guard.h"
 
 #include <QGuiApplication>
@@ -31,9 +33,13 @@ int runVelkin(int argc, char *argv[], const PlatformHooks &hooks)
             std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
         return exitCodeRefusedConfiguration;
     }
-    QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(u"Velkin"_s);
     QGuiApplication::setOrganizationName(QString());
+    // With a large workspace the offline cache is the longest read of the start: it begins now, on
+    // a thread of its own, while the window system, the fonts and the QML engine are set up; the
+    // session check's load takes what it read. Held for the run (it waits for an unfinished read).
+    const LocalCachePrefetch cachePrefetch(IoLocalCacheStore::appFilePath());
+    QGuiApplication app(argc, argv);
     useControlsStyle();
     applyUiFont();
     chooseRenderer();

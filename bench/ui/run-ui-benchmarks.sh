@@ -18,7 +18,9 @@
 #   VELKIN_BUILD_DIR=... bash bench/ui/run-ui-benchmarks.sh
 # VELKIN_BASELINE_BUILD_DIR=... also runs the start-up, input and idle cases with the programs of
 # another build, interleaved run by run with this one, so before and after share the machine's load.
-# VELKIN_BENCH_TASKS="10000 100000" chooses the workspace sizes.
+# VELKIN_BENCH_TASKS="10000 100000" chooses the workspace sizes, VELKIN_BENCH_PARTS="startup rss input
+# online frames" the parts run (all by default), VELKIN_BENCH_RENDERERS="software opengl" the renderers
+# of the start-up part.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${VELKIN_BUILD_DIR:-$here/build}"
@@ -26,6 +28,9 @@ baseline="${VELKIN_BASELINE_BUILD_DIR:-}"
 runs="${VELKIN_BENCH_RUNS:-5}"
 sizes="${VELKIN_BENCH_TASKS:-10000 100000}"
 idle_s="${VELKIN_BENCH_IDLE_S:-30}"
+parts=" ${VELKIN_BENCH_PARTS:-startup rss input online frames} "
+renderers=" ${VELKIN_BENCH_RENDERERS:-software opengl} "
+wants() { [[ "$parts" == *" $1 "* ]]; }
 builds=(now)
 declare -A bin_of=([now]="$build/bench/ui")
 if [[ -n "$baseline" ]]; then
@@ -121,11 +126,16 @@ uptime
 
 # Start-up: the app on its default renderer here (software, as it picks for itself without direct
 # rendering) against the bare window on the same one; and both on OpenGL.
-start_cases="bare-software signin"
-for n in $sizes; do start_cases+=" home$n"; done
-start_cases+=" bare-opengl signin-opengl"
-for n in $sizes; do start_cases+=" home$n-opengl"; done
-declare -A first target rss restored idle
+start_cases=""
+if wants startup && [[ "$renderers" == *" software "* ]]; then
+    start_cases+=" bare-software signin"
+    for n in $sizes; do start_cases+=" home$n"; done
+fi
+if wants startup && [[ "$renderers" == *" opengl "* ]]; then
+    start_cases+=" bare-opengl signin-opengl"
+    for n in $sizes; do start_cases+=" home$n-opengl"; done
+fi
+declare -A first target rss restored idle real_rss
 for kind in $start_cases; do
     for b in "${builds[@]}"; do probe_once "$b" "$kind" >/dev/null || true; done # warm-up
     for b in "${builds[@]}"; do : >"$work/$b-$kind.txt"; done
@@ -143,113 +153,124 @@ for kind in $start_cases; do
     done
 done
 
-echo "== real velkin binary, resident memory at idle (4 s after the window appeared)"
-declare -A real_rss
-for kind in signin $sizes; do
-    : >"$work/real-$kind.txt"
-    for _ in $(seq "$runs"); do velkin_rss_once "$kind" >>"$work/real-$kind.txt"; done
-    real_rss[$kind]=$(median <"$work/real-$kind.txt")
-    echo "  $kind: $(tr '\n' ' ' <"$work/real-$kind.txt")kB"
-done
+if wants rss; then
+    echo "== real velkin binary, resident memory at idle (4 s after the window appeared)"
+    for kind in signin $sizes; do
+        : >"$work/real-$kind.txt"
+        for _ in $(seq "$runs"); do velkin_rss_once "$kind" >>"$work/real-$kind.txt"; done
+        real_rss[$kind]=$(median <"$work/real-$kind.txt")
+        echo "  $kind: $(tr '\n' ' ' <"$work/real-$kind.txt")kB"
+    done
+fi
 
-# Input to frame and rest, interleaved between the builds; each run a fresh process.
-echo "== input to frame (ui_input_bench, $runs runs of 7 samples each; ${idle_s} s at rest, offline)"
-uptime
-for n in $sizes; do
-    for _ in $(seq "${VELKIN_BENCH_INPUT_RUNS:-3}"); do
-        for b in "${builds[@]}"; do
-            data="$(fresh_data "$n")"
-            VELKIN_BENCH_IDLE_S="$idle_s" XDG_DATA_HOME="$data" "${bin_of[$b]}/ui_input_bench" \
-                2>/dev/null | grep -E '^ui_(input|idle)' | sed "s/^/$b tasks=$n /" >>"$work/input.txt" || true
-            rm -rf "$data" # a copy of the cache per run adds up (40 MB at 100,000 tasks)
+if wants input; then
+    # Input to frame and rest, interleaved between the builds; each run a fresh process.
+    echo "== input to frame (ui_input_bench, $runs runs of 7 samples each; ${idle_s} s at rest, offline)"
+    uptime
+    for n in $sizes; do
+        for _ in $(seq "${VELKIN_BENCH_INPUT_RUNS:-3}"); do
+            for b in "${builds[@]}"; do
+                data="$(fresh_data "$n")"
+                VELKIN_BENCH_IDLE_S="$idle_s" XDG_DATA_HOME="$data" "${bin_of[$b]}/ui_input_bench" \
+                    2>/dev/null | grep -E '^ui_(input|idle)' | sed "s/^/$b tasks=$n /" >>"$work/input.txt" || true
+                rm -rf "$data" # a copy of the cache per run adds up (40 MB at 100,000 tasks)
+            done
         done
     done
-done
-sed 's/^/  /' "$work/input.txt"
+    sed 's/^/  /' "$work/input.txt"
+fi
 
-# At rest signed in: a dev server holding the cache's rows for the cache's user, a session made by
-# the server; the app starts with both, loads, subscribes and is then left alone.
-echo "== at rest signed in (ui_input_bench, dev server on loopback, ${idle_s} s)"
-"$build/tools/appwrite-dev-server/appwrite-dev-server" --port 0 >"$work/server.txt" 2>/dev/null &
-server_pid=$!
-for _ in $(seq 100); do grep -q '^LISTENING' "$work/server.txt" 2>/dev/null && break; sleep 0.05; done
-server="http://127.0.0.1:$(sed -n 's/^LISTENING //p' "$work/server.txt")"
-project=665d0e5e7e1234abcdef
-dev_call() { curl -sf -X POST -H 'Content-Type: application/json' -d "$2" "$server/_dev/$1"; }
-json_field() { python3 -c "import json, sys; print(json.load(sys.stdin)['$1'])"; }
-for n in $sizes; do
-    dev_call reset '{}' >/dev/null
-    dev_call users '{"id":"bench_user","email":"bench@example.com","name":"Bench User"}' >/dev/null
-    session=$(dev_call sessions '{"userId":"bench_user"}' | json_field session)
-    "$bin/ui_server_seeder" "$work/cache-$n/Velkin" "$server/v1" "$project" "$session" | sed 's/^/  /'
-    for _ in $(seq "${VELKIN_BENCH_INPUT_RUNS:-3}"); do
-        for b in "${builds[@]}"; do
-            data="$(fresh_data "$n")"
-            VELKIN_BENCH_ONLY=idle VELKIN_BENCH_IDLE_S="$idle_s" VELKIN_BENCH_SESSION="$session" \
-                VELKIN_APPWRITE_ENDPOINT="$server/v1" VELKIN_APPWRITE_PROJECT="$project" \
-                XDG_DATA_HOME="$data" "${bin_of[$b]}/ui_input_bench" 2>/dev/null |
-                grep -E '^ui_idle' | sed "s/^/$b tasks=$n online /" >>"$work/online.txt" ||
-                echo "$b tasks=$n online ui_idle failed=1 (never in sync with the realtime connection up)" \
-                    >>"$work/online.txt"
-            rm -rf "$data"
+if wants online; then
+    # At rest signed in: a dev server holding the cache's rows for the cache's user, a session made by
+    # the server; the app starts with both, loads, subscribes and is then left alone.
+    echo "== at rest signed in (ui_input_bench, dev server on loopback, ${idle_s} s)"
+    "$build/tools/appwrite-dev-server/appwrite-dev-server" --port 0 >"$work/server.txt" 2>/dev/null &
+    server_pid=$!
+    for _ in $(seq 100); do grep -q '^LISTENING' "$work/server.txt" 2>/dev/null && break; sleep 0.05; done
+    server="http://127.0.0.1:$(sed -n 's/^LISTENING //p' "$work/server.txt")"
+    project=665d0e5e7e1234abcdef
+    dev_call() { curl -sf -X POST -H 'Content-Type: application/json' -d "$2" "$server/_dev/$1"; }
+    json_field() { python3 -c "import json, sys; print(json.load(sys.stdin)['$1'])"; }
+    for n in $sizes; do
+        dev_call reset '{}' >/dev/null
+        dev_call users '{"id":"bench_user","email":"bench@example.com","name":"Bench User"}' >/dev/null
+        session=$(dev_call sessions '{"userId":"bench_user"}' | json_field session)
+        "$bin/ui_server_seeder" "$work/cache-$n/Velkin" "$server/v1" "$project" "$session" | sed 's/^/  /'
+        for _ in $(seq "${VELKIN_BENCH_INPUT_RUNS:-3}"); do
+            for b in "${builds[@]}"; do
+                data="$(fresh_data "$n")"
+                VELKIN_BENCH_ONLY=idle VELKIN_BENCH_IDLE_S="$idle_s" VELKIN_BENCH_SESSION="$session" \
+                    VELKIN_APPWRITE_ENDPOINT="$server/v1" VELKIN_APPWRITE_PROJECT="$project" \
+                    XDG_DATA_HOME="$data" "${bin_of[$b]}/ui_input_bench" 2>/dev/null |
+                    grep -E '^ui_idle' | sed "s/^/$b tasks=$n online /" >>"$work/online.txt" ||
+                    echo "$b tasks=$n online ui_idle failed=1 (never in sync with the realtime connection up)" \
+                        >>"$work/online.txt"
+                rm -rf "$data"
+            done
         done
     done
-done
-sed 's/^/  /' "$work/online.txt"
+    sed 's/^/  /' "$work/online.txt"
+fi
 
-echo "== frame times, task list pane (1280 x 720)"
-for n in $sizes; do
-    echo "  $n tasks:"
-    "$bin/ui_frame_bench" "$n" 2>/dev/null | grep '^ui_frames' | sed 's/^ui_frames /    /'
-done
+if wants frames; then
+    echo "== frame times, task list pane (1280 x 720)"
+    for n in $sizes; do
+        echo "  $n tasks:"
+        "$bin/ui_frame_bench" "$n" 2>/dev/null | grep '^ui_frames' | sed 's/^ui_frames /    /'
+    done
+fi
 
 mb() { awk -v k="$1" 'BEGIN { if (k < 0 || k == "n/a") print "n/a"; else printf "%.1f MB", k / 1024 }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a + 0 > 0 && b + 0 > 0) printf "%.2f", a / b; else print "n/a" }'; }
 echo
-echo "== start-up summary (median of $runs; first frame of the expected screen, ms)"
-for b in "${builds[@]}"; do
-    echo "  [$b] software renderer (the app's default here):"
-    printf '    %-40s %8s ms   idle RSS %s\n' "bare window" "${target[$b-bare-software]}" \
-        "$(mb "${rss[$b-bare-software]}")"
-    printf '    %-40s %8s ms   / bare = %s\n' "sign-in screen" "${target[$b-signin]}" \
-        "$(ratio "${target[$b-signin]}" "${target[$b-bare-software]}")"
-    for n in $sizes; do
-        printf '    %-40s %8s ms   / bare = %s   (workspace restored at %s ms, idle RSS %s, %s-byte cache)\n' \
-            "home shell, $n tasks" "${target[$b-home$n]}" "$(ratio "${target[$b-home$n]}" "${target[$b-bare-software]}")" \
-            "${restored[$b-home$n]}" "$(mb "${rss[$b-home$n]}")" "${cache_bytes[$n]}"
+if wants startup; then
+    echo "== start-up summary (median of $runs; first frame of the expected screen, ms)"
+    for b in "${builds[@]}"; do
+        echo "  [$b] software renderer (the app's default here):"
+        printf '    %-40s %8s ms   idle RSS %s\n' "bare window" "${target[$b-bare-software]:-n/a}" \
+            "$(mb "${rss[$b-bare-software]:-n/a}")"
+        printf '    %-40s %8s ms   / bare = %s\n' "sign-in screen" "${target[$b-signin]:-n/a}" \
+            "$(ratio "${target[$b-signin]:-n/a}" "${target[$b-bare-software]:-n/a}")"
+        for n in $sizes; do
+            printf '    %-40s %8s ms   / bare = %s   (workspace restored at %s ms, idle RSS %s, %s-byte cache)\n' \
+                "home shell, $n tasks" "${target[$b-home$n]:-n/a}" "$(ratio "${target[$b-home$n]:-n/a}" "${target[$b-bare-software]:-n/a}")" \
+                "${restored[$b-home$n]:-n/a}" "$(mb "${rss[$b-home$n]:-n/a}")" "${cache_bytes[$n]}"
+        done
+        echo "  [$b] OpenGL:"
+        printf '    %-40s %8s ms   idle RSS %s\n' "bare window" "${target[$b-bare-opengl]:-n/a}" "$(mb "${rss[$b-bare-opengl]:-n/a}")"
+        printf '    %-40s %8s ms   / bare = %s\n' "sign-in screen" "${target[$b-signin-opengl]:-n/a}" \
+            "$(ratio "${target[$b-signin-opengl]:-n/a}" "${target[$b-bare-opengl]:-n/a}")"
+        for n in $sizes; do
+            printf '    %-40s %8s ms   / bare = %s\n' "home shell, $n tasks" "${target[$b-home$n-opengl]:-n/a}" \
+                "$(ratio "${target[$b-home$n-opengl]:-n/a}" "${target[$b-bare-opengl]:-n/a}")"
+        done
+        echo "  [$b] frames drawn in 1.5 s of idle after start: bare ${idle[$b-bare-software]:-n/a}, sign-in" \
+            "${idle[$b-signin]:-n/a}$(for n in $sizes; do printf ', home %s: %s' "$n" "${idle[$b-home$n]:-n/a}"; done)"
     done
-    echo "  [$b] OpenGL:"
-    printf '    %-40s %8s ms   idle RSS %s\n' "bare window" "${target[$b-bare-opengl]}" "$(mb "${rss[$b-bare-opengl]}")"
-    printf '    %-40s %8s ms   / bare = %s\n' "sign-in screen" "${target[$b-signin-opengl]}" \
-        "$(ratio "${target[$b-signin-opengl]}" "${target[$b-bare-opengl]}")"
-    for n in $sizes; do
-        printf '    %-40s %8s ms   / bare = %s\n' "home shell, $n tasks" "${target[$b-home$n-opengl]}" \
-            "$(ratio "${target[$b-home$n-opengl]}" "${target[$b-bare-opengl]}")"
-    done
-    echo "  [$b] frames drawn in 1.5 s of idle after start: bare ${idle[$b-bare-software]}, sign-in" \
-        "${idle[$b-signin]}$(for n in $sizes; do printf ', home %s: %s' "$n" "${idle[$b-home$n]}"; done)"
-done
-echo "  real velkin binary idle RSS: sign-in $(mb "${real_rss[signin]}")$(for n in $sizes; do
-    printf ', %s tasks %s' "$n" "$(mb "${real_rss[$n]}")"; done)"
-echo "  targets: home / bare on the same renderer <= 1.3 at 10,000 tasks, <= 2 at 100,000"
+    echo "  real velkin binary idle RSS: sign-in $(mb "${real_rss[signin]:-n/a}")$(for n in $sizes; do
+        printf ', %s tasks %s' "$n" "$(mb "${real_rss[$n]:-n/a}")"; done)"
+    echo "  targets: home / bare on the same renderer <= 1.3 at 10,000 tasks, <= 2 at 100,000"
+fi
 
 echo
-echo "== input to frame summary (median over all runs' medians, ms; targets <= 16 at 10,000, <= 50 at 100,000)"
-for n in $sizes; do
-    for b in "${builds[@]}"; do
-        line="  [$b] $n tasks:"
-        for action in search_first_key search_key_every_task_matches search_delete_key click_custom_list \
-            click_planned click_my_day tick_first_task quick_add_submit open_task; do
-            m=$(grep "^$b tasks=$n ui_input action=$action " "$work/input.txt" | field median_ms | median)
-            line+=" $action=$m"
+if wants input || wants online; then
+    echo "== input to frame summary (median over all runs' medians, ms; targets <= 16 at 10,000, <= 50 at 100,000)"
+    for n in $sizes; do
+        for b in "${builds[@]}"; do
+            line="  [$b] $n tasks:"
+            for action in search_first_key search_key_every_task_matches search_delete_key click_custom_list \
+                click_planned click_my_day tick_first_task quick_add_submit open_task; do
+                m=$(grep "^$b tasks=$n ui_input action=$action " "$work/input.txt" | field median_ms | median)
+                line+=" $action=$m"
+            done
+            echo "$line"
+            echo "  [$b] $n tasks at rest for ${idle_s} s (offline): cpu_ms=$(grep "^$b tasks=$n ui_idle" "$work/input.txt" |
+                field cpu_ms | median) frames=$(grep "^$b tasks=$n ui_idle" "$work/input.txt" | field frames | median)" \
+                "wakeups=$(grep "^$b tasks=$n ui_idle" "$work/input.txt" | field wakeups | median) (target: cpu < 20 ms)"
+            echo "  [$b] $n tasks at rest for ${idle_s} s (signed in, realtime up): cpu_ms=$(grep "^$b tasks=$n online" \
+                "$work/online.txt" | field cpu_ms | median) frames=$(grep "^$b tasks=$n online" "$work/online.txt" |
+                field frames | median) wakeups=$(grep "^$b tasks=$n online" "$work/online.txt" | field wakeups |
+                median) (target: cpu < 20 ms, no frames)"
         done
-        echo "$line"
-        echo "  [$b] $n tasks at rest for ${idle_s} s (offline): cpu_ms=$(grep "^$b tasks=$n ui_idle" "$work/input.txt" |
-            field cpu_ms | median) frames=$(grep "^$b tasks=$n ui_idle" "$work/input.txt" | field frames | median)" \
-            "wakeups=$(grep "^$b tasks=$n ui_idle" "$work/input.txt" | field wakeups | median) (target: cpu < 20 ms)"
-        echo "  [$b] $n tasks at rest for ${idle_s} s (signed in, realtime up): cpu_ms=$(grep "^$b tasks=$n online" \
-            "$work/online.txt" | field cpu_ms | median) frames=$(grep "^$b tasks=$n online" "$work/online.txt" |
-            field frames | median) wakeups=$(grep "^$b tasks=$n online" "$work/online.txt" | field wakeups |
-            median) (target: cpu < 20 ms, no frames)"
     done
-done
+fi

@@ -701,32 +701,50 @@ QByteArrayList CachedWorkspaceState::toEncodedJsonPieces() const
 
 std::optional<CachedWorkspaceState> CachedWorkspaceState::fromEncodedJson(QByteArray utf8, const Clock &clock)
 {
+    return decodeText(QByteArrayView(utf8), &utf8, clock);
+}
+
+std::optional<CachedWorkspaceState> CachedWorkspaceState::fromEncodedText(QByteArrayView utf8,
+                                                                          const Clock &clock)
+{
+    return decodeText(utf8, nullptr, clock);
+}
+
+std::optional<CachedWorkspaceState> CachedWorkspaceState::decodeText(QByteArrayView utf8,
+                                                                     QByteArray *writable, const Clock &clock)
+{
     const auto isSpace = [](char c) {
         return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
     };
     if (std::all_of(utf8.cbegin(), utf8.cend(), isSpace))
         return std::nullopt;
     // Parsed in place (no copies of the texts); a NUL byte would end that parse early.
-    if (std::memchr(utf8.constData(), 0, size_t(utf8.size())))
+    if (std::memchr(utf8.data(), 0, size_t(utf8.size())))
         return std::nullopt;
-    char *const text = utf8.data();
+    const char *const text = utf8.data();
     const std::size_t length = std::size_t(utf8.size());
     const CacheTextLayout layout = scanCacheText(text, length);
     if (layout.outcome == CacheTextLayout::Outcome::tooDeep)
         return std::nullopt;
     if (layout.outcome == CacheTextLayout::Outcome::unusual) {
-        // Read as one tree, the way every file can be read.
-        if (velkin::jsonNestsDeeperThan(text, length))
+        // Read as one tree, the way every file can be read; parsed in place in a text of its own.
+        QByteArray copy;
+        if (!writable) {
+            copy = utf8.toByteArray();
+            writable = &copy;
+        }
+        char *const own = writable->data();
+        if (velkin::jsonNestsDeeperThan(own, length))
             return std::nullopt;
         rapidjson::Document document;
-        document.ParseInsitu(text);
+        document.ParseInsitu(own);
         if (document.HasParseError() || !document.IsObject())
             return std::nullopt;
         return fromJson(document, clock);
     }
 
-    // The task entries first, straight from the text; then the rest of the document with an empty
-    // task array in their place (the text after the array moves up behind "[]").
+    // The task entries first, straight from the text (which is only read); then the rest of the
+    // document with an empty task array in their place, from a copy of the text around the array.
     QList<TodoTask> tasks;
     std::size_t close = 0;
     try {
@@ -735,14 +753,15 @@ std::optional<CachedWorkspaceState> CachedWorkspaceState::fromEncodedJson(QByteA
         return std::nullopt;
     }
     const std::size_t tail = close + 1;
-    text[layout.tasksOpen + 1] = ']';
-    std::memmove(text + layout.tasksOpen + 2, text + tail, length - tail);
-    const std::size_t restLength = layout.tasksOpen + 2 + (length - tail);
-    text[restLength] = '\0';
-    if (velkin::jsonNestsDeeperThan(text, restLength))
+    QByteArray rest;
+    rest.reserve(qsizetype(layout.tasksOpen + 2 + (length - tail)));
+    rest.append(text, qsizetype(layout.tasksOpen + 1));
+    rest.append(']');
+    rest.append(text + tail, qsizetype(length - tail));
+    if (velkin::jsonNestsDeeperThan(rest.constData(), std::size_t(rest.size())))
         return std::nullopt;
     rapidjson::Document document;
-    document.ParseInsitu(text);
+    document.ParseInsitu(rest.data());
     if (document.HasParseError() || !document.IsObject())
         return std::nullopt;
     return readDocument(document, clock, &tasks);

@@ -15,6 +15,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -80,6 +81,10 @@ public:
     // Large documents are decoded in a few parts on helper threads.
     static std::optional<CachedWorkspaceState> fromEncodedJson(QByteArray utf8,
                                                                const Clock &clock = systemClock());
+    // The same from a text that is only read (a file mapped into memory): only what lies outside
+    // the task array is copied.
+    static std::optional<CachedWorkspaceState> fromEncodedText(QByteArrayView utf8,
+                                                               const Clock &clock = systemClock());
     // None when the user is unusable, when an entry's "id" is not text, when "schemaVersion" is
     // neither an integer nor missing/null, when a record payload has a value of a wrong type, or
     // when the pending queue holds a value that cannot be written back (an infinite number).
@@ -89,6 +94,9 @@ public:
                                                         const Clock &clock = systemClock());
 
 private:
+    // Both of the above; writable, when given, holds utf8's text and may be parsed in place.
+    static std::optional<CachedWorkspaceState> decodeText(QByteArrayView utf8, QByteArray *writable,
+                                                          const Clock &clock);
     // fromJson; tasks, when given, are the document's tasks already built from its text (the
     // "tasks" member of map is then not read).
     static std::optional<CachedWorkspaceState> readDocument(const rapidjson::Value &map, const Clock &clock,

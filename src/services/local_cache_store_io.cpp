@@ -1,5 +1,7 @@
 #include "services/local_cache_store_io.h"
 
+#include "services/local_cache_prefetch.h"
+
 #include <QCoroFuture>
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,7 @@
 #include <QStandardPaths>
 
 #include <exception>
+#include <limits>
 #include <rapidjson/document.h>
 
 using namespace Qt::StringLiterals;
@@ -78,6 +81,7 @@ std::optional<QString> setAside(const QString &filePath, const QString &name, co
 
 QCoro::Task<> IoLocalCacheStore::save(CachedWorkspaceState state)
 {
+    _untouched = false;
     // The document is taken now; it is encoded and written on the worker thread.
     QFuture<bool> done =
         _writeChain.append([state = std::move(state), filePath = _filePath, replacer = _replacer] {
@@ -96,6 +100,7 @@ QCoro::Task<> IoLocalCacheStore::save(CachedWorkspaceState state)
 
 QCoro::Task<> IoLocalCacheStore::clear()
 {
+    _untouched = false;
     QFuture<void> done =
         _writeChain.append([filePath = _filePath] { LocalCacheFile::remove(_resolveFile(filePath)); });
     co_await done;
@@ -105,23 +110,41 @@ QCoro::Task<std::optional<CachedWorkspaceState>> IoLocalCacheStore::load()
 {
     // Queued like a write, so every save and clear requested before has reached the disk.
     const QString aside = setAsideName(_clock.now());
-    QFuture<LoadResult> loaded = _writeChain.append([filePath = _filePath, aside]() -> LoadResult {
+    const bool first = std::exchange(_untouched, false);
+    QFuture<LoadResult> loaded = _writeChain.append([filePath = _filePath, aside, first]() -> LoadResult {
         const QString path = _resolveFile(filePath);
         // Nothing there, or something that is no file (a directory in the way): nothing to keep.
         if (!QFileInfo(path).isFile())
             return {};
-        std::optional<QByteArray> content = LocalCacheFile::read(path);
-        if (!content)
-            return {std::nullopt, setAside(path, aside, u"it cannot be opened or read"_s)};
-        // A file of only white space holds nothing worth keeping (looked at without a copy).
-        if (QByteArrayView(*content).trimmed().isEmpty())
-            return {};
-        try {
-            // Decoding parses in place: the content is handed over, not copied.
-            if (std::optional<CachedWorkspaceState> state =
-                    CachedWorkspaceState::fromEncodedJson(std::move(*content)))
-                return {std::move(state), std::nullopt};
-        } catch (const std::exception &) { }
+        // Taken from the read begun at the start of the process when this is the first thing
+        // done with the file; else mapped rather than read where it can be: the decoder only
+        // reads the task entries, so they are taken from the file's pages as the system holds
+        // them, without first clearing and filling a buffer of the file's size (most of the read
+        // at 100,000 tasks).
+        std::optional<std::optional<MappedCacheRead>> prefetched;
+        if (first)
+            prefetched = LocalCachePrefetch::take(filePath);
+        std::optional<MappedCacheRead> mapped =
+            prefetched ? std::move(*prefetched) : readMappedCacheFile(path);
+        if (mapped) {
+            if (mapped->blank)
+                return {};
+            if (mapped->state)
+                return {std::move(mapped->state), std::nullopt};
+        } else {
+            std::optional<QByteArray> content = LocalCacheFile::read(path);
+            if (!content)
+                return {std::nullopt, setAside(path, aside, u"it cannot be opened or read"_s)};
+            // A file of only white space holds nothing worth keeping (looked at without a copy).
+            if (QByteArrayView(*content).trimmed().isEmpty())
+                return {};
+            try {
+                // Decoding parses in place: the content is handed over, not copied.
+                if (std::optional<CachedWorkspaceState> state =
+                        CachedWorkspaceState::fromEncodedJson(std::move(*content)))
+                    return {std::move(state), std::nullopt};
+            } catch (const std::exception &) { }
+        }
         const std::optional<QByteArray> again = LocalCacheFile::read(path);
         return {std::nullopt,
                 setAside(path, aside, again ? unreadableReason(*again) : u"it cannot be read"_s)};
@@ -135,6 +158,11 @@ QCoro::Task<std::optional<CachedWorkspaceState>> IoLocalCacheStore::load()
 bool IoLocalCacheStore::waitForPendingWrites(std::chrono::milliseconds bound)
 {
     return _writeChain.waitUntilIdle(bound);
+}
+
+QString IoLocalCacheStore::appFilePath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(kFileName);
 }
 
 std::unique_ptr<LocalCacheStore> createLocalCacheStoreImpl()

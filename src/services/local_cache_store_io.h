@@ -42,6 +42,8 @@ public:
 
     // The cache file's path (the directory may not exist yet).
     QString filePath() const { return _filePath; }
+    // The path of the app's own cache file, the one createLocalCacheStoreImpl() stores in.
+    static QString appFilePath();
 
 private:
     // The cache file, after making sure its directory exists. Runs on the worker thread.
@@ -54,6 +56,8 @@ private:
     // the save in flight: that save may finish after the store is gone, and must not touch it.
     std::shared_ptr<bool> _writeFailing = std::make_shared<bool>(false);
     std::optional<QString> _setAsideFile;
+    // No save, clear or load asked for yet: a first load may take the start's early read.
+    bool _untouched = true;
     // Last member: destroyed first, so queued work finishes while the rest is still alive.
     LocalCacheWriteChain _writeChain;
 };

@@ -3,10 +3,12 @@
 #include "core/async.h"
 
 #include <QCoroDBus>
+#include <QCoroSignal>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -72,13 +74,20 @@ QCoro::Task<> LocalReminderNotificationBackend::initialize(TapCallback onNotific
     // Kept even when this attempt fails, so the retry made by a later operation still reports taps.
     if (onNotificationTap)
         _onNotificationTap = std::move(onNotificationTap);
+    if (_connecting) {
+        co_await qCoro(this, &LocalReminderNotificationBackend::connectAttemptEnded);
+        co_return;
+    }
 
     QPointer<LocalReminderNotificationBackend> self(this);
     // A bus without a notification server (or without a bus at all) answers with an error.
+    _connecting = true;
     const QDBusPendingCall call = _bus.asyncCall(callOf(u"GetCapabilities"_s), kCallTimeoutMs);
     const QDBusMessage reply = co_await call;
     if (!self)
         co_return;
+    _connecting = false;
+    const auto attemptEnded = qScopeGuard([this] { Q_EMIT connectAttemptEnded(); });
     if (failed(reply, "Connecting to the notification service")) {
         setCanShow(false);
         co_return;

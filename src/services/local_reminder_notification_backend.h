@@ -41,6 +41,10 @@ public:
     // Reminders armed in this process that have neither fired nor been cancelled.
     int scheduledCount() const { return _timetable.size(); }
 
+Q_SIGNALS:
+    // An attempt to connect to the notification service has ended, connected or not.
+    void connectAttemptEnded();
+
 private Q_SLOTS:
     void onActionInvoked(uint serverId, const QString &actionKey);
     void onNotificationClosed(uint serverId, uint reason);
@@ -59,6 +63,9 @@ private:
     Clock &_clock;
     TapCallback _onNotificationTap;
     bool _initialized = false;
+    // An attempt is under way: the reminders armed together at start wait for it instead of each
+    // asking the service again.
+    bool _connecting = false;
     bool _permissionsRequested = false;
     bool _signalsConnected = false;
 

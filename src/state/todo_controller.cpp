@@ -132,6 +132,7 @@ void TodoController::dispose()
     _dayRolloverActive = false;
     _reminders->setActive(false);
     _cancelTimer(_midnightTimer);
+    _cancelTimer(_startBackupTimer);
     _sync->cancelTimers();
     _cacheWriter->cancelPending();
     _sync->endRealtimeSubscription();

@@ -106,6 +106,8 @@ public:
     static inline const QString kDemoProfileEmail = QStringLiteral("Offline Demo Mode");
     static inline const QString kDarkModePrefKey = SyncEngine::kDarkModePrefKey;
     static inline const QString kSmartThemesPrefKey = SyncEngine::kSmartThemesPrefKey;
+    // How long after the cache is installed at start the day's copy of it is taken.
+    static constexpr std::chrono::milliseconds kStartBackupDelay {3000};
 
     // Starts no timer and does no input or output; the app starts the watchers afterwards.
     explicit TodoController(ControllerServices services = {}, QObject *parent = nullptr);
@@ -492,6 +494,11 @@ private:
     void _noteRealtimeRemoval(const RealtimeRowEvent &event);
     // The day's copy, taken at the first cache save or install of a local day.
     void _backupDaily(const CachedWorkspaceState &state);
+    // The day's copy of the document the start installed from the cache, taken once the first
+    // screen is up (encoding a large workspace would share the cores with building it); a cache
+    // save before then takes it first, so the copy still holds the workspace as it was cached.
+    void _backupDailyAfterStart(const CachedWorkspaceState &state);
+    void _takeStartBackup();
     // After a successful account deletion: that account's copies go too.
     void _forgetBackupsOf(const QString &userId);
     int _restoreDocument(const CachedWorkspaceState &document);
@@ -613,6 +620,8 @@ private:
 
     // Timers (none until armed) and watcher flags
     OneShotTimer *_midnightTimer = nullptr;
+    OneShotTimer *_startBackupTimer = nullptr;
+    std::optional<CachedWorkspaceState> _startBackup;
     bool _dayRolloverActive = false;
     bool _disposed = false;
     std::optional<NotifiedState> _lastNotified;

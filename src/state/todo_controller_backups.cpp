@@ -230,12 +230,36 @@ void TodoController::_noteRealtimeRemoval(const RealtimeRowEvent &event)
 
 void TodoController::_backupDaily(const CachedWorkspaceState &state)
 {
-    if (_backupStore)
-        velkin::startDetached(_backupStore->saveDailyIfDue(state));
+    if (!_backupStore)
+        return;
+    _takeStartBackup();
+    velkin::startDetached(_backupStore->saveDailyIfDue(state));
+}
+
+void TodoController::_backupDailyAfterStart(const CachedWorkspaceState &state)
+{
+    if (!_backupStore)
+        return;
+    _startBackup = state;
+    if (!_startBackupTimer) {
+        _startBackupTimer = _timers->createTimer(this);
+        connect(_startBackupTimer, &OneShotTimer::timeout, this, &TodoController::_takeStartBackup);
+    }
+    _startBackupTimer->start(kStartBackupDelay);
+}
+
+void TodoController::_takeStartBackup()
+{
+    _cancelTimer(_startBackupTimer);
+    if (std::optional<CachedWorkspaceState> state = std::exchange(_startBackup, std::nullopt);
+        state && !_disposed)
+        velkin::startDetached(_backupStore->saveDailyIfDue(std::move(*state)));
 }
 
 void TodoController::_forgetBackupsOf(const QString &userId)
 {
+    _cancelTimer(_startBackupTimer);
+    _startBackup.reset();
     _backups.clear();
     Q_EMIT backupsChanged();
     _serverRemovalDocument.reset();

@@ -97,5 +97,5 @@ void TodoController::_hydrateFromCache(const CachedWorkspaceState &state)
     if (_workspace.listIndex(_selectedListId) < 0)
         _selectedListId = SmartListIds::myDay;
     _rearmReminders();
-    _backupDaily(state);
+    _backupDailyAfterStart(state);
 }

@@ -23,8 +23,12 @@ Workspace::Workspace() : m_lists(defaultSmartLists())
 
 void Workspace::sortNewestFirst(QList<TodoTask> &tasks)
 {
-    std::stable_sort(tasks.begin(), tasks.end(),
-                     [](const TodoTask &a, const TodoTask &b) { return a.createdAt() > b.createdAt(); });
+    const auto newer = [](const TodoTask &a, const TodoTask &b) { return a.createdAt() > b.createdAt(); };
+    // Tasks come back from the cache in the order they were kept: a look spares the sort and the
+    // copy of a list shared with the document read.
+    if (std::is_sorted(tasks.cbegin(), tasks.cend(), newer))
+        return;
+    std::stable_sort(tasks.begin(), tasks.end(), newer);
 }
 
 void Workspace::setTasksNewestFirst(QList<TodoTask> tasks)

@@ -2,6 +2,8 @@
 #include "core/manual_clock.h"
 #include "services/cached_workspace_state.h"
 
+#include <QFile>
+#include <QTemporaryFile>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -378,7 +380,8 @@ void TstCachedWorkspaceState::readsLikeOneTree_data()
 }
 
 // Large files are read entry by entry in parts, straight from the text; any text reads to the
-// same document (or none) as a reading of the whole file as one tree.
+// same document (or none) as a reading of the whole file as one tree, whether the text may be
+// parsed in place or only read (a mapped file, here a read-only page so a write would crash).
 void TstCachedWorkspaceState::readsLikeOneTree()
 {
     QFETCH(QByteArray, text);
@@ -392,6 +395,23 @@ void TstCachedWorkspaceState::readsLikeOneTree()
     QCOMPARE(bool(read), loads);
     if (read)
         QCOMPARE(read->toEncodedJson(), expected->toEncodedJson());
+
+    if (text.isEmpty())
+        return; // nothing to map
+    QTemporaryFile written;
+    QVERIFY(written.open());
+    QCOMPARE(written.write(text), text.size());
+    QVERIFY(written.flush());
+    QFile file(written.fileName());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    uchar *const pages = file.map(0, text.size());
+    QVERIFY(pages);
+    const std::optional<CachedWorkspaceState> mapped = CachedWorkspaceState::fromEncodedText(
+        QByteArrayView(reinterpret_cast<const char *>(pages), text.size()), clock);
+    QVERIFY(file.unmap(pages));
+    QCOMPARE(bool(mapped), loads);
+    if (mapped)
+        QCOMPARE(mapped->toEncodedJson(), expected->toEncodedJson());
 }
 
 QTEST_GUILESS_MAIN(TstCachedWorkspaceState)

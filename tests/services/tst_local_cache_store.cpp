@@ -2,6 +2,7 @@
 // refused rename or a failed write leaves the disk.
 #include "cache_test_workspace.h"
 #include "core/manual_clock.h"
+#include "services/local_cache_prefetch.h"
 #include "services/local_cache_store_io.h"
 #include "support/await.h"
 
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -77,6 +79,8 @@ private Q_SLOTS:
     void createsMissingDirectories();
     void unreadableFileLoadsAsNone_data();
     void unreadableFileLoadsAsNone();
+    void theFirstLoadTakesTheStartsRead_data();
+    void theFirstLoadTakesTheStartsRead();
     void keepsFilesPrivate();
     void refusedReplace_data();
     void refusedReplace();
@@ -156,31 +160,40 @@ void TstLocalCacheStore::unreadableFileLoadsAsNone_data()
 {
     QTest::addColumn<QByteArray>("content"); // "<missing>": no file at all
     QTest::addColumn<bool>("keptAside"); // the file held something and is kept beside the cache
+    QTest::addColumn<bool>("prefetched"); // read at the start of the process, before the store
     const QByteArray complete = sampleCacheState(u"e"_s, 3).toEncodedJson();
     QByteArray noUser = complete;
     noUser.replace("\"id\":\"u_e\"", "\"id\":\"\"");
-    QTest::addRow("no file") << QByteArray("<missing>") << false;
-    QTest::addRow("empty file") << QByteArray() << false;
-    QTest::addRow("white space") << QByteArray("  \n ") << false;
-    QTest::addRow("cut short") << complete.left(complete.size() - 1) << true;
-    QTest::addRow("binary garbage") << QByteArray("\x00\xff\xfe{\"user\"", 10) << true;
-    QTest::addRow("an array") << QByteArray("[]") << true;
-    QTest::addRow("wrong type of a field")
-        << QByteArray(R"({"schemaVersion":"one","user":{"id":"u1"}})") << true;
-    if (noUser != complete)
-        QTest::addRow("no usable user") << noUser << true;
+    for (const bool prefetched : {false, true}) {
+        const char *const how = prefetched ? ", read at start" : "";
+        QTest::addRow("no file%s", how) << QByteArray("<missing>") << false << prefetched;
+        QTest::addRow("empty file%s", how) << QByteArray() << false << prefetched;
+        QTest::addRow("white space%s", how) << QByteArray("  \n ") << false << prefetched;
+        QTest::addRow("cut short%s", how) << complete.left(complete.size() - 1) << true << prefetched;
+        QTest::addRow("binary garbage%s", how)
+            << QByteArray("\x00\xff\xfe{\"user\"", 10) << true << prefetched;
+        QTest::addRow("an array%s", how) << QByteArray("[]") << true << prefetched;
+        QTest::addRow("wrong type of a field%s", how)
+            << QByteArray(R"({"schemaVersion":"one","user":{"id":"u1"}})") << true << prefetched;
+        if (noUser != complete)
+            QTest::addRow("no usable user%s", how) << noUser << true << prefetched;
+    }
 }
 
 void TstLocalCacheStore::unreadableFileLoadsAsNone()
 {
     QFETCH(QByteArray, content);
     QFETCH(bool, keptAside);
+    QFETCH(bool, prefetched);
     QTemporaryDir dir;
     ManualClock clock(
         DateTime::fromQDateTime(QDateTime(QDate(2026, 5, 4), QTime(3, 2, 1), QTimeZone::utc())));
     IoLocalCacheStore store(dir.path(), nullptr, clock);
     if (content != "<missing>")
         writeFile(store.filePath(), content);
+    std::optional<LocalCachePrefetch> startRead;
+    if (prefetched)
+        startRead.emplace(store.filePath());
     QCOMPARE(encodedOrNone(loadFrom(store)), u"none"_s);
 
     const QStringList aside = QDir(dir.path()).entryList({u"*.unreadable-*"_s}, QDir::Files);
@@ -203,6 +216,50 @@ void TstLocalCacheStore::unreadableFileLoadsAsNone()
     QCOMPARE(encodedOrNone(loadFrom(store)), u"none"_s);
     QCOMPARE(QDir(dir.path()).entryList({u"*.unreadable-*"_s}, QDir::Files),
              QStringList {u"velkin_offline_cache_v1.unreadable-2026-05-04T04-02-01Z.json"_s});
+}
+
+void TstLocalCacheStore::theFirstLoadTakesTheStartsRead_data()
+{
+    QTest::addColumn<QString>("before"); // what the store is asked to do before its load
+    QTest::addColumn<QString>("loaded"); // whose document the load gives
+    QTest::newRow("nothing: the start's read") << u"nothing"_s << u"start"_s;
+    QTest::newRow("a save: that save") << u"save"_s << u"saved"_s;
+    QTest::newRow("a clear: nothing") << u"clear"_s << u"none"_s;
+    QTest::newRow("another file read at start: the file") << u"other"_s << u"file"_s;
+}
+
+// The start reads the file before the store exists; only a first load with nothing asked of the
+// store before it takes that read (here the file changes after it, so each reading shows).
+void TstLocalCacheStore::theFirstLoadTakesTheStartsRead()
+{
+#if defined(Q_OS_WIN)
+    QSKIP("the start reads the file early only where it can map it beside the running app");
+#endif
+    QFETCH(QString, before);
+    QFETCH(QString, loaded);
+    QTemporaryDir dir;
+    IoLocalCacheStore store(dir.path());
+    const CachedWorkspaceState atStart = sampleCacheState(u"start"_s, 3);
+    const CachedWorkspaceState inFile = sampleCacheState(u"file"_s, 2);
+    const CachedWorkspaceState saved = sampleCacheState(u"saved"_s, 1);
+    writeFile(store.filePath(), atStart.toEncodedJson());
+    const LocalCachePrefetch startRead(before == u"other" ? dir.filePath(u"elsewhere.json"_s)
+                                                          : store.filePath());
+    startRead.waitUntilRead();
+    writeFile(store.filePath(), inFile.toEncodedJson());
+
+    if (before == u"save")
+        QVERIFY(awaitResult(store.save(saved)).ok());
+    else if (before == u"clear")
+        QVERIFY(awaitResult(store.clear()).ok());
+    const std::optional<CachedWorkspaceState> expected = loaded == u"start" ? std::optional(atStart)
+        : loaded == u"saved"                                                ? std::optional(saved)
+        : loaded == u"file"                                                 ? std::optional(inFile)
+                                                                            : std::nullopt;
+    QCOMPARE(encodedOrNone(loadFrom(store)), encodedOrNone(expected));
+    // Taken once: the next load reads the file.
+    if (before == u"nothing")
+        QCOMPARE(encodedOrNone(loadFrom(store)), encodedOrNone(inFile));
 }
 
 void TstLocalCacheStore::keepsFilesPrivate()

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void tapReportsPayload();
     void tapOnDismissedOrForeignNotificationIsIgnored();
     void missingServiceFailsInitialisationUntilItAppears();
+    void remindersArmedTogetherShareOneConnectAttempt_data();
+    void remindersArmedTogetherShareOneConnectAttempt();
     void availabilityFollowsTheService();
     void dueReminderWhoseScheduledCopyFiredIsNotShownAgain();
 
@@ -71,7 +74,9 @@ void TestLocalReminderNotificationBackend::init()
     QVERIFY(_clientBus.isConnected());
     _clock = std::make_unique<ManualClock>(DateTime::fromLocal(2025, 3, 9, 9, 50));
     _backend = std::make_unique<LocalReminderNotificationBackend>(_clientBus, *_clock, *_clock);
-    if (QByteArray(QTest::currentTestFunction()) != "missingServiceFailsInitialisationUntilItAppears")
+    const QByteArray test = QTest::currentTestFunction();
+    if (test != "missingServiceFailsInitialisationUntilItAppears"
+        && test != "remindersArmedTogetherShareOneConnectAttempt")
         startServer();
 }
 
@@ -317,6 +322,41 @@ void TestLocalReminderNotificationBackend::missingServiceFailsInitialisationUnti
 
     // The click handler given to the failed attempt still receives clicks.
     tapAndWait(lastServerId(), {u"t1"_s});
+}
+
+void TestLocalReminderNotificationBackend::remindersArmedTogetherShareOneConnectAttempt_data()
+{
+    QTest::addColumn<bool>("serviceRuns");
+    QTest::newRow("service runs") << true;
+    QTest::newRow("no service") << false;
+}
+
+// The start arms every reminder of the workspace in one go, before the service has answered:
+// they all wait for one connection attempt, and each ends (scheduled or not) when it ends.
+void TestLocalReminderNotificationBackend::remindersArmedTogetherShareOneConnectAttempt()
+{
+    QFETCH(bool, serviceRuns);
+    if (serviceRuns)
+        startServer();
+    const DateTime later = _clock->now().addSecs(600);
+    constexpr int kReminders = 20;
+    std::vector<QCoro::Task<>> arming;
+    for (int id = 1; id <= kReminders; ++id)
+        arming.push_back(_backend->schedule(u"Task %1"_s.arg(id), u"b"_s, id, later, u"t%1"_s.arg(id)));
+    for (QCoro::Task<> &task : arming)
+        QVERIFY(awaitResult(std::move(task)).ok());
+    QCOMPARE(_backend->isInitialized(), serviceRuns);
+    QCOMPARE(_backend->scheduledCount(), serviceRuns ? kReminders : 0);
+    if (serviceRuns) {
+        QCOMPARE(_server->calls, QStringList {u"GetCapabilities"_s});
+        return;
+    }
+    // The failed attempt is not kept: a reminder armed once the service is there connects.
+    startServer();
+    QVERIFY(awaitResult(_backend->schedule(u"Later"_s, u"b"_s, 99, later, u"t99"_s)).ok());
+    QVERIFY(_backend->isInitialized());
+    QCOMPARE(_backend->scheduledCount(), 1);
+    QCOMPARE(_server->calls, QStringList {u"GetCapabilities"_s});
 }
 
 // Whether notifications reach the user is reported as it changes: not at all while the service

@@ -215,6 +215,52 @@ private Q_SLOTS:
         QCOMPARE(server().rows(u"lists"_s).size(), 1);
     }
 
+    void theStartTakesTheDaysCopyOfTheCacheOnceTheScreenIsUp_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("left alone") << u"nothing"_s;
+        QTest::newRow("a change saved first") << u"save"_s;
+    }
+
+    // Encoding the day's copy of a large workspace would share the cores with building the first
+    // screen: the copy of what the cache held is taken a little after it was installed, and a
+    // save before then still leaves a copy of the workspace as the start found it.
+    void theStartTakesTheDaysCopyOfTheCacheOnceTheScreenIsUp()
+    {
+        QFETCH(QString, before);
+        QVERIFY(startOnline());
+        c().addTask(u"Cached"_s);
+        QVERIFY(dev().run(c().flushPendingChanges()).ok());
+        QVERIFY(dev().run(c().flushLocalCache()).ok());
+        QCOMPARE(copiesFor(BackupReason::daily).size(), 1);
+
+        // The next day's start, from the cache, with the backend out of reach (an online start
+        // saves the cache after its load, which takes the copy then).
+        clock().advance(24h);
+        networkDown();
+        dev().restart();
+        QVERIFY(dev().run(c().bootstrapSession()).ok());
+        WAIT_FOR(dev().idle());
+        QCOMPARE(c().allTasks().size(), 2);
+        QCOMPARE(copiesFor(BackupReason::daily).size(), 1);
+
+        if (before == u"save") {
+            c().addTask(u"Added after the start"_s);
+            QVERIFY(dev().run(c().flushLocalCache()).ok());
+        }
+        clock().advance(TodoController::kStartBackupDelay);
+        const QList<BackupInfo> daily = copiesFor(BackupReason::daily);
+        QCOMPARE(daily.size(), 2);
+        const BackupInfo &today = daily.first().takenAt > daily.last().takenAt ? daily.first() : daily.last();
+        QCOMPARE(today.takenAt.localDate(), clock().now().localDate());
+        QCOMPARE(today.taskCount, 2);
+        QCOMPARE(today.userId, uid());
+        // One copy a day.
+        clock().advance(TodoController::kStartBackupDelay);
+        QVERIFY(dev().run(c().flushLocalCache()).ok());
+        QCOMPARE(copiesFor(BackupReason::daily).size(), 2);
+    }
+
     void copiesBeforeTheOfflineCopyIsCleared_data()
     {
         QTest::addColumn<QString>("step");
