@@ -1,6 +1,5 @@
 #include "run_velkin.h"
 
-#include "core/allocator_settings.h"
 #include "core/async.h"
 #include "core/shutdown_signals.h"
 #include "qml/app/app_entry.h"
@@ -25,7 +24,6 @@ namespace velkin {
 
 int runVelkin(int argc, char *argv[], const PlatformHooks &hooks)
 {
-    applyAllocatorSettings();
     // A backend override that is refused stops the app before anything else: keeping the
     // built-in default instead would sync a user who meant a test server to the cloud.
     if (const QStringList problems = appwrite::AppwriteConfig::environmentProblems(); !problems.isEmpty()) {
