@@ -2,11 +2,18 @@
 
 #include "theme/scenes.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
 
-ScenicLandscapeItem::ScenicLandscapeItem(QQuickItem *parent) : QQuickPaintedItem(parent)
+#include <cmath>
+
+ScenicLandscapeItem::ScenicLandscapeItem(QQuickItem *parent) : QQuickItem(parent)
 {
+    setFlag(ItemHasContents, true);
     setAntialiasing(true);
 }
 
@@ -44,7 +51,7 @@ void ScenicLandscapeItem::setCornerRadius(qreal radius)
 
 void ScenicLandscapeItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size())
         update();
 }
@@ -58,4 +65,31 @@ void ScenicLandscapeItem::paint(QPainter *painter)
         painter->setClipPath(clip);
     }
     paintScene(*painter, area, scenicTheme(), _dimmed);
+}
+
+// Called on the render thread while the GUI thread waits, only after update() or a size change.
+QSGNode *ScenicLandscapeItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
+{
+    // A new node owns the new texture; the old node takes the old one with it.
+    delete oldNode;
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+    if (!window() || pixels.isEmpty())
+        return nullptr;
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform, antialiasing());
+        paint(&painter);
+    }
+    // The texture takes the image over: the software renderer shares its pixels, the others upload
+    // them and let them go.
+    QSGImageNode *node = window()->createImageNode();
+    node->setTexture(window()->createTextureFromImage(image));
+    node->setOwnsTexture(true);
+    node->setFiltering(QSGTexture::Linear);
+    node->setRect(boundingRect());
+    return node;
 }

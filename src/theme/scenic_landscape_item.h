@@ -1,13 +1,15 @@
 // The painted landscape as a Qt Quick item. It renders into a texture of its own and paints again
-// only when the theme, the dimmed flag, the corner radius or its size changes; moving it or
-// redrawing the window around it reuses the texture.
+// only when the theme, the dimmed flag, the corner radius or its size changes (or update() is
+// called); moving it or redrawing the window around it reuses the texture. The scene is painted
+// into an image that becomes the texture, so one copy of it is kept: the software renderer's
+// painted-item node kept a second, blank one of the item's size beside the one it draws.
 #pragma once
 
 #include "models/enums.h"
 
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 
-class ScenicLandscapeItem : public QQuickPaintedItem
+class ScenicLandscapeItem : public QQuickItem
 {
     Q_OBJECT
     // The ScenicThemeId ordinal; values outside the enumeration show the savanna.
@@ -30,7 +32,8 @@ public:
     qreal cornerRadius() const { return _cornerRadius; }
     void setCornerRadius(qreal radius);
 
-    void paint(QPainter *painter) override;
+    // Paints the item's content in item coordinates, (0, 0) to size().
+    virtual void paint(QPainter *painter);
 
 Q_SIGNALS:
     void themeIdChanged();
@@ -39,6 +42,7 @@ Q_SIGNALS:
 
 protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
 
 private:
     int _themeId = 0;

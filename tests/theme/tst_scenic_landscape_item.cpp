@@ -7,6 +7,8 @@
 #include <QSGRendererInterface>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -101,6 +103,52 @@ private Q_SLOTS:
         // The window is cleared to white; the corner of the item shows it.
         QCOMPARE(image.pixel(0, 0), qRgb(255, 255, 255));
         QVERIFY(image.pixel(100, 50) != qRgb(255, 255, 255));
+    }
+
+    void showsExactlyWhatItPaints_data()
+    {
+        QTest::addColumn<ScenicThemeId>("theme");
+        QTest::addColumn<bool>("dimmed");
+        QTest::addColumn<qreal>("radius");
+        QTest::newRow("savanna") << ScenicThemeId::savanna << false << 0.0;
+        QTest::newRow("forest, dimmed") << ScenicThemeId::forestMist << true << 0.0;
+        QTest::newRow("sand, rounded") << ScenicThemeId::warmSand << false << 9.0;
+        QTest::newRow("indigo, dimmed and rounded") << ScenicThemeId::royalIndigo << true << 24.0;
+    }
+
+    // The window shows the scene pixel for pixel as paint() draws it: not scaled, shifted or
+    // filtered on its way to the screen.
+    void showsExactlyWhatItPaints()
+    {
+        QFETCH(ScenicThemeId, theme);
+        QFETCH(bool, dimmed);
+        QFETCH(qreal, radius);
+        _item->setScenicTheme(theme);
+        _item->setDimmed(dimmed);
+        _item->setCornerRadius(radius);
+        const QImage shown = render().copy(0, 0, 200, 100).convertToFormat(QImage::Format_RGB32);
+
+        QImage painted(200, 100, QImage::Format_ARGB32_Premultiplied);
+        painted.fill(Qt::transparent);
+        {
+            QPainter painter(&painted);
+            painter.setRenderHint(QPainter::Antialiasing);
+            _item->paint(&painter);
+        }
+        QImage expected(200, 100, QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        QPainter(&expected).drawImage(0, 0, painted);
+
+        int worst = 0;
+        for (int y = 0; y < expected.height(); ++y) {
+            for (int x = 0; x < expected.width(); ++x) {
+                const QRgb a = shown.pixel(x, y);
+                const QRgb b = expected.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        }
+        QVERIFY2(worst <= 1, qPrintable(QStringLiteral("a channel differs by %1").arg(worst)));
     }
 
 private:

@@ -1,5 +1,7 @@
 #include "qml/app/icon_font.h"
 
+#include "qml/app/embedded_font.h"
+
 #include <QDebug>
 #include <QFontDatabase>
 
@@ -8,7 +10,7 @@ using namespace Qt::StringLiterals;
 QString Icons::family()
 {
     static const QString loaded = [] {
-        const int id = QFontDatabase::addApplicationFont(u":/Velkin/fonts/MaterialIcons-Regular.ttf"_s);
+        const int id = velkin::addEmbeddedFont(u":/Velkin/fonts/MaterialIcons-Regular.ttf"_s);
         const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
         if (families.isEmpty()) {
             qWarning() << "Material Icons font could not be loaded; icons show as their names";

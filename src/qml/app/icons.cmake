@@ -7,4 +7,6 @@ endif()
 set_source_files_properties(${VELKIN_ICON_FONT} PROPERTIES QT_RESOURCE_ALIAS MaterialIcons-Regular.ttf)
 qt_add_resources(velkin_ui velkin_icon_font
     PREFIX /Velkin/fonts
-    FILES ${VELKIN_ICON_FONT})
+    FILES ${VELKIN_ICON_FONT}
+    # Stored as they are, so they are handed to the font database in place (embedded_font.h).
+    OPTIONS -no-compress)

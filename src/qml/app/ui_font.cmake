@@ -12,4 +12,6 @@ foreach(face Regular Medium SemiBold Bold)
 endforeach()
 qt_add_resources(velkin_ui velkin_ui_font
     PREFIX /Velkin/fonts
-    FILES ${VELKIN_UI_FONT_FILES})
+    FILES ${VELKIN_UI_FONT_FILES}
+    # Stored as they are, so they are handed to the font database in place (embedded_font.h).
+    OPTIONS -no-compress)

@@ -1,5 +1,7 @@
 #include "qml/app/ui_font.h"
 
+#include "qml/app/embedded_font.h"
+
 #include <QDebug>
 #include <QFont>
 #include <QFontDatabase>
@@ -29,7 +31,7 @@ QString loadBundledUiFont()
 {
     QString family;
     for (const auto &face : {u"Regular"_s, u"Medium"_s, u"SemiBold"_s, u"Bold"_s}) {
-        const int id = QFontDatabase::addApplicationFont(u":/Velkin/fonts/Inter-"_s + face + u".otf"_s);
+        const int id = addEmbeddedFont(u":/Velkin/fonts/Inter-"_s + face + u".otf"_s);
         const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
         if (families.isEmpty())
             qWarning() << "Inter" << face << "could not be loaded";
@@ -48,9 +50,12 @@ QString chooseUiFontFamily(const QString &preferred, const QStringList &installe
 
 QString applyUiFont()
 {
-    // Read before Inter is added, so the bundled face never counts as the system's own.
+    // Read before Inter is added, so the bundled face never counts as the system's own. Inter is
+    // added only when it is the face chosen: a system with its own UI font never pages it in.
     const QStringList installed = QFontDatabase::families();
-    const QString family = chooseUiFontFamily(platformUiFamily(), installed, loadBundledUiFont());
+    QString family = chooseUiFontFamily(platformUiFamily(), installed, QString());
+    if (family.isEmpty())
+        family = loadBundledUiFont();
     if (family.isEmpty())
         return QGuiApplication::font().family();
     QFont font = QGuiApplication::font();

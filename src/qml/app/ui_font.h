@@ -14,8 +14,9 @@ QString chooseUiFontFamily(const QString &preferred, const QStringList &installe
 // Loads the embedded Inter faces once more (Qt keeps one copy); returns their family, "" when they failed.
 QString loadBundledUiFont();
 
-// Loads the embedded Inter faces and makes the chosen family the application font. Call after the
-// QGuiApplication exists and before the QML engine loads the style. Returns the family set.
+// Makes the chosen family the application font, loading the embedded Inter faces only when they are
+// the choice. Call after the QGuiApplication exists and before the QML engine loads the style.
+// Returns the family set.
 QString applyUiFont();
 
 } // namespace velkin
