@@ -55,9 +55,8 @@ std::optional<MappedCacheRead> readMappedCacheFile(const QString &path)
 LocalCachePrefetch::LocalCachePrefetch(QString filePath) : _filePath(std::move(filePath))
 {
 #if defined(Q_OS_WIN)
-    // Not on Windows: there a read beside the application's set-up crashed the app under Wine, and
-    // a second start's mapping would make the running app's save fail (Windows refuses to replace
-    // a mapped file). The store reads the file itself, as it always did.
+    // Not on Windows: a second start's mapping would make the running app's save fail (Windows
+    // refuses to replace a mapped file). The store reads the file itself there, as it always did.
 #else
     _read = std::async(std::launch::async, [path = _filePath] { return readMappedCacheFile(path); });
     const std::lock_guard lock(prefetchMutex());
