@@ -3,6 +3,7 @@
 // and the change pushed to the server, or still queued in the cache when the server is gone.
 // Runs velkin_test_app (the app with a driver on standard input) offscreen, with a private home,
 // data directory and no session bus (so no keychain), against the dev server.
+#include "app_process_home.h"
 #include "models/app_user.h"
 #include "services/cached_workspace_state.h"
 #include "services/local_cache_store_io.h"
@@ -21,28 +22,12 @@
 
 using namespace Qt::StringLiterals;
 using velkin::test::DevServerProcess;
+using velkin::test::kAppSafetyTimeoutMs;
+using velkin::test::waitForLine;
 
 namespace {
 
 enum class Ending { sigterm, sigint, windowClosed };
-
-// Generous: only a broken app waits this long.
-constexpr int kSafetyTimeoutMs = 60000;
-
-// The next line on the app's standard output that starts with prefix; empty when the app ended
-// or fell silent first.
-QByteArray waitForLine(QProcess &app, const QByteArray &prefix)
-{
-    for (;;) {
-        while (app.canReadLine()) {
-            const QByteArray line = app.readLine().trimmed();
-            if (line.startsWith(prefix))
-                return line;
-        }
-        if (!app.waitForReadyRead(kSafetyTimeoutMs))
-            return {};
-    }
-}
 
 bool contains(const rapidjson::Value &queue, const char *key, const QString &id)
 {
@@ -88,39 +73,30 @@ private Q_SLOTS:
 
         // A signed-in user's cache from the last run, where the app looks for it.
         QTemporaryDir root;
-        QVERIFY(root.isValid());
-        const QString cacheDir = root.filePath(u"data/Velkin"_s);
-        QVERIFY(QDir().mkpath(cacheDir));
-        QVERIFY(QDir().mkpath(root.filePath(u"home"_s)));
-        const QString cachePath = QDir(cacheDir).filePath(IoLocalCacheStore::kFileName);
         {
             CachedWorkspaceState::Fields fields;
             fields.user =
                 AppUser(server.testUserId(), QString::fromLatin1(DevServerProcess::defaultTestUserName),
                         QString::fromLatin1(DevServerProcess::defaultTestUserEmail));
-            QFile file(cachePath);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(CachedWorkspaceState(std::move(fields)).toEncodedJson());
+            QVERIFY(
+                velkin::test::writeAppCache(root, CachedWorkspaceState(std::move(fields)).toEncodedJson()));
         }
+        const QString cachePath =
+            QDir(velkin::test::appCacheDir(root)).filePath(IoLocalCacheStore::kFileName);
         // The port stays in the app's configuration with nobody listening on it.
         if (!serverReachable)
             server.stop();
 
         QProcess app;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        QProcessEnvironment env = velkin::test::appEnvironment(root);
         env.insert(u"QT_FORCE_STDERR_LOGGING"_s, u"1"_s);
-        env.insert(u"HOME"_s, root.filePath(u"home"_s));
-        env.insert(u"XDG_DATA_HOME"_s, root.filePath(u"data"_s));
-        env.insert(u"XDG_CONFIG_HOME"_s, root.filePath(u"config"_s));
-        env.insert(u"XDG_CACHE_HOME"_s, root.filePath(u"cache"_s));
         env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + root.filePath(u"no-bus"_s));
         env.insert(u"VELKIN_APPWRITE_ENDPOINT"_s, server.endpoint());
         env.insert(u"VELKIN_APPWRITE_PROJECT"_s, server.projectId());
         app.setProcessEnvironment(env);
         app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         app.start(QStringLiteral(VELKIN_TEST_APP_PATH), {});
-        QVERIFY2(app.waitForStarted(kSafetyTimeoutMs), qPrintable(app.errorString()));
+        QVERIFY2(app.waitForStarted(kAppSafetyTimeoutMs), qPrintable(app.errorString()));
 
         // The session the keychain would have handed over; then the app's own start-up.
         app.write("session " + session.value.toUtf8() + "\n");
@@ -144,7 +120,7 @@ private Q_SLOTS:
             app.write("close-window\n");
             break;
         }
-        QVERIFY(app.waitForFinished(kSafetyTimeoutMs));
+        QVERIFY(app.waitForFinished(kAppSafetyTimeoutMs));
         QCOMPARE(app.exitStatus(), QProcess::NormalExit);
         QCOMPARE(app.exitCode(), 0);
 

@@ -2,8 +2,8 @@
 // reach: the file is read from the first lines of main, before the window system is up, and the
 // session check installs what was read. A file that is no cache document leaves the app signed
 // out with the file kept aside, as when the store reads it itself.
+#include "app_process_home.h"
 #include "cache_test_workspace.h"
-#include "services/local_cache_store_io.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,24 +13,8 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-constexpr int kSafetyTimeoutMs = 60000;
-
-QByteArray waitForLine(QProcess &app, const QByteArray &prefix)
-{
-    for (;;) {
-        while (app.canReadLine()) {
-            const QByteArray line = app.readLine().trimmed();
-            if (line.startsWith(prefix))
-                return line;
-        }
-        if (!app.waitForReadyRead(kSafetyTimeoutMs))
-            return {};
-    }
-}
-
-} // namespace
+using velkin::test::kAppSafetyTimeoutMs;
+using velkin::test::waitForLine;
 
 class TstAppStartFromCache : public QObject
 {
@@ -58,34 +42,22 @@ void TstAppStartFromCache::startsOnTheCachedWorkspace()
     QFETCH(QByteArray, ready);
     QFETCH(bool, keptAside);
     QTemporaryDir root;
-    QVERIFY(root.isValid());
-    const QString cacheDir = root.filePath(u"data/Velkin"_s);
-    QVERIFY(QDir().mkpath(cacheDir));
-    QVERIFY(QDir().mkpath(root.filePath(u"home"_s)));
-    {
-        QFile file(QDir(cacheDir).filePath(IoLocalCacheStore::kFileName));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(content), content.size());
-    }
+    QVERIFY(velkin::test::writeAppCache(root, content));
+    const QString cacheDir = velkin::test::appCacheDir(root);
 
     QProcess app;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    env.insert(u"HOME"_s, root.filePath(u"home"_s));
-    env.insert(u"XDG_DATA_HOME"_s, root.filePath(u"data"_s));
-    env.insert(u"XDG_CONFIG_HOME"_s, root.filePath(u"config"_s));
-    env.insert(u"XDG_CACHE_HOME"_s, root.filePath(u"cache"_s));
+    QProcessEnvironment env = velkin::test::appEnvironment(root);
     env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + root.filePath(u"no-bus"_s));
     // Nobody listens there: the start stays offline on what the cache held.
     env.insert(u"VELKIN_APPWRITE_ENDPOINT"_s, u"http://127.0.0.1:9/v1"_s);
     app.setProcessEnvironment(env);
     app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     app.start(QStringLiteral(VELKIN_TEST_APP_PATH), {});
-    QVERIFY2(app.waitForStarted(kSafetyTimeoutMs), qPrintable(app.errorString()));
+    QVERIFY2(app.waitForStarted(kAppSafetyTimeoutMs), qPrintable(app.errorString()));
     app.write("start\n");
     QCOMPARE(waitForLine(app, "ready "), ready);
     app.write("close-window\n");
-    QVERIFY(app.waitForFinished(kSafetyTimeoutMs));
+    QVERIFY(app.waitForFinished(kAppSafetyTimeoutMs));
     QCOMPARE(app.exitStatus(), QProcess::NormalExit);
     QCOMPARE(app.exitCode(), 0);
 

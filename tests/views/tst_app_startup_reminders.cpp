@@ -3,15 +3,13 @@
 // Runs the velkin binary offscreen on a private session bus with a recording notification server,
 // with its own data directory (the cache of the last run) and a backend address nobody listens on,
 // so the session check finds it offline and the cached workspace stays.
+#include "app_process_home.h"
 #include "core/clock.h"
 #include "models/app_user.h"
 #include "private_session_bus.h"
 #include "recording_notification_server.h"
 #include "services/cached_workspace_state.h"
-#include "services/local_cache_store_io.h"
 
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -91,26 +89,12 @@ private Q_SLOTS:
         QVERIFY(server.registerOn(bus.connect(u"server"_s)));
 
         QTemporaryDir root;
-        QVERIFY(root.isValid());
-        const QString cacheDir = root.filePath(u"data/Velkin"_s);
-        QVERIFY(QDir().mkpath(cacheDir));
-        QVERIFY(QDir().mkpath(root.filePath(u"home"_s)));
-        {
-            QFile file(QDir(cacheDir).filePath(IoLocalCacheStore::kFileName));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            const QByteArray document = largeCache(systemClock().now()).toEncodedJson();
-            QCOMPARE(file.write(document), document.size());
-        }
+        QVERIFY(velkin::test::writeAppCache(root, largeCache(systemClock().now()).toEncodedJson()));
         const quint16 port = closedLoopbackPort();
         QVERIFY(port != 0);
 
         QProcess app;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-        env.insert(u"HOME"_s, root.filePath(u"home"_s));
-        env.insert(u"XDG_DATA_HOME"_s, root.filePath(u"data"_s));
-        env.insert(u"XDG_CONFIG_HOME"_s, root.filePath(u"config"_s));
-        env.insert(u"XDG_CACHE_HOME"_s, root.filePath(u"cache"_s));
+        QProcessEnvironment env = velkin::test::appEnvironment(root);
         env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, bus.address());
         env.insert(u"VELKIN_APPWRITE_ENDPOINT"_s, u"http://127.0.0.1:%1/v1"_s.arg(port));
         env.insert(u"VELKIN_APPWRITE_PROJECT"_s, u"0123456789abcdef0123"_s);
