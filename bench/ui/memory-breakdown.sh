@@ -15,21 +15,8 @@ sizes="${*:-10000}"
 runs="${VELKIN_MEM_RUNS:-1}"
 top="${VELKIN_MEM_TOP:-12}"
 
-work="$(mktemp -d /tmp/velkin-membench.XXXXXX)"
-xvfb_pid=""
-cleanup() {
-    if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-Xvfb -displayfd 4 -screen 0 1920x1080x24 -nolisten tcp 4>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
-mkdir -p "$work/runtime" "$work/cache"
-chmod 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime" XDG_CACHE_HOME="$work/cache"
-export VELKIN_APPWRITE_ENDPOINT="http://127.0.0.1:9/v1" TZ="${TZ:-America/New_York}"
+source "$here/bench/ui/bench-session.sh"
+bench_session_start velkin-membench
 
 for n in $sizes; do
     [[ "$n" == signin ]] || "$build/bench/ui/ui_cache_writer" "$work/cache-$n/Velkin" "$n" 4 >/dev/null

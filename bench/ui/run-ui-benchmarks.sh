@@ -45,26 +45,10 @@ if [[ "${VELKIN_SKIP_BUILD:-0}" != 1 ]]; then
 fi
 bin="$build/bench/ui"
 
-work="$(mktemp -d /tmp/velkin-uibench.XXXXXX)"
-xvfb_pid=""
 server_pid=""
-cleanup() {
-    if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-    if [[ -n "$server_pid" ]]; then kill "$server_pid" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Our own X server; -displayfd tells which display it took.
-Xvfb -displayfd 4 -screen 0 1920x1080x24 -nolisten tcp 4>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
-mkdir -p "$work/runtime" "$work/cache"
-chmod 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime" XDG_CACHE_HOME="$work/cache"
-export VELKIN_APPWRITE_ENDPOINT="http://127.0.0.1:9/v1"
-export TZ="${TZ:-America/New_York}"
+bench_cleanup() { if [[ -n "$server_pid" ]]; then kill "$server_pid" 2>/dev/null || true; fi; }
+source "$here/bench/ui/bench-session.sh"
+bench_session_start velkin-uibench
 
 # The cache documents once; each run gets a fresh copy (the app rewrites it when it quits).
 declare -A cache_bytes
