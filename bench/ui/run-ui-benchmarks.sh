@@ -241,20 +241,24 @@ if wants input || wants online; then
     echo "== input to frame summary (median over all runs' medians, ms; targets <= 16 at 10,000, <= 50 at 100,000)"
     for n in $sizes; do
         for b in "${builds[@]}"; do
-            line="  [$b] $n tasks:"
-            for action in search_first_key search_key_every_task_matches search_delete_key click_custom_list \
-                click_planned click_my_day tick_first_task quick_add_submit open_task; do
-                m=$(grep "^$b tasks=$n ui_input action=$action " "$work/input.txt" | field median_ms | median)
-                line+=" $action=$m"
-            done
-            echo "$line"
-            echo "  [$b] $n tasks at rest for ${idle_s} s (offline): cpu_ms=$(grep "^$b tasks=$n ui_idle" "$work/input.txt" |
-                field cpu_ms | median) frames=$(grep "^$b tasks=$n ui_idle" "$work/input.txt" | field frames | median)" \
-                "wakeups=$(grep "^$b tasks=$n ui_idle" "$work/input.txt" | field wakeups | median) (target: cpu < 20 ms)"
-            echo "  [$b] $n tasks at rest for ${idle_s} s (signed in, realtime up): cpu_ms=$(grep "^$b tasks=$n online" \
-                "$work/online.txt" | field cpu_ms | median) frames=$(grep "^$b tasks=$n online" "$work/online.txt" |
-                field frames | median) wakeups=$(grep "^$b tasks=$n online" "$work/online.txt" | field wakeups |
-                median) (target: cpu < 20 ms, no frames)"
+            if wants input; then
+                line="  [$b] $n tasks:"
+                for action in search_first_key search_key_every_task_matches search_delete_key click_custom_list \
+                    click_planned click_my_day tick_first_task quick_add_submit open_task; do
+                    m=$(grep "^$b tasks=$n ui_input action=$action " "$work/input.txt" | field median_ms | median)
+                    line+=" $action=$m"
+                done
+                echo "$line"
+                echo "  [$b] $n tasks at rest for ${idle_s} s (offline): cpu_ms=$(grep "^$b tasks=$n ui_idle" "$work/input.txt" |
+                    field cpu_ms | median) frames=$(grep "^$b tasks=$n ui_idle" "$work/input.txt" | field frames | median)" \
+                    "wakeups=$(grep "^$b tasks=$n ui_idle" "$work/input.txt" | field wakeups | median) (target: cpu < 20 ms)"
+            fi
+            if wants online; then
+                echo "  [$b] $n tasks at rest for ${idle_s} s (signed in, realtime up): cpu_ms=$(grep "^$b tasks=$n online" \
+                    "$work/online.txt" | field cpu_ms | median) frames=$(grep "^$b tasks=$n online" "$work/online.txt" |
+                    field frames | median) wakeups=$(grep "^$b tasks=$n online" "$work/online.txt" | field wakeups |
+                    median) (target: cpu < 20 ms, no frames)"
+            fi
         done
     done
 fi
