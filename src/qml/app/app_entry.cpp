@@ -61,6 +61,7 @@ void AppEntry::start(QGuiApplication &app)
     _controller->startDayRolloverWatcher();
     _controller->startReminderWatcher();
     _caretBlink = std::make_unique<CaretBlinkTimeout>(app, *_timers);
+    _inputFrames = std::make_unique<InputFrameTrigger>(app);
     startDetached([](TodoController *controller, QPointer<AppEntry> self) -> QCoro::Task<> {
         co_await controller->bootstrapSession();
         co_await controller->syncFromHomeWidget();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "qml/app/caret_blink_timeout.h"
+#include "qml/app/input_frame_trigger.h"
 #include "state/todo_controller.h"
 #include "theme/app_theme.h"
 
@@ -64,6 +65,7 @@ private:
     std::unique_ptr<AppTheme> _theme;
     TimerSource *_timers;
     std::unique_ptr<CaretBlinkTimeout> _caretBlink;
+    std::unique_ptr<InputFrameTrigger> _inputFrames;
     bool _disposed = false;
     bool _wasInBackground = false;
 };
