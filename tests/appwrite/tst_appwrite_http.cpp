@@ -2,6 +2,7 @@
 // answer is read (status present or absent), and time-outs driven by the manual clock.
 #include "appwrite_harness.h"
 
+#include <QCoroSignal>
 #include <QJsonArray>
 #include <QTcpServer>
 
@@ -12,6 +13,39 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using namespace appwrite;
 using namespace velkin::test;
+
+namespace {
+
+// A store that answers its load only when opened, as a keychain that is slow to unlock.
+class SlowSessionStore final : public SessionStore
+{
+    Q_OBJECT
+public:
+    QCoro::Task<std::optional<QString>> load() override
+    {
+        co_await qCoro(this, &SlowSessionStore::opened);
+        co_return std::optional<QString>(_session);
+    }
+    QCoro::Task<> save(QString session) override
+    {
+        _session = std::move(session);
+        co_return;
+    }
+    QCoro::Task<> clear() override
+    {
+        _session.reset();
+        co_return;
+    }
+    void open() { Q_EMIT opened(); }
+
+Q_SIGNALS:
+    void opened();
+
+private:
+    std::optional<QString> _session {u"stored-session"_s};
+};
+
+} // namespace
 
 class TstAppwriteHttp : public QObject
 {
@@ -29,6 +63,7 @@ private Q_SLOTS:
     void heldAnswerTimesOutOnTheInjectedClock();
     void callsOnTheirWayEndWithTheClient_data();
     void callsOnTheirWayEndWithTheClient();
+    void aCallWaitingForTheStoredSessionEndsWithTheClient();
 };
 
 void TstAppwriteHttp::pingReturnsBodyText()
@@ -266,6 +301,32 @@ void TstAppwriteHttp::callsOnTheirWayEndWithTheClient()
         QCOMPARE(h.server.requests().size(), requestsBefore);
     }
     h.server.release();
+}
+
+// The client goes while a call waits for the stored session: when the store answers, the call
+// fails as cancelled without touching the client or reaching the server.
+void TstAppwriteHttp::aCallWaitingForTheStoredSessionEndsWithTheClient()
+{
+    AppwriteHarness h;
+    QVERIFY(h.start());
+    SlowSessionStore store;
+    auto client = std::make_unique<AppwriteClient>(h.config(), store, h.clock);
+    TablesDB tables(*client);
+    const auto listed = startCollecting(tables.listRows(u"todo_db"_s, u"tasks"_s));
+    const auto session = startCollecting(client->session());
+    QVERIFY(!listed->has_value());
+    const qsizetype requestsBefore = h.server.requests().size();
+
+    client.reset();
+    store.open();
+    QTRY_VERIFY(listed->has_value());
+    const auto error = appwriteError(**listed);
+    QVERIFY(error);
+    QCOMPARE(error->message(), AppwriteClient::callCancelledMessage());
+    QCOMPARE(h.server.requests().size(), requestsBefore);
+    // Whoever asked for the session meanwhile learns of none.
+    if (session->has_value())
+        QVERIFY((*session)->ok() && !(*session)->value->has_value());
 }
 
 QTEST_GUILESS_MAIN(TstAppwriteHttp)

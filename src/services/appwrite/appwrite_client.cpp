@@ -179,7 +179,10 @@ QCoro::Task<> AppwriteClient::ensureSessionLoaded()
 
 QCoro::Task<std::optional<QString>> AppwriteClient::session()
 {
+    const QPointer<AppwriteClient> self(this);
     co_await ensureSessionLoaded();
+    if (!self)
+        co_return std::nullopt;
     // A copy: QCoro 0.8 moves from an lvalue handed to co_return, which would empty the member.
     co_return std::optional<QString>(_session);
 }
@@ -196,10 +199,12 @@ QCoro::Task<> AppwriteClient::setSession(QString session)
 
 QCoro::Task<> AppwriteClient::clearSession()
 {
+    QPointer<AppwriteClient> self(this);
     co_await ensureSessionLoaded();
+    if (!self)
+        co_return;
     const bool had = _session.has_value();
     _session.reset();
-    QPointer<AppwriteClient> self(this);
     co_await _sessionStore.clear();
     if (self && had)
         Q_EMIT sessionChanged();
@@ -219,7 +224,11 @@ QCoro::Task<HttpResponse> AppwriteClient::call(QByteArray method, QString path, 
 {
     std::optional<QString> session;
     if (use == SessionUse::Send && !_callsEnded) {
+        // The store can answer after the client is gone (a keychain slow to open at quit).
+        const QPointer<AppwriteClient> self(this);
         co_await ensureSessionLoaded();
+        if (!self)
+            throw AppwriteException(callCancelledMessage());
         session = _session;
     }
     if (_callsEnded)
