@@ -70,7 +70,8 @@ private slots:
     void theFrameAnsweringAnInputComesInTheNextPass_data()
     {
         QTest::addColumn<QString>("input");
-        for (const char *input : {"letter", "shortcut", "click", "queued by the key"})
+        for (const char *input :
+             {"letter", "shortcut", "click", "space bar on a button", "queued by the key"})
             QTest::newRow(input) << QString::fromLatin1(input);
     }
 
@@ -103,6 +104,15 @@ private slots:
             QQuickItem *button = fixture.findItem(u"button"_s);
             QVERIFY(button);
             QTest::mouseClick(window, Qt::LeftButton, {}, button->mapToScene(QPointF(10, 10)).toPoint());
+        } else if (input == u"space bar on a button") {
+            QQuickItem *button = fixture.findItem(u"button"_s);
+            QVERIFY(button);
+            button->forceActiveFocus();
+            QTest::keyPress(window, Qt::Key_Space);
+            QCoreApplication::processEvents();
+            frames = 0;
+            // The button clicks on the release.
+            QTest::keyRelease(window, Qt::Key_Space);
         } else {
             QTest::keyClick(window, Qt::Key_F2);
         }

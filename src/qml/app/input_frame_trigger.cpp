@@ -17,6 +17,7 @@ bool answersInput(QEvent::Type type)
 {
     switch (type) {
     case QEvent::KeyPress:
+    case QEvent::KeyRelease: // a button clicked with the space bar clicks on the release
     case QEvent::Shortcut: // a key a shortcut takes never arrives as a key press
     case QEvent::InputMethod:
     case QEvent::MouseButtonPress:
