@@ -47,6 +47,9 @@ QExplicitlySharedDataPointer<const TodoTask::Data> TodoTask::makeData(Fields fie
     auto *d = new Data;
     d->flags = quint8((fields.isCompleted ? Data::completed : 0) | (fields.isImportant ? Data::important : 0)
                       | (fields.inMyDay ? Data::myDay : 0));
+    const auto completedSteps = std::count_if(fields.steps.cbegin(), fields.steps.cend(),
+                                              [](const TaskStep &s) { return s.isCompleted(); });
+    d->completedSteps = quint8(std::min<qsizetype>(completedSteps, Data::kManyCompletedSteps));
     d->repeatRule = quint8(fields.repeatRule);
     d->createdAt = fields.createdAt.microsSinceEpoch();
     const std::optional<DateTime> *const dates[Data::dateCount] = {
@@ -64,6 +67,7 @@ QExplicitlySharedDataPointer<const TodoTask::Data> TodoTask::makeData(Fields fie
     if (sameTexts) {
         d->titleLower = sameTexts->titleLower;
         d->titleSignature = sameTexts->titleSignature;
+        d->noteSignature = sameTexts->noteSignature;
     } else {
         d->titleLower = lowered(fields.title);
         d->titleSignature = TextSignature::of(d->titleLower);
@@ -73,13 +77,10 @@ QExplicitlySharedDataPointer<const TodoTask::Data> TodoTask::makeData(Fields fie
         for (int which = Data::kInlineDates; which < Data::dateCount; ++which)
             details->dates[which - Data::kInlineDates] =
                 *dates[which] ? (*dates[which])->microsSinceEpoch() : 0;
-        if (sameTexts && sameTexts->details) {
-            details->noteLower = sameTexts->details->noteLower;
-            details->noteSignature = sameTexts->details->noteSignature;
-        } else {
-            details->noteLower = lowered(fields.note);
-            details->noteSignature = TextSignature::of(details->noteLower);
-        }
+        details->noteLower =
+            sameTexts && sameTexts->details ? sameTexts->details->noteLower : lowered(fields.note);
+        if (!sameTexts)
+            d->noteSignature = TextSignature::of(details->noteLower);
         details->note = std::move(fields.note);
         details->steps = std::move(fields.steps);
         d->details = std::move(details);
@@ -235,6 +236,8 @@ bool TodoTask::isReminderDueAt(const DateTime &now) const
 
 int TodoTask::completedStepsCount() const
 {
+    if (_d->completedSteps < Data::kManyCompletedSteps)
+        return _d->completedSteps;
     const QList<TaskStep> &steps = this->steps();
     return int(std::count_if(steps.begin(), steps.end(), [](const TaskStep &s) { return s.isCompleted(); }));
 }

@@ -102,10 +102,7 @@ public:
     const QString &noteLower() const { return _d->details ? _d->details->noteLower : Data::noText(); }
     // Signatures of the lower-cased texts, for TextMatcher::matches(text, signature).
     const TextSignature &titleSignature() const { return _d->titleSignature; }
-    const TextSignature &noteSignature() const
-    {
-        return _d->details ? _d->details->noteSignature : Data::noSignature();
-    }
+    const TextSignature &noteSignature() const { return _d->noteSignature; }
 
     // id, createdAt and repeatRule always carry over.
     TodoTask copyWith(const Changes &changes) const;
@@ -148,18 +145,19 @@ private:
     struct Data : QSharedData
     {
         enum Flag : quint8 { completed = 1, important = 2, myDay = 4 };
+        // completedSteps from here on: count the steps.
+        static constexpr quint8 kManyCompletedSteps = 255;
         // The first kInlineDates are held in the block itself, the others in its details.
         enum Date { due, completion, myDayDismissed, reminder, reminderNotified, dateCount };
         static constexpr int kInlineDates = 2;
 
         // A note, steps and the rarer dates: none for a task with no note, no steps and none of
-        // those dates (most tasks), which saves the block a third of its size.
+        // those dates (most tasks), which saves the block more than a third of its size.
         struct Details
         {
             std::array<qint64, dateCount - kInlineDates> dates {};
             QString note;
             QString noteLower;
-            TextSignature noteSignature;
             QList<TaskStep> steps;
         };
 
@@ -184,24 +182,24 @@ private:
             static const QList<TaskStep> none;
             return none;
         }
-        static const TextSignature &noSignature()
-        {
-            static const TextSignature none = TextSignature::of(QStringView());
-            return none;
-        }
 
         // Beside the reference count, in what would otherwise be padding.
         quint8 flags = 0;
         quint8 present = 0; // bit n: date n is set (an unset date holds 0)
         quint8 repeatRule = 0;
+        // Of the steps, so that a list of many tasks need not look into their details.
+        quint8 completedSteps = 0;
         qint64 createdAt = 0;
+        // Side by side near the start, where a search over every task reads them (the note's
+        // here rather than with the note).
+        TextSignature titleSignature;
+        TextSignature noteSignature;
         std::array<qint64, kInlineDates> dates {};
         std::unique_ptr<const Details> details;
         QString id;
         QString title;
         QString listId;
         QString titleLower;
-        TextSignature titleSignature;
     };
     explicit TodoTask(QExplicitlySharedDataPointer<const Data> d) : _d(std::move(d)) { }
     // sameTexts: a block whose title and note are fields' own, so their lower-cased forms are taken

@@ -436,7 +436,8 @@ void TstTodoTask::everyFieldIsKept()
     QVERIFY(plain == undone);
     QVERIFY(undone.fields() == plain.fields());
     QCOMPARE(undone.noteLower(), plain.noteLower());
-    QCOMPARE(undone.noteSignature().bits, plain.noteSignature().bits);
+    QCOMPARE(undone.noteSignature().bits[0], plain.noteSignature().bits[0]);
+    QCOMPARE(undone.noteSignature().bits[1], plain.noteSignature().bits[1]);
     QCOMPARE(undone.titleLower(), u"task"_s);
 }
 
