@@ -13,6 +13,8 @@ packages=(
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-templates qml6-module-qtquick-window qml6-module-qtquick-shapes
   qml6-module-qtquick-dialogs qml6-module-qttest
+  # the file dialog of exports and imports where the desktop has none of its own
+  qml6-module-qt-labs-folderlistmodel
   # libraries
   qcoro-qt6-dev rapidjson-dev qtkeychain-qt6-dev fonts-material-design-icons-iconfont libxcb1-dev
   # tests and benchmarks

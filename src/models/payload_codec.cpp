@@ -191,10 +191,10 @@ Value TodoTask::toPayloadJson(Json::Allocator &a) const
     obj.AddMember(rapidjson::StringRef(K::reminderAt), date(Data::reminder), a);
     obj.AddMember(rapidjson::StringRef(K::reminderNotifiedAt), date(Data::reminderNotified), a);
     obj.AddMember(rapidjson::StringRef(K::repeatRule), Json::string(repeatRuleName(repeatRule()), a), a);
-    obj.AddMember(rapidjson::StringRef(K::note), Json::string(d.note, a), a);
+    obj.AddMember(rapidjson::StringRef(K::note), Json::string(note(), a), a);
     Value steps(rapidjson::kArrayType);
-    steps.Reserve(rapidjson::SizeType(d.steps.size()), a);
-    for (const TaskStep &step : d.steps)
+    steps.Reserve(rapidjson::SizeType(this->steps().size()), a);
+    for (const TaskStep &step : this->steps())
         steps.PushBack(step.toJson(a), a);
     obj.AddMember(rapidjson::StringRef(K::steps), steps, a);
     return obj;

@@ -31,23 +31,15 @@ QString lowered(const QString &text)
 
 } // namespace
 
-void TodoTask::Data::setDate(Date which, const std::optional<DateTime> &value)
-{
-    const auto bit = quint8(1u << which);
-    if (value) {
-        present |= bit;
-        dates[which] = value->microsSinceEpoch();
-    } else {
-        present &= quint8(~bit);
-        dates[which] = 0;
-    }
-}
-
 bool TodoTask::Data::sameFields(const Data &o) const
 {
-    return flags == o.flags && present == o.present && repeatRule == o.repeatRule && createdAt == o.createdAt
-        && dates == o.dates && id == o.id && title == o.title && listId == o.listId && note == o.note
-        && steps == o.steps;
+    if (!(flags == o.flags && present == o.present && repeatRule == o.repeatRule && createdAt == o.createdAt
+          && dates == o.dates && id == o.id && title == o.title && listId == o.listId))
+        return false;
+    if (!details || !o.details)
+        return !details && !o.details;
+    return details->dates == o.details->dates && details->note == o.details->note
+        && details->steps == o.details->steps;
 }
 
 QExplicitlySharedDataPointer<const TodoTask::Data> TodoTask::makeData(Fields fields, const Data *sameTexts)
@@ -55,29 +47,47 @@ QExplicitlySharedDataPointer<const TodoTask::Data> TodoTask::makeData(Fields fie
     auto *d = new Data;
     d->flags = quint8((fields.isCompleted ? Data::completed : 0) | (fields.isImportant ? Data::important : 0)
                       | (fields.inMyDay ? Data::myDay : 0));
+    const auto completedSteps = std::count_if(fields.steps.cbegin(), fields.steps.cend(),
+                                              [](const TaskStep &s) { return s.isCompleted(); });
+    d->completedSteps = quint8(std::min<qsizetype>(completedSteps, Data::kManyCompletedSteps));
     d->repeatRule = quint8(fields.repeatRule);
     d->createdAt = fields.createdAt.microsSinceEpoch();
-    d->setDate(Data::due, fields.dueDate);
-    d->setDate(Data::myDayDismissed, fields.myDayDismissedOn);
-    d->setDate(Data::completion, fields.completedAt);
-    d->setDate(Data::reminder, fields.reminderAt);
-    d->setDate(Data::reminderNotified, fields.reminderNotifiedAt);
+    const std::optional<DateTime> *const dates[Data::dateCount] = {
+        &fields.dueDate, &fields.completedAt, &fields.myDayDismissedOn, &fields.reminderAt,
+        &fields.reminderNotifiedAt};
+    bool hasDetails = !fields.note.isEmpty() || !fields.steps.isEmpty();
+    for (int which = 0; which < Data::dateCount; ++which) {
+        if (*dates[which]) {
+            d->present |= quint8(1u << which);
+            hasDetails = hasDetails || which >= Data::kInlineDates;
+        }
+    }
+    for (int which = 0; which < Data::kInlineDates; ++which)
+        d->dates[which] = *dates[which] ? (*dates[which])->microsSinceEpoch() : 0;
     if (sameTexts) {
         d->titleLower = sameTexts->titleLower;
-        d->noteLower = sameTexts->noteLower;
         d->titleSignature = sameTexts->titleSignature;
         d->noteSignature = sameTexts->noteSignature;
     } else {
         d->titleLower = lowered(fields.title);
-        d->noteLower = lowered(fields.note);
         d->titleSignature = TextSignature::of(d->titleLower);
-        d->noteSignature = TextSignature::of(d->noteLower);
+    }
+    if (hasDetails) {
+        auto details = std::make_unique<Data::Details>();
+        for (int which = Data::kInlineDates; which < Data::dateCount; ++which)
+            details->dates[which - Data::kInlineDates] =
+                *dates[which] ? (*dates[which])->microsSinceEpoch() : 0;
+        details->noteLower =
+            sameTexts && sameTexts->details ? sameTexts->details->noteLower : lowered(fields.note);
+        if (!sameTexts)
+            d->noteSignature = TextSignature::of(details->noteLower);
+        details->note = std::move(fields.note);
+        details->steps = std::move(fields.steps);
+        d->details = std::move(details);
     }
     d->id = std::move(fields.id);
     d->title = std::move(fields.title);
     d->listId = std::move(fields.listId);
-    d->note = std::move(fields.note);
-    d->steps = std::move(fields.steps);
     return QExplicitlySharedDataPointer<const Data>(d);
 }
 
@@ -106,8 +116,8 @@ TodoTask::Fields TodoTask::fields() const
         .reminderAt = reminderAt(),
         .reminderNotifiedAt = reminderNotifiedAt(),
         .repeatRule = repeatRule(),
-        .note = _d->note,
-        .steps = _d->steps,
+        .note = note(),
+        .steps = steps(),
     };
 }
 
@@ -133,8 +143,8 @@ TodoTask TodoTask::copyWith(const Changes &c) const
         .reminderAt = pick(c.reminderAt, reminderAt(), c.clearReminder),
         .reminderNotifiedAt = pick(c.reminderNotifiedAt, reminderNotifiedAt(), c.clearReminderNotifiedAt),
         .repeatRule = repeatRule(),
-        .note = c.note.value_or(_d->note),
-        .steps = c.steps.value_or(_d->steps),
+        .note = c.note.value_or(note()),
+        .steps = c.steps.value_or(steps()),
     };
     // Unchanged title and note keep their lower-cased forms.
     return TodoTask(makeData(std::move(next), !c.title && !c.note ? _d.data() : nullptr));
@@ -226,6 +236,8 @@ bool TodoTask::isReminderDueAt(const DateTime &now) const
 
 int TodoTask::completedStepsCount() const
 {
-    const QList<TaskStep> &steps = _d->steps;
+    if (_d->completedSteps < Data::kManyCompletedSteps)
+        return _d->completedSteps;
+    const QList<TaskStep> &steps = this->steps();
     return int(std::count_if(steps.begin(), steps.end(), [](const TaskStep &s) { return s.isCompleted(); }));
 }

@@ -1,7 +1,8 @@
 // One task of the workspace: an immutable value shared by the controller, views and callbacks.
 // Copies share one block of data (a reference count), so whole collections copy cheaply. The block
 // is kept small (a workspace holds many thousands): flags and the presence of each date in a few
-// bytes beside the reference count, dates as plain microsecond counts.
+// bytes beside the reference count, dates as plain microsecond counts, and what most tasks lack
+// (a note, steps, the rarer dates) in a second block that only the tasks having it allocate.
 #pragma once
 
 #include "core/clock.h"
@@ -17,6 +18,7 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <rapidjson/fwd.h>
 
@@ -85,8 +87,8 @@ public:
     std::optional<DateTime> reminderAt() const { return _d->date(Data::reminder); }
     std::optional<DateTime> reminderNotifiedAt() const { return _d->date(Data::reminderNotified); }
     RepeatRule repeatRule() const { return RepeatRule(_d->repeatRule); }
-    const QString &note() const { return _d->note; }
-    const QList<TaskStep> &steps() const { return _d->steps; }
+    const QString &note() const { return _d->details ? _d->details->note : Data::noText(); }
+    const QList<TaskStep> &steps() const { return _d->details ? _d->details->steps : Data::noSteps(); }
     // Every field, as a copy (the texts and steps shared).
     Fields fields() const;
 
@@ -97,7 +99,7 @@ public:
 
     // Title and note in lower case (QString::toLower), computed once, for searching.
     const QString &titleLower() const { return _d->titleLower; }
-    const QString &noteLower() const { return _d->noteLower; }
+    const QString &noteLower() const { return _d->details ? _d->details->noteLower : Data::noText(); }
     // Signatures of the lower-cased texts, for TextMatcher::matches(text, signature).
     const TextSignature &titleSignature() const { return _d->titleSignature; }
     const TextSignature &noteSignature() const { return _d->noteSignature; }
@@ -143,32 +145,61 @@ private:
     struct Data : QSharedData
     {
         enum Flag : quint8 { completed = 1, important = 2, myDay = 4 };
-        enum Date { due, myDayDismissed, completion, reminder, reminderNotified, dateCount };
+        // completedSteps from here on: count the steps.
+        static constexpr quint8 kManyCompletedSteps = 255;
+        // The first kInlineDates are held in the block itself, the others in its details.
+        enum Date { due, completion, myDayDismissed, reminder, reminderNotified, dateCount };
+        static constexpr int kInlineDates = 2;
+
+        // A note, steps and the rarer dates: none for a task with no note, no steps and none of
+        // those dates (most tasks), which saves the block more than a third of its size.
+        struct Details
+        {
+            std::array<qint64, dateCount - kInlineDates> dates {};
+            QString note;
+            QString noteLower;
+            QList<TaskStep> steps;
+        };
 
         std::optional<DateTime> date(Date which) const
         {
             if (!(present & (1u << which)))
                 return std::nullopt;
-            return DateTime::fromMicrosSinceEpoch(dates[which]);
+            // A date of the details is present only where the details are.
+            return DateTime::fromMicrosSinceEpoch(
+                which < kInlineDates ? dates[which] : details->dates[which - kInlineDates]);
         }
-        void setDate(Date which, const std::optional<DateTime> &value);
         bool sameFields(const Data &other) const;
+
+        // What a task without details reads.
+        static const QString &noText()
+        {
+            static const QString none;
+            return none;
+        }
+        static const QList<TaskStep> &noSteps()
+        {
+            static const QList<TaskStep> none;
+            return none;
+        }
 
         // Beside the reference count, in what would otherwise be padding.
         quint8 flags = 0;
-        quint8 present = 0; // bit n: dates[n] is set (an unset date holds 0)
+        quint8 present = 0; // bit n: date n is set (an unset date holds 0)
         quint8 repeatRule = 0;
+        // Of the steps, so that a list of many tasks need not look into their details.
+        quint8 completedSteps = 0;
         qint64 createdAt = 0;
-        std::array<qint64, dateCount> dates {};
+        // Side by side near the start, where a search over every task reads them (the note's
+        // here rather than with the note).
+        TextSignature titleSignature;
+        TextSignature noteSignature;
+        std::array<qint64, kInlineDates> dates {};
+        std::unique_ptr<const Details> details;
         QString id;
         QString title;
         QString listId;
-        QString note;
-        QList<TaskStep> steps;
         QString titleLower;
-        QString noteLower;
-        TextSignature titleSignature;
-        TextSignature noteSignature;
     };
     explicit TodoTask(QExplicitlySharedDataPointer<const Data> d) : _d(std::move(d)) { }
     // sameTexts: a block whose title and note are fields' own, so their lower-cased forms are taken

@@ -395,6 +395,50 @@ void TstTodoTask::everyFieldIsKept()
     QVERIFY(!(task == plain));
     QVERIFY(task == TodoTask(task.fields()));
     QVERIFY(task.copyWith({}).fields() == expected);
+
+    // Taken away again, the task equals one that never had it, lower-cased texts included.
+    TodoTask::Changes undo;
+    switch (field) {
+    case 0:
+        undo.isCompleted = false;
+        break;
+    case 1:
+        undo.isImportant = false;
+        break;
+    case 2:
+        undo.inMyDay = false;
+        break;
+    case 4:
+        undo.clearMyDayDismissedOn = true;
+        break;
+    case 5:
+        undo.clearCompletedAt = true;
+        break;
+    case 6:
+        undo.clearReminder = true;
+        break;
+    case 7:
+        undo.clearReminderNotifiedAt = true;
+        break;
+    case 8:
+        return; // the repeat rule always carries over
+    case 9:
+        undo.note = QString();
+        break;
+    case 10:
+        undo.steps = QList<TaskStep>();
+        break;
+    default:
+        undo.clearDueDate = true;
+    }
+    const TodoTask undone = task.copyWith(undo);
+    QVERIFY(undone == plain);
+    QVERIFY(plain == undone);
+    QVERIFY(undone.fields() == plain.fields());
+    QCOMPARE(undone.noteLower(), plain.noteLower());
+    QCOMPARE(undone.noteSignature().bits[0], plain.noteSignature().bits[0]);
+    QCOMPARE(undone.noteSignature().bits[1], plain.noteSignature().bits[1]);
+    QCOMPARE(undone.titleLower(), u"task"_s);
 }
 
 QTEST_GUILESS_MAIN(TstTodoTask)

@@ -1,7 +1,8 @@
 // The backups in a real offscreen window: the settings drawer lists the signed-in user's copies
 // (not another account's, nothing in demo mode) and restores one after a confirmation that says
 // how many tasks come back; a burst of realtime deletions raises the "removed by the server"
-// notice, whose Restore brings the tasks back.
+// notice, whose Restore brings the tasks back. Exports and imports go through a file dialog that
+// is built on the first one asked for.
 #include "qml/app/qml_types.h"
 #include "services/backup_store.h"
 #include "sidebar_view_helpers.h"
@@ -9,8 +10,12 @@
 #include "todo_controller_test_access.h"
 #include "view_fixture.h"
 
+#include <QFile>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 using velkin::test::clickItem;
@@ -126,6 +131,82 @@ private Q_SLOTS:
         QCOMPARE(v.c().syncQueue().createdLocallyTaskIds().size(), 3);
         QTRY_COMPARE(v.item(u"settings_backup_message"_s)->property("text").toString(),
                      u"Restored 3 tasks."_s);
+    }
+
+    // Each tile opens the one file dialog in its mode, and the file accepted there is exported to
+    // or imported from, with the outcome told under the tiles.
+    void exportAndImportGoThroughTheFileDialog_data()
+    {
+        QTest::addColumn<QString>("tile");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content"); // the file beforehand; none for an export
+        QTest::addColumn<bool>("saves");
+        QTest::addColumn<QString>("firstFilter");
+        QTest::addColumn<QString>("message");
+        const QByteArray ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VTODO\r\n"
+                               "UID:fern-1\r\nSUMMARY:Water the ferns\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+        QTest::newRow("export JSON") << u"settings_export_json_tile"_s << u"out.json"_s << QByteArray()
+                                     << true << u"Velkin exports (*.json)"_s
+                                     << u"Exported 3 tasks and 1 list to out.json."_s;
+        QTest::newRow("export iCalendar")
+            << u"settings_export_ics_tile"_s << u"out.ics"_s << QByteArray() << true
+            << u"iCalendar files (*.ics)"_s << u"Exported 3 tasks to out.ics."_s;
+        QTest::newRow("import JSON") << u"settings_import_tile"_s << u"in.json"_s
+                                     << documentOf(kAda, 5, DateTime::fromMicrosSinceEpoch(0)).toEncodedJson()
+                                     << false << u"Velkin exports (*.json)"_s << u"Imported 5 tasks."_s;
+        QTest::newRow("import iCalendar")
+            << u"settings_import_ics_tile"_s << u"ferns.ics"_s << ics << false << u"iCalendar files (*.ics)"_s
+            << u"Imported 1 task into the list \"ferns\"."_s;
+    }
+
+    void exportAndImportGoThroughTheFileDialog()
+    {
+        QFETCH(QString, tile);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, saves);
+        QFETCH(QString, firstFilter);
+        QFETCH(QString, message);
+        {
+            // Qt's own file dialog, used where the desktop offers none (as here), is built from
+            // this module; without it open() crashes inside Qt.
+            QQmlEngine engine;
+            QQmlComponent needed(&engine);
+            needed.setData("import Qt.labs.folderlistmodel\nQtObject {}", QUrl());
+            if (needed.isError())
+                QSKIP("Qt.labs.folderlistmodel is not installed (scripts/install-deps.sh installs it)");
+        }
+        Views v;
+        TodoControllerTestAccess::signInWithRepository(v.c(), kAda);
+        QList<TodoTask> tasks;
+        for (int i = 0; i < 3; ++i)
+            tasks.append(sampleTask(u"t%1"_s.arg(i), v.fixture.clock.now().addSecs(-i)));
+        TodoControllerTestAccess::setWorkspace(
+            v.c(), {}, {TodoList({.id = u"l_garden"_s, .title = u"Garden"_s})}, tasks);
+        const QString path = v.dir.filePath(file);
+        if (!content.isEmpty()) {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(content);
+        }
+        v.load();
+        v.openDrawer();
+        QTRY_VERIFY(v.item(tile));
+        QVERIFY(!v.child(u"settings_backup_file_dialog"_s));
+
+        clickItem(v.fixture.window(), v.item(tile));
+        QObject *dialog = v.child(u"settings_backup_file_dialog"_s);
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        QCOMPARE(dialog->property("fileMode").toInt(), saves ? 2 : 0); // FileDialog.SaveFile / OpenFile
+        QCOMPARE(dialog->property("nameFilters").toStringList().value(0), firstFilter);
+
+        // What the dialog gives when a file is chosen in it.
+        dialog->setProperty("selectedFile", QUrl::fromLocalFile(path));
+        QVERIFY(QMetaObject::invokeMethod(dialog, "accepted"));
+        QTRY_COMPARE(v.item(u"settings_backup_message"_s)->property("text").toString(), message);
+        if (saves)
+            QVERIFY(QFile(path).size() > 0);
     }
 
     void demoModeHidesTheBackups()

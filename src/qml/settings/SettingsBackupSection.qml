@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Velkin
 
@@ -24,13 +23,14 @@ ColumnLayout {
                                () => TodoController.requestRestoreBackup(fileName));
     }
 
+    // Built by address on the first export or import: naming its type here would load the
+    // dialogs module with the drawer, which is built in the background at every start.
+    property var _fileDialog: null
+
     function _pick(action: string): void {
-        fileDialog.action = action;
-        fileDialog.fileMode = action.startsWith("export") ? FileDialog.SaveFile : FileDialog.OpenFile;
-        const ics = action.endsWith("Ics");
-        fileDialog.nameFilters = ics ? ["iCalendar files (*.ics)", "All files (*)"]
-                                     : ["Velkin exports (*.json)", "All files (*)"];
-        fileDialog.open();
+        if (!root._fileDialog)
+            root._fileDialog = Qt.createComponent("BackupFileDialog.qml").createObject(root);
+        root._fileDialog.pick(action);
     }
 
     spacing: 0
@@ -134,22 +134,5 @@ ColumnLayout {
         elide: Text.ElideRight
         font.pixelSize: 12
         color: AppTheme.onSurfaceVariant
-    }
-
-    FileDialog {
-        id: fileDialog
-
-        property string action
-
-        onAccepted: {
-            if (action === "exportJson")
-                TodoController.exportWorkspaceJson(selectedFile);
-            else if (action === "exportIcs")
-                TodoController.exportICalendar(selectedFile);
-            else if (action === "importJson")
-                TodoController.importWorkspaceJson(selectedFile);
-            else if (action === "importIcs")
-                TodoController.importICalendar(selectedFile);
-        }
     }
 }
