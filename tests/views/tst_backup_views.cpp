@@ -172,9 +172,11 @@ private Q_SLOTS:
             // this module; without it open() crashes inside Qt.
             QQmlEngine engine;
             QQmlComponent needed(&engine);
-            needed.setData("import Qt.labs.folderlistmodel\nQtObject {}", QUrl());
-            if (needed.isError())
-                QSKIP("Qt.labs.folderlistmodel is not installed (scripts/install-deps.sh installs it)");
+            needed.setData("import QtQml\nimport Qt.labs.folderlistmodel\nQtObject {}", QUrl());
+            QVERIFY2(
+                !needed.isError(),
+                qPrintable(u"Qt.labs.folderlistmodel is missing (scripts/install-deps.sh installs it): "_s
+                           + needed.errorString()));
         }
         Views v;
         TodoControllerTestAccess::signInWithRepository(v.c(), kAda);
