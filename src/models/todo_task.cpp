@@ -29,6 +29,11 @@ QString lowered(const QString &text)
     return lower;
 }
 
+qsizetype completedIn(const QList<TaskStep> &steps)
+{
+    return std::count_if(steps.cbegin(), steps.cend(), [](const TaskStep &s) { return s.isCompleted(); });
+}
+
 } // namespace
 
 bool TodoTask::Data::sameFields(const Data &o) const
@@ -47,9 +52,7 @@ QExplicitlySharedDataPointer<const TodoTask::Data> TodoTask::makeData(Fields fie
     auto *d = new Data;
     d->flags = quint8((fields.isCompleted ? Data::completed : 0) | (fields.isImportant ? Data::important : 0)
                       | (fields.inMyDay ? Data::myDay : 0));
-    const auto completedSteps = std::count_if(fields.steps.cbegin(), fields.steps.cend(),
-                                              [](const TaskStep &s) { return s.isCompleted(); });
-    d->completedSteps = quint8(std::min<qsizetype>(completedSteps, Data::kManyCompletedSteps));
+    d->completedSteps = quint8(std::min<qsizetype>(completedIn(fields.steps), Data::kManyCompletedSteps));
     d->repeatRule = quint8(fields.repeatRule);
     d->createdAt = fields.createdAt.microsSinceEpoch();
     const std::optional<DateTime> *const dates[Data::dateCount] = {
@@ -238,6 +241,5 @@ int TodoTask::completedStepsCount() const
 {
     if (_d->completedSteps < Data::kManyCompletedSteps)
         return _d->completedSteps;
-    const QList<TaskStep> &steps = this->steps();
-    return int(std::count_if(steps.begin(), steps.end(), [](const TaskStep &s) { return s.isCompleted(); }));
+    return int(completedIn(steps()));
 }
