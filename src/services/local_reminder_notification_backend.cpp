@@ -4,6 +4,7 @@
 
 #include <QCoroDBus>
 #include <QCoroSignal>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QLoggingCategory>
@@ -79,8 +80,20 @@ QCoro::Task<> LocalReminderNotificationBackend::initialize(TapCallback onNotific
         co_return;
     }
 
+    if (_busUnavailable)
+        co_return;
+    if (!_bus.isConnected()) {
+        // Qt never reconnects a connection that failed or was lost, so no later reminder could
+        // get through either: said once, instead of once for every reminder armed at start.
+        _busUnavailable = true;
+        qCDebug(velkinNotifications) << "Connecting to the notification service failed: no D-Bus connection"
+                                     << _bus.lastError().message();
+        setCanShow(false);
+        co_return;
+    }
+
     QPointer<LocalReminderNotificationBackend> self(this);
-    // A bus without a notification server (or without a bus at all) answers with an error.
+    // A bus without a notification server answers with an error.
     _connecting = true;
     const QDBusPendingCall call = _bus.asyncCall(callOf(u"GetCapabilities"_s), kCallTimeoutMs);
     const QDBusMessage reply = co_await call;

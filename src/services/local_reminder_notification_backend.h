@@ -2,6 +2,8 @@
 // The service can only show notifications now, so a scheduled reminder is a timer in this
 // process: it fires only while the app runs. A click on a notification ("default" action)
 // comes back as ActionInvoked and is reported with the task id the notification carries.
+// A service missing from the bus is asked again by later operations; a connection that is not
+// up (no session bus at all) is given up after the first attempt, since Qt never reconnects it.
 #pragma once
 
 #include "core/clock.h"
@@ -66,6 +68,8 @@ private:
     // An attempt is under way: the reminders armed together at start wait for it instead of each
     // asking the service again.
     bool _connecting = false;
+    // The connection itself is down for good: nothing is asked of the service any more.
+    bool _busUnavailable = false;
     bool _permissionsRequested = false;
     bool _signalsConnected = false;
 

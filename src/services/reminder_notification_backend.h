@@ -19,7 +19,8 @@ public:
 
     virtual ~ReminderNotificationBackend() = default;
 
-    // Connects to the platform service once; a failed attempt is retried by the next operation.
+    // Connects to the platform service once; a failed attempt is retried by the next operation,
+    // unless the failure is one no retry in this process can mend.
     virtual QCoro::Task<> initialize(TapCallback onNotificationTap = {}) = 0;
     virtual QCoro::Task<> requestPermissionsIfNeeded() = 0;
     // Does nothing when `when` is not after now.

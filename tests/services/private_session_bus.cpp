@@ -79,3 +79,9 @@ QDBusConnection PrivateSessionBus::connect(const QString &name)
     _connectionNames.append(name);
     return QDBusConnection::connectToBus(_address, name);
 }
+
+QDBusConnection PrivateSessionBus::connectNowhere(const QString &name)
+{
+    _connectionNames.append(name);
+    return QDBusConnection::connectToBus(u"unix:path="_s + _dir.filePath(u"nobody"_s), name);
+}

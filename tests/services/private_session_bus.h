@@ -21,6 +21,9 @@ public:
     QString address() const { return _address; }
     // A new, separately named connection to this bus.
     QDBusConnection connect(const QString &name);
+    // A connection to an address in this bus's directory where nobody listens: never connected,
+    // as the session bus of a system that has none. Needs no daemon.
+    QDBusConnection connectNowhere(const QString &name);
 
 private:
     QTemporaryDir _dir;

@@ -1,6 +1,7 @@
 // The Linux reminder backend against a recording notification server on a private bus.
 #include "core/async.h"
 #include "core/manual_clock.h"
+#include "failed_connect_log.h"
 #include "private_session_bus.h"
 #include "recording_notification_server.h"
 #include "services/local_reminder_notification_backend.h"
@@ -326,37 +327,56 @@ void TestLocalReminderNotificationBackend::missingServiceFailsInitialisationUnti
 
 void TestLocalReminderNotificationBackend::remindersArmedTogetherShareOneConnectAttempt_data()
 {
+    QTest::addColumn<bool>("busUp");
     QTest::addColumn<bool>("serviceRuns");
-    QTest::newRow("service runs") << true;
-    QTest::newRow("no service") << false;
+    QTest::newRow("service runs") << true << true;
+    QTest::newRow("no service") << true << false;
+    // A desktop or container without a session bus: the attempt fails before any call is made.
+    QTest::newRow("no bus") << false << false;
 }
 
-// The start arms every reminder of the workspace in one go, before the service has answered:
-// they all wait for one connection attempt, and each ends (scheduled or not) when it ends.
+// The start arms every reminder of the workspace in one go, right behind the watcher's own
+// initialisation and before the service has answered: they all wait for one connection attempt,
+// and each ends (scheduled or not) when it ends.
 void TestLocalReminderNotificationBackend::remindersArmedTogetherShareOneConnectAttempt()
 {
+    QFETCH(bool, busUp);
     QFETCH(bool, serviceRuns);
     if (serviceRuns)
         startServer();
+    if (!busUp)
+        _backend = std::make_unique<LocalReminderNotificationBackend>(
+            _bus->connectNowhere(u"nowhere%1"_s.arg(_round)), *_clock, *_clock);
+    const FailedConnectLog failedAttempts;
     const DateTime later = _clock->now().addSecs(600);
     constexpr int kReminders = 20;
     std::vector<QCoro::Task<>> arming;
+    arming.push_back(_backend->initialize([this](const QString &p) { _taps.append(p); }));
     for (int id = 1; id <= kReminders; ++id)
         arming.push_back(_backend->schedule(u"Task %1"_s.arg(id), u"b"_s, id, later, u"t%1"_s.arg(id)));
     for (QCoro::Task<> &task : arming)
         QVERIFY(awaitResult(std::move(task)).ok());
     QCOMPARE(_backend->isInitialized(), serviceRuns);
+    QCOMPARE(_backend->canShowNotifications(), serviceRuns);
     QCOMPARE(_backend->scheduledCount(), serviceRuns ? kReminders : 0);
     if (serviceRuns) {
         QCOMPARE(_server->calls, QStringList {u"GetCapabilities"_s});
+        QCOMPARE(failedAttempts.count(), 0);
         return;
     }
-    // The failed attempt is not kept: a reminder armed once the service is there connects.
+    QCOMPARE(failedAttempts.count(), 1);
+
+    // A service missing from a bus that is up may start later: a reminder armed once it is there
+    // connects. A connection that is not up never comes up, so nothing asks again.
     startServer();
     QVERIFY(awaitResult(_backend->schedule(u"Later"_s, u"b"_s, 99, later, u"t99"_s)).ok());
-    QVERIFY(_backend->isInitialized());
-    QCOMPARE(_backend->scheduledCount(), 1);
-    QCOMPARE(_server->calls, QStringList {u"GetCapabilities"_s});
+    QVERIFY(awaitResult(_backend->showImmediate(u"Now"_s, u"b"_s, 98, u"t98"_s)).ok());
+    QCOMPARE(_backend->isInitialized(), busUp);
+    QCOMPARE(_backend->canShowNotifications(), busUp);
+    QCOMPARE(_backend->scheduledCount(), busUp ? 1 : 0);
+    QCOMPARE(failedAttempts.count(), 1);
+    if (busUp)
+        QCOMPARE(_server->calls, (QStringList {u"GetCapabilities"_s, u"Notify"_s}));
 }
 
 // Whether notifications reach the user is reported as it changes: not at all while the service

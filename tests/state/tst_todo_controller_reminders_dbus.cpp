@@ -3,6 +3,7 @@
 // click on it (ActionInvoked "default") opens the task. The cases follow the app's own order:
 // the watcher starts first, the workspace arrives later (offline cache, load, realtime).
 #include "controller_fixture.h"
+#include "failed_connect_log.h"
 #include "private_session_bus.h"
 #include "recording_notification_server.h"
 #include "services/local_cache_store_io.h"
@@ -55,7 +56,8 @@ struct BusRig
 {
     explicit BusRig(DateTime start) : clock(start) { }
 
-    bool start(bool withServer = true)
+    // Without busUp the backend's connection never comes up, as on a system without a session bus.
+    bool start(bool withServer = true, bool busUp = true)
     {
         QString error;
         if (!bus.start(&error)) {
@@ -64,8 +66,8 @@ struct BusRig
         }
         if (withServer && !server.registerOn(bus.connect(u"server"_s)))
             return false;
-        appBus = bus.connect(u"app"_s);
-        if (!appBus.isConnected())
+        appBus = busUp ? bus.connect(u"app"_s) : bus.connectNowhere(u"app"_s);
+        if (appBus.isConnected() != busUp)
             return false;
         backend = std::make_unique<LocalReminderNotificationBackend>(appBus, clock, clock);
         ControllerServices services {&clock, &clock, backend.get()};
@@ -76,6 +78,10 @@ struct BusRig
     // Every call the backend made so far has been answered and handled.
     bool settle()
     {
+        if (!appBus.isConnected()) {
+            QCoreApplication::sendPostedEvents();
+            return true;
+        }
         for (int i = 0; i < 3; ++i) {
             if (!roundTrip(appBus))
                 return false;
@@ -226,6 +232,75 @@ private Q_SLOTS:
         QCOMPARE(rig.shownCount(u"Buy milk"_s), 1);
         QCOMPARE(rig.server.shown.size(), 1);
         QCOMPARE(rig.c().taskById(u"r"_s)->reminderNotifiedAt(), reminderAt);
+    }
+
+    // Start-up on a large offline cache, in the app's order: the watcher's attempt to connect
+    // ends, then the cache arms every reminder in it at once, then a due one is shown. However
+    // the service fails, the reminders armed together make one attempt between them; without a
+    // bus connection (which never comes up) the first attempt is the only one. The banner comes
+    // in every case.
+    void remindersArmedAtStartShareTheirConnectAttempts_data()
+    {
+        QTest::addColumn<bool>("busUp");
+        QTest::addColumn<bool>("serviceRuns");
+        QTest::addColumn<int>("attempts");
+        QTest::newRow("service runs") << true << true << 1;
+        // The watcher's, the cache's reminders', the due reminder's.
+        QTest::newRow("no service") << true << false << 3;
+        QTest::newRow("no bus") << false << false << 1;
+    }
+
+    void remindersArmedAtStartShareTheirConnectAttempts()
+    {
+        QFETCH(bool, busUp);
+        QFETCH(bool, serviceRuns);
+        QFETCH(int, attempts);
+        constexpr int kTasks = 1000;
+        // Every fifth task has a reminder: ahead, missed long ago, or on a completed task.
+        int ahead = 0;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        {
+            CachedWorkspaceState::Fields f;
+            f.user = kUser;
+            f.customLists = {customList(u"l1"_s, u"Groceries"_s)};
+            for (int i = 0; i < kTasks; ++i) {
+                std::optional<DateTime> at;
+                if (i % 5 == 0)
+                    at = i % 3 == 0 ? kTen.addSecs(-3 * 3600) : kTen.addFixedDays(1).addSecs(60 * i);
+                TodoTask t = reminded(u"t%1"_s.arg(i), u"Task %1"_s.arg(i), at);
+                if (i % 5 == 0 && i % 3 == 1)
+                    t = t.copyWith({.isCompleted = true});
+                else if (at && *at > kTen)
+                    ++ahead;
+                f.tasks.append(t);
+            }
+            f.tasks.append(reminded(u"due"_s, u"Buy milk"_s, kTen.addSecs(-60)));
+            auto store = std::make_shared<IoLocalCacheStore>(dir.path());
+            QVERIFY(awaitResult(store->save(CachedWorkspaceState(std::move(f)))).ok());
+        }
+        const FailedConnectLog failedAttempts;
+        BusRig rig(kTen);
+        rig.cacheStore = std::make_shared<IoLocalCacheStore>(dir.path());
+        QVERIFY(rig.start(serviceRuns, busUp));
+
+        rig.c().startReminderWatcher();
+        QTRY_VERIFY(serviceRuns ? rig.backend->isInitialized() : !rig.c().canShowReminderNotifications());
+        QVERIFY(rig.settle());
+        QVERIFY(rig.c().allTasks().isEmpty());
+        QVERIFY(awaitResult(rig.c().bootstrapSession()).ok());
+        QCOMPARE(rig.c().allTasks().size(), kTasks + 1);
+        QVERIFY(rig.settle());
+
+        rig.clock.advance(1s);
+        QTRY_COMPARE(rig.c().reminderAlertToken(), 1);
+        QVERIFY(rig.settle());
+        QCOMPARE(rig.c().reminderAlertTask()->id(), u"due"_s);
+        QCOMPARE(rig.c().taskById(u"due"_s)->reminderNotifiedAt(), kTen.addSecs(-60));
+        QCOMPARE(rig.c().canShowReminderNotifications(), serviceRuns);
+        QCOMPARE(rig.backend->scheduledCount(), serviceRuns ? ahead : 0);
+        QCOMPARE(rig.shownCount(u"Buy milk"_s), serviceRuns ? 1 : 0);
+        QCOMPARE(failedAttempts.count() + rig.server.calls.count(u"GetCapabilities"_s), attempts);
     }
 
     // Reminders set, moved or cleared on another device arrive by a realtime event or a load;
