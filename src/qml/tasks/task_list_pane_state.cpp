@@ -36,18 +36,16 @@ void TaskListPaneState::setTasks(TaskListModel *tasks)
     Q_EMIT changed();
 }
 
+// Until the pane hands over its row model (QML sets the two properties in no fixed order) there
+// is nothing to count: asking the controller instead would read every task of the workspace.
 int TaskListPaneState::openCount() const
 {
-    if (_tasks)
-        return _tasks->openCount();
-    return _controller ? int(_controller->activeIncompleteTasks().size()) : 0;
+    return _tasks ? _tasks->openCount() : 0;
 }
 
 int TaskListPaneState::completedCount() const
 {
-    if (_tasks)
-        return _tasks->completedCount();
-    return _controller ? int(_controller->activeCompletedTasks().size()) : 0;
+    return _tasks ? _tasks->completedCount() : 0;
 }
 
 QString TaskListPaneState::activeListId() const
