@@ -212,7 +212,9 @@ private Q_SLOTS:
         d.open();
         clickItem(d.window(), d.item(u"settings_feedback_tile"_s));
         QCOMPARE(QGuiApplication::clipboard()->text(), u"before"_s);
-        QVERIFY(!d.child(u"settings_feedback_notice"_s)->property("visible").toBool());
+        // The notice is built when first shown.
+        QObject *notice = d.child(u"settings_feedback_notice"_s);
+        QVERIFY(!notice || !notice->property("visible").toBool());
     }
 
     void deleteDialogMatchesTheEmail_data()

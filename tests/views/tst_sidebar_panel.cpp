@@ -419,8 +419,9 @@ private Q_SLOTS:
         QTest::mouseRelease(s.window(), Qt::LeftButton, {}, centerOf(row));
         s.settle();
         QCOMPARE(s.controller().taskById(taskId)->listId(), u"list_groceries"_s);
+        // The notice is built when first shown.
         QObject *notice = s.panel->findChild<QObject *>(u"sidebar_drop_notice"_s);
-        QVERIFY(!notice->property("visible").toBool());
+        QVERIFY(!notice || !notice->property("visible").toBool());
     }
 
     void autoExpandAfter400msOfATaskHeldOverACollapsedHeader()
