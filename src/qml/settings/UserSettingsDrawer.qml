@@ -112,10 +112,12 @@ Drawer {
         properties: ({ viewModel: drawerModel })
     }
 
+    // Built as the drawer closes, when its own items may have left the window already: the
+    // notice is placed in the window through the drawer, which stays in it.
     LazyPopup {
         id: feedbackNotice
 
         source: Qt.resolvedUrl("../sidebar/SidebarNotice.qml")
-        properties: ({ objectName: "settings_feedback_notice", noticeWidth: 420 })
+        properties: ({ objectName: "settings_feedback_notice", noticeWidth: 420, parent: root.Overlay.overlay })
     }
 }
