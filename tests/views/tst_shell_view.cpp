@@ -649,6 +649,7 @@ private Q_SLOTS:
         QTest::newRow("phone: open a task in the sheet") << u"sheet"_s << QSize(400, 800);
         QTest::newRow("drag the settings drawer") << u"drag"_s << desktop;
         QTest::newRow("settings opened while built in the background") << u"settings"_s << desktop;
+        QTest::newRow("drag the My Day suggestions up") << u"drag suggestions"_s << desktop;
         QTest::newRow("new list from the keyboard") << u"new list"_s << desktop;
         QTest::newRow("a task's actions from the keyboard") << u"task menu"_s << desktop;
         QTest::newRow("a reminder falls due") << u"reminder"_s << desktop;
@@ -689,6 +690,31 @@ private Q_SLOTS:
             QTRY_VERIFY(sheet->property("opened").toBool());
             QTRY_VERIFY(env.findByType("TaskDetailPane"));
             QCOMPARE(env.item(u"detailTitleField"_s)->property("text").toString(), task.title());
+        } else if (action == u"drag suggestions"_s) {
+            // A finger from the window's bottom edge, each move on a frame of its own.
+            QCOMPARE(env.c().selectedListId(), u"smart_my_day"_s);
+            QObject *sheet = env.popup(u"my_day_suggestions_sheet"_s);
+            QVERIFY(sheet);
+            QVERIFY(!env.item(u"suggestionsList"_s) && !env.item(u"suggestionsEmpty"_s));
+            static QPointingDevice *finger = QTest::createTouchDevice();
+            const int x = env.window->width() / 2;
+            const int bottom = env.window->height() - 1;
+            QTest::touchEvent(env.window, finger).press(0, QPoint(x, bottom));
+            QSignalSpy frames(env.window, &QQuickWindow::frameSwapped);
+            for (int y = bottom - 10; y >= bottom - 310; y -= 25) {
+                const qsizetype before = frames.count();
+                QTest::touchEvent(env.window, finger).move(0, QPoint(x, y));
+                QVERIFY(QTest::qWaitFor([&] { return frames.count() > before; }, 1000));
+            }
+            QVERIFY(sheet->property("position").toReal() > 0.0);
+            QTest::touchEvent(env.window, finger).release(0, QPoint(x, bottom - 310));
+            QTRY_COMPARE(sheet->property("position").toReal(), 1.0);
+            env.f.settle();
+            // Its contents were built as it started to show.
+            QQuickItem *list = env.item(u"suggestionsList"_s);
+            QQuickItem *empty = env.item(u"suggestionsEmpty"_s);
+            QVERIFY(list && empty);
+            QVERIFY(list->isVisible() != empty->isVisible());
         } else if (action == u"new list"_s) {
             QTest::keyClick(env.window, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
             QObject *dialog = env.popup(u"create_list_dialog"_s);

@@ -260,7 +260,7 @@ Item {
                     objectName: "sortMenuButton"
                     glyph: "more_horiz"
                     tip: "Sort & options"
-                    tipSuppressed: sortMenu.item !== null && (sortMenu.item as Menu).visible
+                    tipSuppressed: sortMenu.item !== null && sortMenu.item["visible"] === true // qmllint disable type
                     onTapped: sortMenu.get().popup(sortButton, 0, sortButton.height)
                 }
             }
@@ -602,44 +602,10 @@ Item {
     LazyPopup {
         id: sortMenu
 
-        // The menu, built by LazyPopup, reads the pane's ids the same way.
-        // qmllint disable unqualified
-        Menu {
-            objectName: "sortMenu"
-            MenuItem {
-                text: "SORT BY"
-                enabled: false
-                font.pixelSize: 11
-                font.bold: true
-            }
-            TaskSortMenuItem { entry: paneState.sortEntries[0]; onChosen: value => paneState.chooseSortOption(value) }
-            TaskSortMenuItem { entry: paneState.sortEntries[1]; onChosen: value => paneState.chooseSortOption(value) }
-            TaskSortMenuItem { entry: paneState.sortEntries[2]; onChosen: value => paneState.chooseSortOption(value) }
-            TaskSortMenuItem { entry: paneState.sortEntries[3]; onChosen: value => paneState.chooseSortOption(value) }
-            TaskSortMenuItem { entry: paneState.sortEntries[4]; onChosen: value => paneState.chooseSortOption(value) }
-            MenuSeparator { visible: paneState.showDeleteListEntry; height: visible ? implicitHeight : 0 }
-            MenuItem {
-                objectName: "deleteListEntry"
-                visible: paneState.showDeleteListEntry
-                height: visible ? implicitHeight : 0
-                text: "Delete list"
-                M.Material.foreground: taskColors.overdue
-                leftPadding: 44
-                indicator: Label {
-                    textFormat: Text.PlainText
-                    x: 12
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "delete_outline"
-                    font.family: Icons.family
-                    Accessible.ignored: true
-                    font.pixelSize: 18
-                    color: taskColors.overdue
-                }
-                onTriggered: deleteDialog.get().ask("Delete list", paneState.deleteListMessage,
-                                                    () => paneState.deleteActiveList())
-            }
-        }
-        // qmllint enable unqualified
+        source: Qt.resolvedUrl("TaskSortMenu.qml")
+        properties: ({ paneState: paneState, colors: taskColors })
+        onBuilt: menu => menu["deleteListChosen"].connect( // qmllint disable type
+            () => deleteDialog.get().ask("Delete list", paneState.deleteListMessage, () => paneState.deleteActiveList()))
     }
 
     // Read from their files and built when first wanted.
