@@ -226,53 +226,63 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 4
 
-        Rectangle {
-            objectName: "list_drop_badge_" + root.listId
-            visible: root.taskOver
+        // The badge, the drag handle and the delete button are built the first time they show.
+        // They read the row's ids through their context: Qt 6.4's Loader refuses bound components.
+        // qmllint disable unqualified
+        BuiltWhenShown {
+            shown: root.taskOver
             anchors.verticalCenter: parent.verticalCenter
-            width: badgeLabel.implicitWidth + 14
-            height: 20
-            radius: 10
-            color: root.accentColor
+            sourceComponent: Rectangle {
+                objectName: "list_drop_badge_" + root.listId
+                width: badgeLabel.implicitWidth + 14
+                height: 20
+                radius: 10
+                color: root.accentColor
 
-            Label {
-                id: badgeLabel
+                Label {
+                    id: badgeLabel
 
-                textFormat: Text.PlainText
-                anchors.centerIn: parent
-                text: root.dropBadge
-                color: "white"
-                font.pixelSize: 11
-                font.weight: Font.DemiBold
+                    textFormat: Text.PlainText
+                    anchors.centerIn: parent
+                    text: root.dropBadge
+                    color: "white"
+                    font.pixelSize: 11
+                    font.weight: Font.DemiBold
+                }
             }
         }
 
-        IconGlyph {
-            visible: !root.taskOver && root.draggable && root._isHovering
+        BuiltWhenShown {
+            shown: !root.taskOver && root.draggable && root._isHovering
             anchors.verticalCenter: parent.verticalCenter
-            name: "drag_indicator"
-            size: 16
-            color: AppTheme.onSurfaceVariant
-        }
-
-        IconButton {
-            id: deleteButton
-
-            objectName: "delete_list_btn_" + root.listId
-            visible: !root.taskOver && root.canDelete && (root._isHovering || root.isMobileHub)
-            anchors.verticalCenter: parent.verticalCenter
-            implicitWidth: 28
-            implicitHeight: 28
-            background: Rectangle {
-                radius: 14
-                color: deleteButton.hovered ? AppTheme.withAlphaFraction(AppTheme.danger, 0.12) : "transparent"
+            sourceComponent: IconGlyph {
+                name: "drag_indicator"
+                size: 16
+                color: AppTheme.onSurfaceVariant
             }
-            iconName: "delete_outline"
-            iconSize: 17
-            iconColor: AppTheme.danger
-            tip: "Delete list"
-            onClicked: root.deleteRequested(root.listId)
         }
+
+        BuiltWhenShown {
+            shown: !root.taskOver && root.canDelete && (root._isHovering || root.isMobileHub)
+            anchors.verticalCenter: parent.verticalCenter
+            sourceComponent: IconButton {
+                id: deleteButton
+
+                objectName: "delete_list_btn_" + root.listId
+                implicitWidth: 28
+                implicitHeight: 28
+                background: Rectangle {
+                    radius: 14
+                    color: deleteButton.hovered ? AppTheme.withAlphaFraction(AppTheme.danger, 0.12) : "transparent"
+                }
+                iconName: "delete_outline"
+                iconSize: 17
+                iconColor: AppTheme.danger
+                tip: "Delete list"
+                onClicked: root.deleteRequested(root.listId)
+            }
+        }
+        // qmllint enable unqualified
 
         Rectangle {
             objectName: "list_count_" + root.listId
@@ -294,12 +304,14 @@ Item {
             }
         }
 
-        IconGlyph {
-            visible: root.isMobileHub
+        BuiltWhenShown {
+            shown: root.isMobileHub
             anchors.verticalCenter: parent.verticalCenter
-            name: "chevron_right"
-            size: 20
-            color: AppTheme.onSurfaceVariant
+            sourceComponent: IconGlyph {
+                name: "chevron_right"
+                size: 20
+                color: AppTheme.onSurfaceVariant
+            }
         }
     }
 
