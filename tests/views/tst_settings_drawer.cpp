@@ -184,8 +184,16 @@ private Q_SLOTS:
         QTRY_VERIFY(!d.drawer->property("visible").toBool());
     }
 
+    // The notice is built as the drawer closes, also when the drawer is out of the window by then.
+    void feedbackFallsBackToTheClipboard_data()
+    {
+        QTest::addColumn<bool>("closedFirst");
+        QTest::newRow("from the open drawer") << false;
+        QTest::newRow("the drawer already closed") << true;
+    }
     void feedbackFallsBackToTheClipboard()
     {
+        QFETCH(bool, closedFirst);
         Drawer d;
         QStringList opened;
         SettingsDrawerViewModel::setMailOpenerForTesting([&opened](const QString &address, const QString &) {
@@ -193,8 +201,12 @@ private Q_SLOTS:
             return false;
         });
         QGuiApplication::clipboard()->setText(u"before"_s);
-        d.open();
-        clickItem(d.window(), d.item(u"settings_feedback_tile"_s));
+        if (closedFirst) {
+            QMetaObject::invokeMethod(d.drawer, "_handleSendFeedback");
+        } else {
+            d.open();
+            clickItem(d.window(), d.item(u"settings_feedback_tile"_s));
+        }
         QCOMPARE(opened, QStringList {u"feedback@velkin.app"_s});
         QCOMPARE(QGuiApplication::clipboard()->text(), u"feedback@velkin.app"_s);
         QObject *notice = d.child(u"settings_feedback_notice"_s);
@@ -212,7 +224,9 @@ private Q_SLOTS:
         d.open();
         clickItem(d.window(), d.item(u"settings_feedback_tile"_s));
         QCOMPARE(QGuiApplication::clipboard()->text(), u"before"_s);
-        QVERIFY(!d.child(u"settings_feedback_notice"_s)->property("visible").toBool());
+        // The notice is built when first shown.
+        QObject *notice = d.child(u"settings_feedback_notice"_s);
+        QVERIFY(!notice || !notice->property("visible").toBool());
     }
 
     void deleteDialogMatchesTheEmail_data()

@@ -494,8 +494,9 @@ private Q_SLOTS:
         env.enterDemo();
         QQuickItem *sidebar = env.item(u"tablet_sidebar_column"_s);
         QQuickItem *detailColumn = env.item(u"tablet_detail_column"_s);
-        QObject *sheet = env.popup(u"task_detail_sheet"_s);
-        QVERIFY(sidebar && detailColumn && sheet);
+        QVERIFY(sidebar && detailColumn);
+        // The sheet is built when first opened.
+        QVERIFY(!env.popup(u"task_detail_sheet"_s));
         QCOMPARE(sidebar->width(), 256.0);
         QQuickItem *pane = env.findByType("TaskListPane");
         QVERIFY(pane->property("showSidebarToggle").toBool());
@@ -506,6 +507,8 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(pane, "openTask", Q_ARG(QString, taskId));
         env.f.settle();
         QCOMPARE(env.c().selectedTaskId(), std::optional(taskId));
+        QObject *sheet = env.popup(u"task_detail_sheet"_s);
+        QVERIFY(sheet);
         QTRY_VERIFY(sheet->property("opened").toBool());
         QVERIFY(!detailColumn->isVisible());
         QMetaObject::invokeMethod(sheet, "close");
@@ -558,8 +561,9 @@ private Q_SLOTS:
         QCOMPARE(env.c().selectedListId(), listId);
 
         // A task tapped on mobile opens in the sheet with its title not focused.
-        QObject *sheet = env.popup(u"task_detail_sheet"_s);
         QMetaObject::invokeMethod(pane, "openTask", Q_ARG(QString, env.firstTaskId()));
+        QObject *sheet = env.popup(u"task_detail_sheet"_s);
+        QVERIFY(sheet);
         QTRY_VERIFY(sheet->property("opened").toBool());
         QCOMPARE(env.c().selectedTaskId(), std::optional(env.firstTaskId()));
     }
@@ -569,25 +573,26 @@ private Q_SLOTS:
         ShellEnv env;
         QVERIFY(env.loadMain(QSize(400, 800)));
         env.enterDemo();
-        QObject *banner = env.popup(u"reminder_banner"_s);
-        QVERIFY(banner);
-        QVERIFY(!banner->property("visible").toBool());
+        // Built when the first reminder falls due.
+        QVERIFY(!env.popup(u"reminder_banner"_s));
         const TodoTask task = env.c().allTasks().constFirst();
         env.c().updateTaskReminder(task.id(), env.f.clock.now());
         env.f.settle();
 
         QVERIFY(awaitResult(env.c().checkDueReminders()).ok());
         env.f.settle();
+        QObject *banner = env.popup(u"reminder_banner"_s);
+        QVERIFY(banner);
         QTRY_VERIFY(banner->property("visible").toBool());
         QCOMPARE(textOf(env.window->findChild<QObject *>(u"reminder_banner_text"_s)),
                  u"Reminder: "_s + task.title());
 
         // "View" goes through the notification path: on mobile the sheet opens with the task.
-        QObject *sheet = env.popup(u"task_detail_sheet"_s);
         QQuickItem *view = env.window->findChild<QQuickItem *>(u"reminder_banner_view"_s);
         env.click(view);
         QTRY_VERIFY(!banner->property("visible").toBool());
-        QTRY_VERIFY(sheet->property("opened").toBool());
+        QTRY_VERIFY(env.popup(u"task_detail_sheet"_s));
+        QTRY_VERIFY(env.popup(u"task_detail_sheet"_s)->property("opened").toBool());
         QCOMPARE(env.c().selectedTaskId(), std::optional(task.id()));
         // The request was used up; a later notification does not open it again.
         QCOMPARE(env.c().consumePendingOpenTaskIdText(), QString());
@@ -616,13 +621,13 @@ private Q_SLOTS:
         env.f.settle();
         QQuickItem *shell = env.item(u"home_shell"_s);
         QVERIFY(shell);
-        QObject *sheet = env.popup(u"task_detail_sheet"_s);
+        const auto sheet = [&env] { return env.popup(u"task_detail_sheet"_s); };
         if (inSheet) {
-            QTRY_VERIFY(sheet->property("opened").toBool());
+            QTRY_VERIFY(sheet() && sheet()->property("opened").toBool());
             QVERIFY(shell->property("_sheetAutofocusTitle").toBool());
         } else {
             QTRY_VERIFY(shell->property("_autofocusDetailTitle").toBool());
-            QVERIFY(!sheet->property("visible").toBool());
+            QVERIFY(!sheet() || !sheet()->property("visible").toBool());
             QTRY_COMPARE(env.item(u"desktop_detail_column"_s)->width(), 336.0);
         }
         QCOMPARE(env.c().selectedTaskId(), std::optional(taskId));
@@ -630,24 +635,34 @@ private Q_SLOTS:
         QCOMPARE(env.c().consumePendingOpenTaskIdText(), QString());
     }
 
-    // What the first screen does not show is built after its first frame; reached before that,
-    // it is there at once: a task opened, the settings drawer dragged open from the window's edge.
-    // Left alone, both are built in the background, the pane kept hidden.
+    // What the first screen does not show is built after its first frame or when first used;
+    // reached before that, it is there at once: a task opened (in the column or the sheet), the
+    // settings drawer dragged open from the window's edge, a shortcut's dialog, a row's actions
+    // menu, a reminder that falls due. Left alone, the pane and the drawer's contents are built in
+    // the background, the pane kept hidden, and the popups not at all.
     void latePartsWorkWhenReachedAtOnce_data()
     {
         QTest::addColumn<QString>("action");
-        QTest::newRow("open a task") << u"open"_s;
-        QTest::newRow("drag the settings drawer") << u"drag"_s;
-        QTest::newRow("settings opened while built in the background") << u"settings"_s;
-        QTest::newRow("left alone") << u"none"_s;
+        QTest::addColumn<QSize>("size");
+        const QSize desktop(1280, 720);
+        QTest::newRow("open a task") << u"open"_s << desktop;
+        QTest::newRow("phone: open a task in the sheet") << u"sheet"_s << QSize(400, 800);
+        QTest::newRow("drag the settings drawer") << u"drag"_s << desktop;
+        QTest::newRow("settings opened while built in the background") << u"settings"_s << desktop;
+        QTest::newRow("drag the My Day suggestions up") << u"drag suggestions"_s << desktop;
+        QTest::newRow("new list from the keyboard") << u"new list"_s << desktop;
+        QTest::newRow("a task's actions from the keyboard") << u"task menu"_s << desktop;
+        QTest::newRow("a reminder falls due") << u"reminder"_s << desktop;
+        QTest::newRow("left alone") << u"none"_s << desktop;
     }
     void latePartsWorkWhenReachedAtOnce()
     {
         QFETCH(QString, action);
+        QFETCH(QSize, size);
         // A part built without what its bindings read would still show, with these on the console.
-        QTest::failOnWarning(QRegularExpression(u"TypeError|ReferenceError"_s));
+        QTest::failOnWarning(QRegularExpression(u"TypeError|ReferenceError|Cannot|Error"_s));
         ShellEnv env;
-        QVERIFY(env.loadMain());
+        QVERIFY(env.loadMain(size));
         env.c().enterDemoMode();
         // No event has run since the shell was built: it has not drawn a frame yet.
         QQuickItem *shell = env.item(u"home_shell"_s);
@@ -666,6 +681,62 @@ private Q_SLOTS:
             QCOMPARE(env.item(u"detailTitleField"_s)->property("text").toString(), task.title());
             QTRY_COMPARE(env.item(u"desktop_detail_column"_s)->width(), 336.0);
             QVERIFY(env.findByType("TaskDetailPane")->isVisible());
+        } else if (action == u"sheet"_s) {
+            const TodoTask task = env.c().allTasks().constFirst();
+            QVERIFY(!env.popup(u"task_detail_sheet"_s));
+            QMetaObject::invokeMethod(env.findByType("TaskListPane"), "openTask", Q_ARG(QString, task.id()));
+            QObject *sheet = env.popup(u"task_detail_sheet"_s);
+            QVERIFY(sheet);
+            QTRY_VERIFY(sheet->property("opened").toBool());
+            QTRY_VERIFY(env.findByType("TaskDetailPane"));
+            QCOMPARE(env.item(u"detailTitleField"_s)->property("text").toString(), task.title());
+        } else if (action == u"drag suggestions"_s) {
+            // A finger from the window's bottom edge, each move on a frame of its own.
+            QCOMPARE(env.c().selectedListId(), u"smart_my_day"_s);
+            QObject *sheet = env.popup(u"my_day_suggestions_sheet"_s);
+            QVERIFY(sheet);
+            QVERIFY(!env.item(u"suggestionsList"_s) && !env.item(u"suggestionsEmpty"_s));
+            static QPointingDevice *finger = QTest::createTouchDevice();
+            const int x = env.window->width() / 2;
+            const int bottom = env.window->height() - 1;
+            QTest::touchEvent(env.window, finger).press(0, QPoint(x, bottom));
+            QSignalSpy frames(env.window, &QQuickWindow::frameSwapped);
+            for (int y = bottom - 10; y >= bottom - 310; y -= 25) {
+                const qsizetype before = frames.count();
+                QTest::touchEvent(env.window, finger).move(0, QPoint(x, y));
+                QVERIFY(QTest::qWaitFor([&] { return frames.count() > before; }, 1000));
+            }
+            QVERIFY(sheet->property("position").toReal() > 0.0);
+            QTest::touchEvent(env.window, finger).release(0, QPoint(x, bottom - 310));
+            QTRY_COMPARE(sheet->property("position").toReal(), 1.0);
+            env.f.settle();
+            // Its contents were built as it started to show.
+            QQuickItem *list = env.item(u"suggestionsList"_s);
+            QQuickItem *empty = env.item(u"suggestionsEmpty"_s);
+            QVERIFY(list && empty);
+            QVERIFY(list->isVisible() != empty->isVisible());
+        } else if (action == u"new list"_s) {
+            QTest::keyClick(env.window, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+            QObject *dialog = env.popup(u"create_list_dialog"_s);
+            QVERIFY(dialog);
+            QTRY_VERIFY(dialog->property("opened").toBool());
+            QTRY_VERIFY(env.item(u"create_list_name_field"_s)->hasActiveFocus());
+        } else if (action == u"task menu"_s) {
+            QMetaObject::invokeMethod(env.findByType("TaskListPane"), "focusList");
+            QTest::keyClick(env.window, Qt::Key_Menu);
+            QObject *menu = env.popup(u"task_actions_menu"_s);
+            QVERIFY(menu);
+            QTRY_VERIFY(menu->property("opened").toBool());
+            QCOMPARE(menu->property("count").toInt(), 6);
+        } else if (action == u"reminder"_s) {
+            const TodoTask task = env.c().allTasks().constFirst();
+            env.c().updateTaskReminder(task.id(), env.f.clock.now());
+            QVERIFY(awaitResult(env.c().checkDueReminders()).ok());
+            QObject *banner = env.popup(u"reminder_banner"_s);
+            QVERIFY(banner);
+            QTRY_VERIFY(banner->property("visible").toBool());
+            QCOMPARE(textOf(env.window->findChild<QObject *>(u"reminder_banner_text"_s)),
+                     u"Reminder: "_s + task.title());
         } else if (action == u"drag"_s) {
             // A finger from the window's left edge, as on a touch screen.
             static QPointingDevice *finger = QTest::createTouchDevice();
@@ -706,7 +777,48 @@ private Q_SLOTS:
             QVERIFY(!env.findByType("TaskDetailPane")->isVisible());
             QVERIFY(!drawer->property("visible").toBool());
             QCOMPARE(env.item(u"desktop_detail_column"_s)->width(), 0.0);
+            for (const QString &popup :
+                 {u"task_detail_sheet"_s, u"reminder_banner"_s, u"server_removal_notice"_s,
+                  u"create_list_dialog"_s, u"task_actions_menu"_s, u"sidebar_drop_notice"_s})
+                QVERIFY2(!env.popup(popup), qPrintable(popup));
         }
+    }
+
+    // The notice of a burst of removals by the server is built when the first burst comes, and
+    // opens with it.
+    void serverRemovalNoticeIsBuiltWithTheFirstBurst()
+    {
+        QTest::failOnWarning(QRegularExpression(u"TypeError|ReferenceError"_s));
+        ShellEnv env;
+        TodoControllerTestAccess::signInWithRepository(env.c(),
+                                                       AppUser(u"u_ada"_s, u"Ada"_s, u"ada@example.com"_s));
+        QList<TodoTask> tasks;
+        for (int i = 0; i < 25; ++i) {
+            TodoTask::Fields f;
+            f.id = u"t%1"_s.arg(i);
+            f.title = u"Task %1"_s.arg(i);
+            f.listId = u"smart_tasks"_s;
+            f.createdAt = env.f.clock.now().addSecs(-i);
+            tasks.append(TodoTask(std::move(f)));
+        }
+        TodoControllerTestAccess::setWorkspace(env.c(), {}, {}, tasks);
+        QVERIFY(env.loadMain());
+        QCOMPARE(env.routeName(), u"home_shell"_s);
+        for (int i = 0; i < 21; ++i) {
+            RealtimeRowEvent event;
+            event.table = RealtimeTable::tasks;
+            event.action = RealtimeRowAction::remove;
+            event.rowId = u"t%1"_s.arg(i);
+            env.c().applyRealtimeEvent(event);
+            env.f.settle();
+            QObject *notice = env.popup(u"server_removal_notice"_s);
+            QCOMPARE(notice != nullptr && notice->property("opened").toBool(), i >= 20);
+        }
+        QTRY_COMPARE(textOf(env.item(u"server_removal_notice_text"_s)),
+                     u"21 tasks were removed by the server"_s);
+        env.click(env.item(u"server_removal_restore_btn"_s));
+        QTRY_COMPARE(env.c().allTasks().size(), 25);
+        QTRY_VERIFY(!env.popup(u"server_removal_notice"_s)->property("visible").toBool());
     }
 
     void deletingTheTaskInTheSheetClosesIt()
@@ -714,9 +826,10 @@ private Q_SLOTS:
         ShellEnv env;
         QVERIFY(env.loadMain(QSize(400, 800)));
         env.enterDemo();
-        QObject *sheet = env.popup(u"task_detail_sheet"_s);
         const QString taskId = env.firstTaskId();
         QMetaObject::invokeMethod(env.findByType("TaskListPane"), "openTask", Q_ARG(QString, taskId));
+        QObject *sheet = env.popup(u"task_detail_sheet"_s);
+        QVERIFY(sheet);
         QTRY_VERIFY(sheet->property("opened").toBool());
         QTRY_VERIFY(env.findByType("TaskDetailPane")
                     && env.findByType("TaskDetailPane")->property("isSheet").toBool());

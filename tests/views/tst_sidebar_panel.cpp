@@ -415,12 +415,15 @@ private Q_SLOTS:
         QQuickItem *row = s.item(u"list_list_groceries"_s);
         s.holdTaskOver(taskId, row);
         QVERIFY(!row->property("taskOver").toBool());
-        QVERIFY(!s.item(u"list_drop_badge_list_groceries"_s)->isVisible());
+        // The badge is built the first time it shows.
+        QQuickItem *badge = s.item(u"list_drop_badge_list_groceries"_s);
+        QVERIFY(!badge || !badge->isVisible());
         QTest::mouseRelease(s.window(), Qt::LeftButton, {}, centerOf(row));
         s.settle();
         QCOMPARE(s.controller().taskById(taskId)->listId(), u"list_groceries"_s);
+        // The notice is built when first shown.
         QObject *notice = s.panel->findChild<QObject *>(u"sidebar_drop_notice"_s);
-        QVERIFY(!notice->property("visible").toBool());
+        QVERIFY(!notice || !notice->property("visible").toBool());
     }
 
     void autoExpandAfter400msOfATaskHeldOverACollapsedHeader()
@@ -539,6 +542,7 @@ private Q_SLOTS:
         s.settle();
         QQuickItem *row = s.item(u"list_"_s + id);
         hoverItem(s.window(), row);
+        QTRY_VERIFY(s.item(u"delete_list_btn_"_s + id));
         QQuickItem *remove = s.item(u"delete_list_btn_"_s + id);
         QTRY_VERIFY(remove->isVisible());
         s.settle();

@@ -27,7 +27,7 @@ Drawer {
         root.close();
         const text = drawerModel.sendFeedback();
         if (text !== "")
-            feedbackNotice.show(text, 4000);
+            feedbackNotice.get().show(text, 4000);
     }
 
     function _handleDeleteAccount(): void {
@@ -90,38 +90,34 @@ Drawer {
         }
     }
 
+    // Read from their files and built when first wanted.
     LazyPopup {
         id: logOutDialog
 
-        SidebarConfirmDialog {
-
-            objectName: "logout_warning_dialog"
-            confirmText: "Log out anyway"
-        }
+        source: Qt.resolvedUrl("../sidebar/SidebarConfirmDialog.qml")
+        properties: ({ objectName: "logout_warning_dialog", confirmText: "Log out anyway" })
     }
 
     LazyPopup {
         id: restoreDialog
 
-        SidebarConfirmDialog {
-            objectName: "restore_backup_dialog"
-            confirmText: "Restore"
-        }
+        source: Qt.resolvedUrl("../sidebar/SidebarConfirmDialog.qml")
+        properties: ({ objectName: "restore_backup_dialog", confirmText: "Restore" })
     }
 
     LazyPopup {
         id: deleteDialog
 
-        DeleteAccountDialog {
-
-            viewModel: drawerModel
-        }
+        source: Qt.resolvedUrl("DeleteAccountDialog.qml")
+        properties: ({ viewModel: drawerModel })
     }
 
-    SidebarNotice {
+    // Built as the drawer closes, when its own items may have left the window already: the
+    // notice is placed in the window through the drawer, which stays in it.
+    LazyPopup {
         id: feedbackNotice
 
-        objectName: "settings_feedback_notice"
-        noticeWidth: 420
+        source: Qt.resolvedUrl("../sidebar/SidebarNotice.qml")
+        properties: ({ objectName: "settings_feedback_notice", noticeWidth: 420, parent: root.Overlay.overlay })
     }
 }

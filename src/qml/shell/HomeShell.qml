@@ -25,6 +25,7 @@ Item {
     property bool _autofocusDetailTitle: false
     property bool _sheetAutofocusTitle: false
     property bool _pendingOpenCheckScheduled: false
+    property int _serverRemovalTokenAtStart: 0
     // What the first screen does not show (the task detail, the settings drawer's contents) is
     // built in the background once the first frame is on screen, so it is ready when reached.
     property bool _firstFrameShown: false
@@ -142,7 +143,7 @@ Item {
         // The pane is made once the sheet is shown, so it can take the focus it is asked for.
         root._sheetAutofocusTitle = autofocusTitle;
         TodoController.selectTask(taskId);
-        taskSheet.open();
+        taskSheet.get().open();
         root._isMobileSheetOpen = true;
     }
 
@@ -160,6 +161,9 @@ Item {
             root._lastReminderAlertToken = TodoController.reminderAlertToken;
             root._showInAppReminderBanner();
         }
+        // Once built, the notice follows the controller itself.
+        if (!serverRemovalNotice.item && TodoController.serverRemovalNoticeToken !== root._serverRemovalTokenAtStart)
+            serverRemovalNotice.get();
     }
 
     // Runs the check once the next frame has been drawn.
@@ -198,8 +202,9 @@ Item {
     function _showInAppReminderBanner(): void {
         if (shell.reminderTaskId === "")
             return;
-        reminderBanner.hide();
-        reminderBanner.show(shell.reminderTaskId, shell.reminderBannerText);
+        const banner = reminderBanner.get();
+        banner.hide();
+        banner.show(shell.reminderTaskId, shell.reminderBannerText);
     }
 
     objectName: "home_shell"
@@ -208,6 +213,7 @@ Item {
         root._lastShowListRequestToken = TodoController.showListRequestToken;
         root._lastPendingOpenRequestToken = TodoController.pendingOpenRequestToken;
         root._lastReminderAlertToken = TodoController.reminderAlertToken;
+        root._serverRemovalTokenAtStart = TodoController.serverRemovalNoticeToken;
         // A task opened from a notification before the shell existed is opened now.
         root._schedulePendingOpenTaskCheck();
     }
@@ -273,7 +279,7 @@ Item {
         enabled: !root._typing && TodoController.selectedTaskId !== ""
         onActivated: {
             if (root._isMobileSheetOpen)
-                taskSheet.close();
+                taskSheet.get().close();
             else
                 root._closeDetailColumn();
             if (root._taskPane)
@@ -583,66 +589,78 @@ Item {
         buildContent: root._firstFrameShown
     }
 
-    ServerRemovalNotice {}
+    // The popups below are built when first shown; the notices are read from their files then.
+    LazyPopup {
+        id: serverRemovalNotice
 
-    // The task detail as a bottom sheet (mobile, and the tablet while its sidebar is open).
-    Drawer {
-        id: taskSheet
-
-        objectName: "task_detail_sheet"
-        edge: Qt.BottomEdge
-        dragMargin: 0
-        modal: true
-
-        Overlay.modal: Rectangle {
-            color: AppTheme.withAlphaFraction(AppTheme.scrim, 0.4)
-        }
-        parent: Overlay.overlay
-        width: parent ? parent.width : 0
-        height: (parent ? parent.height : 0) * HomeLayout.sheetHeightFraction
-        padding: 0
-
-        background: Rectangle {
-            color: AppTheme.surface
-            radius: 16
-
-            Rectangle {
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                height: parent.radius
-                color: parent.color
-            }
-        }
-
-        // Deleting the task (or its removal elsewhere) closes the sheet instead of leaving it empty.
-        readonly property bool taskGone: root._isMobileSheetOpen && !shell.selectedTaskExists
-        onTaskGoneChanged: {
-            if (taskGone)
-                close();
-        }
-
-        onClosed: {
-            root._isMobileSheetOpen = false;
-            root._sheetAutofocusTitle = false;
-            TodoController.selectTask("");
-        }
-
-        // Shows nothing once the selected task is gone (deleted while the sheet is open).
-        // The same for the sheet's pane.
-        // qmllint disable unqualified
-        Loader {
-            anchors.fill: parent
-            active: root._isMobileSheetOpen && shell.selectedTaskExists
-            source: "../tasks/TaskDetailPane.qml"
-            onLoaded: root._attachDetailPane(item, true, () => root._sheetAutofocusTitle, () => taskSheet.close())
-        }
-        // qmllint enable unqualified
+        source: Qt.resolvedUrl("ServerRemovalNotice.qml")
+        properties: ({ seenToken: root._serverRemovalTokenAtStart })
     }
 
-    ReminderBanner {
+    // The task detail as a bottom sheet (mobile, and the tablet while its sidebar is open). It
+    // has no edge to drag it open from, so it is built when first opened.
+    // The sheet reads the shell's ids through its context, as the layouts do.
+    // qmllint disable unqualified
+    LazyPopup {
+        id: taskSheet
+
+        Drawer {
+            id: sheet
+
+            objectName: "task_detail_sheet"
+            edge: Qt.BottomEdge
+            dragMargin: 0
+            modal: true
+
+            Overlay.modal: Rectangle {
+                color: AppTheme.withAlphaFraction(AppTheme.scrim, 0.4)
+            }
+            parent: Overlay.overlay
+            width: parent ? parent.width : 0
+            height: (parent ? parent.height : 0) * HomeLayout.sheetHeightFraction
+            padding: 0
+
+            background: Rectangle {
+                color: AppTheme.surface
+                radius: 16
+
+                Rectangle {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    height: parent.radius
+                    color: parent.color
+                }
+            }
+
+            // Deleting the task (or its removal elsewhere) closes the sheet instead of leaving it empty.
+            readonly property bool taskGone: root._isMobileSheetOpen && !shell.selectedTaskExists
+            onTaskGoneChanged: {
+                if (taskGone)
+                    close();
+            }
+
+            onClosed: {
+                root._isMobileSheetOpen = false;
+                root._sheetAutofocusTitle = false;
+                TodoController.selectTask("");
+            }
+
+            // Shows nothing once the selected task is gone (deleted while the sheet is open).
+            Loader {
+                anchors.fill: parent
+                active: root._isMobileSheetOpen && shell.selectedTaskExists
+                source: "../tasks/TaskDetailPane.qml"
+                onLoaded: root._attachDetailPane(item, true, () => root._sheetAutofocusTitle, () => sheet.close())
+            }
+        }
+    }
+    // qmllint enable unqualified
+
+    LazyPopup {
         id: reminderBanner
 
-        onViewRequested: taskId => TodoController.openTaskFromNotification(taskId)
+        source: Qt.resolvedUrl("ReminderBanner.qml")
+        onBuilt: banner => banner["viewRequested"].connect(taskId => TodoController.openTaskFromNotification(taskId)) // qmllint disable type
     }
 }

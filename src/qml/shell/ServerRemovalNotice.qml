@@ -8,8 +8,19 @@ import Velkin
 Popup {
     id: root
 
-    // The last token acted on (not a binding: the difference is what opens the notice).
-    property int _seenToken: 0
+    // The last token acted on (not a binding: the difference is what opens the notice). A notice
+    // built after the token moved is given the token it last saw, and opens at once.
+    property int seenToken: -1
+
+    function _follow(): void {
+        if (TodoController.serverRemovalNoticeToken !== root.seenToken) {
+            root.seenToken = TodoController.serverRemovalNoticeToken;
+            if (TodoController.serverRemovalNoticeText !== "")
+                root.open();
+        }
+        if (TodoController.serverRemovalNoticeText === "" && root.opened)
+            root.close();
+    }
 
     objectName: "server_removal_notice"
     parent: Overlay.overlay
@@ -23,19 +34,17 @@ Popup {
     enter: null
     exit: null
 
-    Component.onCompleted: root._seenToken = TodoController.serverRemovalNoticeToken
+    Component.onCompleted: {
+        if (root.seenToken < 0)
+            root.seenToken = TodoController.serverRemovalNoticeToken;
+        root._follow();
+    }
 
     Connections {
         target: TodoController
 
         function onChanged(): void {
-            if (TodoController.serverRemovalNoticeToken !== root._seenToken) {
-                root._seenToken = TodoController.serverRemovalNoticeToken;
-                if (TodoController.serverRemovalNoticeText !== "")
-                    root.open();
-            }
-            if (TodoController.serverRemovalNoticeText === "" && root.opened)
-                root.close();
+            root._follow();
         }
     }
 

@@ -135,7 +135,7 @@ Item {
         anchors.fill: parent
         acceptedButtons: Qt.LeftButton
         cursorShape: root.draggable && drag.active ? Qt.ClosedHandCursor : Qt.PointingHandCursor
-        drag.target: root.draggable ? dragCard : null
+        drag.target: root.draggable ? dragCardLoader.item as Item : null
         drag.threshold: 6
         // A row that can be dragged keeps its press; the sidebar scrolls with the wheel.
         preventStealing: root.draggable
@@ -143,6 +143,8 @@ Item {
         onPressed: mouse => {
             pressPoint = Qt.point(mouse.x, mouse.y);
             if (root.draggable) {
+                dragCardLoader.active = true;
+                const dragCard = dragCardLoader.item;
                 const origin = root.mapToItem(dragCard.parent, 0, 0);
                 dragCard.x = origin.x;
                 dragCard.y = origin.y;
@@ -152,11 +154,13 @@ Item {
         }
         onClicked: root.tapped(root.listId)
         onReleased: {
-            if (dragCard.Drag.active)
+            const dragCard = dragCardLoader.item;
+            if (dragCard && dragCard.Drag.active)
                 dragCard.Drag.drop();
         }
         onCanceled: {
-            if (dragCard.Drag.active)
+            const dragCard = dragCardLoader.item;
+            if (dragCard && dragCard.Drag.active)
                 dragCard.Drag.cancel();
         }
         drag.onActiveChanged: {
@@ -222,53 +226,63 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 4
 
-        Rectangle {
-            objectName: "list_drop_badge_" + root.listId
-            visible: root.taskOver
+        // The badge, the drag handle and the delete button are built the first time they show.
+        // They read the row's ids through their context: Qt 6.4's Loader refuses bound components.
+        // qmllint disable unqualified
+        BuiltWhenShown {
+            shown: root.taskOver
             anchors.verticalCenter: parent.verticalCenter
-            width: badgeLabel.implicitWidth + 14
-            height: 20
-            radius: 10
-            color: root.accentColor
+            sourceComponent: Rectangle {
+                objectName: "list_drop_badge_" + root.listId
+                width: badgeLabel.implicitWidth + 14
+                height: 20
+                radius: 10
+                color: root.accentColor
 
-            Label {
-                id: badgeLabel
+                Label {
+                    id: badgeLabel
 
-                textFormat: Text.PlainText
-                anchors.centerIn: parent
-                text: root.dropBadge
-                color: "white"
-                font.pixelSize: 11
-                font.weight: Font.DemiBold
+                    textFormat: Text.PlainText
+                    anchors.centerIn: parent
+                    text: root.dropBadge
+                    color: "white"
+                    font.pixelSize: 11
+                    font.weight: Font.DemiBold
+                }
             }
         }
 
-        IconGlyph {
-            visible: !root.taskOver && root.draggable && root._isHovering
+        BuiltWhenShown {
+            shown: !root.taskOver && root.draggable && root._isHovering
             anchors.verticalCenter: parent.verticalCenter
-            name: "drag_indicator"
-            size: 16
-            color: AppTheme.onSurfaceVariant
-        }
-
-        IconButton {
-            id: deleteButton
-
-            objectName: "delete_list_btn_" + root.listId
-            visible: !root.taskOver && root.canDelete && (root._isHovering || root.isMobileHub)
-            anchors.verticalCenter: parent.verticalCenter
-            implicitWidth: 28
-            implicitHeight: 28
-            background: Rectangle {
-                radius: 14
-                color: deleteButton.hovered ? AppTheme.withAlphaFraction(AppTheme.danger, 0.12) : "transparent"
+            sourceComponent: IconGlyph {
+                name: "drag_indicator"
+                size: 16
+                color: AppTheme.onSurfaceVariant
             }
-            iconName: "delete_outline"
-            iconSize: 17
-            iconColor: AppTheme.danger
-            tip: "Delete list"
-            onClicked: root.deleteRequested(root.listId)
         }
+
+        BuiltWhenShown {
+            shown: !root.taskOver && root.canDelete && (root._isHovering || root.isMobileHub)
+            anchors.verticalCenter: parent.verticalCenter
+            sourceComponent: IconButton {
+                id: deleteButton
+
+                objectName: "delete_list_btn_" + root.listId
+                implicitWidth: 28
+                implicitHeight: 28
+                background: Rectangle {
+                    radius: 14
+                    color: deleteButton.hovered ? AppTheme.withAlphaFraction(AppTheme.danger, 0.12) : "transparent"
+                }
+                iconName: "delete_outline"
+                iconSize: 17
+                iconColor: AppTheme.danger
+                tip: "Delete list"
+                onClicked: root.deleteRequested(root.listId)
+            }
+        }
+        // qmllint enable unqualified
 
         Rectangle {
             objectName: "list_count_" + root.listId
@@ -290,12 +304,14 @@ Item {
             }
         }
 
-        IconGlyph {
-            visible: root.isMobileHub
+        BuiltWhenShown {
+            shown: root.isMobileHub
             anchors.verticalCenter: parent.verticalCenter
-            name: "chevron_right"
-            size: 20
-            color: AppTheme.onSurfaceVariant
+            sourceComponent: IconGlyph {
+                name: "chevron_right"
+                size: 20
+                color: AppTheme.onSurfaceVariant
+            }
         }
     }
 
@@ -328,77 +344,87 @@ Item {
         onEnabledChanged: if (!enabled) acceptedTaskId = ""
     }
 
-    // The floating card that follows the pointer while the list is dragged.
-    Item {
-        id: dragCard
+    // The floating card that follows the pointer while the list is dragged. Built at the first
+    // press of a row that can be dragged: most rows never are. It reads the row's ids through its
+    // context: Qt 6.4's Loader refuses bound components.
+    // qmllint disable unqualified
+    Loader {
+        id: dragCardLoader
 
-        readonly property string listId: root.listId
-
+        active: false
         // Above the sidebar's rows, in the window's own layer, while the row stays in place.
         parent: root.Window.contentItem ? root.Window.contentItem : root
-        width: 224
-        height: 40
-        visible: Drag.active
         z: 1000
 
-        Drag.active: mouseArea.drag.active
-        Drag.keys: [root.listKey]
-        Drag.mimeData: ({ "application/x-velkin-list": root.listId })
-        Drag.supportedActions: Qt.MoveAction
-        Drag.proposedAction: Qt.MoveAction
-        Drag.source: dragCard
+        sourceComponent: Item {
+            id: dragCard
 
-        Rectangle {
-            anchors.fill: parent
-            radius: 10
-            color: AppTheme.surface
-            border.width: 1
-            border.color: AppTheme.withAlphaFraction(AppTheme.primary, 0.55)
+            readonly property string listId: root.listId
+
+            width: 224
+            height: 40
+            visible: Drag.active
+
+            Drag.active: mouseArea.drag.active
+            Drag.keys: [root.listKey]
+            Drag.mimeData: ({ "application/x-velkin-list": root.listId })
+            Drag.supportedActions: Qt.MoveAction
+            Drag.proposedAction: Qt.MoveAction
+            Drag.source: dragCard
 
             Rectangle {
-                // A soft drop shadow under the raised card.
-                z: -1
                 anchors.fill: parent
-                anchors.topMargin: 3
-                anchors.leftMargin: 1
-                anchors.rightMargin: -1
-                anchors.bottomMargin: -4
-                radius: 11
-                color: AppTheme.withAlphaFraction(AppTheme.shadow, 0.18)
-            }
+                radius: 10
+                color: AppTheme.surface
+                border.width: 1
+                border.color: AppTheme.withAlphaFraction(AppTheme.primary, 0.55)
 
-            Row {
-                anchors.left: parent.left
-                anchors.leftMargin: 10
-                anchors.right: parent.right
-                anchors.rightMargin: 10
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 8
+                Rectangle {
+                    // A soft drop shadow under the raised card.
+                    z: -1
+                    anchors.fill: parent
+                    anchors.topMargin: 3
+                    anchors.leftMargin: 1
+                    anchors.rightMargin: -1
+                    anchors.bottomMargin: -4
+                    radius: 11
+                    color: AppTheme.withAlphaFraction(AppTheme.shadow, 0.18)
+                }
 
-                IconGlyph {
+                Row {
+                    anchors.left: parent.left
+                    anchors.leftMargin: 10
+                    anchors.right: parent.right
+                    anchors.rightMargin: 10
                     anchors.verticalCenter: parent.verticalCenter
-                    name: "drag_indicator"
-                    size: 16
-                    color: AppTheme.onSurfaceVariant
-                }
-                IconGlyph {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: root.icon
-                    size: 18
-                    color: root.accentColor
-                }
-                Label {
-                    textFormat: Text.PlainText
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 224 - 20 - 16 - 18 - 16
-                    text: root.title
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    font.pixelSize: 14
-                    font.weight: Font.DemiBold
-                    color: AppTheme.onSurface
+                    spacing: 8
+
+                    IconGlyph {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "drag_indicator"
+                        size: 16
+                        color: AppTheme.onSurfaceVariant
+                    }
+                    IconGlyph {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: root.icon
+                        size: 18
+                        color: root.accentColor
+                    }
+                    Label {
+                        textFormat: Text.PlainText
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 224 - 20 - 16 - 18 - 16
+                        text: root.title
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        font.pixelSize: 14
+                        font.weight: Font.DemiBold
+                        color: AppTheme.onSurface
+                    }
                 }
             }
         }
     }
+    // qmllint enable unqualified
 }

@@ -13,6 +13,9 @@ Pane {
     property bool enableDragAndDrop: false
     // The custom list being dragged ("" when none); shows the move-out-of-folder zone.
     property string _draggingListId: ""
+    // The list or folder whose actions menu is open.
+    property string _menuListId: ""
+    property string _menuFolderId: ""
     // Durations of the folder animations (tests set them to 0).
     property int animationDuration: 180
 
@@ -96,28 +99,28 @@ Pane {
     function _openListMenu(listId: string, row: Item, x: real, y: real): void {
         if (sidebarModel.deleteListMessage(listId) === "")
             return;  // smart lists have no actions
+        root._menuListId = listId;
         listMenu.get().openFor(row, [
             { key: "move", text: "Move to folder…", enabled: keyboard.listDestinations(listId).length > 0 },
             { key: "rename", text: "Rename" },
             { key: "delete", text: "Delete" }
         ], x, y);
-        listMenu.get().listId = listId;
     }
 
     function _openFolderMenu(folderId: string, row: Item, x: real, y: real): void {
+        root._menuFolderId = folderId;
         folderMenu.get().openFor(row, [
             { key: "rename", text: "Rename" },
             { key: "delete", text: "Delete" }
         ], x, y);
-        folderMenu.get().folderId = folderId;
     }
 
     function _listMenuChosen(listId: string, key: string): void {
         const row = listMenu.get().handOff();
         if (key === "move") {
             const destinations = keyboard.listDestinations(listId);
+            root._menuListId = listId;
             folderChoiceMenu.get().openFor(row, destinations.map(d => ({ key: d.folderId, text: d.title })));
-            folderChoiceMenu.get().listId = listId;
         } else if (key === "rename") {
             root.listSelected(listId);
             root.renameListRequested(listId);
@@ -169,7 +172,7 @@ Pane {
     function _handleTaskDroppedOnList(taskId: string, listId: string): void {
         const text = sidebarModel.dropTask(taskId, listId);
         if (text !== "")
-            notice.show(text, 2000);
+            notice.get().show(text, 2000);
     }
 
     function _confirmDeleteList(listId: string): void {
@@ -413,91 +416,75 @@ Pane {
         }
     }
 
+    // Dialogs, menus and the notice are read from their files and built when first wanted.
     LazyPopup {
         id: createListDialog
 
-        CreateListDialog {
-
-            viewModel: sidebarModel
-            onCreated: root.listSelected(TodoController.selectedListId)
-        }
+        source: Qt.resolvedUrl("CreateListDialog.qml")
+        properties: ({ viewModel: sidebarModel })
+        onBuilt: dialog => dialog["created"].connect(() => root.listSelected(TodoController.selectedListId)) // qmllint disable type
     }
 
     LazyPopup {
         id: createFolderDialog
 
-        CreateFolderDialog {
-
-            viewModel: sidebarModel
-        }
+        source: Qt.resolvedUrl("CreateFolderDialog.qml")
+        properties: ({ viewModel: sidebarModel })
     }
 
     LazyPopup {
         id: deleteListDialog
 
-        SidebarConfirmDialog {
-
-            objectName: "delete_list_dialog"
-        }
+        source: Qt.resolvedUrl("SidebarConfirmDialog.qml")
+        properties: ({ objectName: "delete_list_dialog" })
     }
 
     LazyPopup {
         id: deleteFolderDialog
 
-        SidebarConfirmDialog {
-
-            objectName: "delete_folder_dialog"
-        }
+        source: Qt.resolvedUrl("SidebarConfirmDialog.qml")
+        properties: ({ objectName: "delete_folder_dialog" })
     }
 
     LazyPopup {
         id: privacyDialog
 
-        PrivacyPolicyDialog {
-        }
+        source: Qt.resolvedUrl("../shell/PrivacyPolicyDialog.qml")
     }
 
     LazyPopup {
         id: listMenu
 
-        KeyboardActionMenu {
-            property string listId
-
-            objectName: "list_actions_menu"
-            onChosen: key => root._listMenuChosen(listId, key)
-        }
+        source: Qt.resolvedUrl("../components/KeyboardActionMenu.qml")
+        properties: ({ objectName: "list_actions_menu" })
+        onBuilt: menu => menu["chosen"].connect(key => root._listMenuChosen(root._menuListId, key)) // qmllint disable type
     }
 
     LazyPopup {
         id: folderMenu
 
-        KeyboardActionMenu {
-            property string folderId
-
-            objectName: "folder_actions_menu"
-            onChosen: key => root._folderMenuChosen(folderId, key)
-        }
+        source: Qt.resolvedUrl("../components/KeyboardActionMenu.qml")
+        properties: ({ objectName: "folder_actions_menu" })
+        onBuilt: menu => menu["chosen"].connect(key => root._folderMenuChosen(root._menuFolderId, key)) // qmllint disable type
     }
 
     // "Move to folder…": the folders a drop would take the list into, and the top level.
     LazyPopup {
         id: folderChoiceMenu
 
-        KeyboardActionMenu {
-            property string listId
-
-            objectName: "move_to_folder_menu"
-            onChosen: folderId => {
-                const movedId = listId;
-                if (keyboard.moveList(movedId, folderId))
-                    Qt.callLater(root._focusListRow, movedId);
-            }
-        }
+        source: Qt.resolvedUrl("../components/KeyboardActionMenu.qml")
+        properties: ({ objectName: "move_to_folder_menu" })
+        onBuilt: menu => menu["chosen"].connect(folderId => { // qmllint disable type
+            const movedId = root._menuListId;
+            if (keyboard.moveList(movedId, folderId))
+                Qt.callLater(root._focusListRow, movedId);
+        })
     }
 
-    SidebarNotice {
+    LazyPopup {
         id: notice
 
-        objectName: "sidebar_drop_notice"
+        source: Qt.resolvedUrl("SidebarNotice.qml")
+        properties: ({ objectName: "sidebar_drop_notice" })
     }
 }

@@ -60,10 +60,12 @@ Item {
         inlineTitle.startEdit()
     }
     property bool _renamingFromKeys: false
+    // The task whose actions menu is open.
+    property string _menuTaskId: ""
 
     function _openTaskMenu(row, x, y) {
         const m = row.model
-        taskMenu.get().taskId = m.taskId
+        root._menuTaskId = m.taskId
         taskMenu.get().openFor(row, [
             { key: "open", text: "Open details" },
             { key: "complete", text: m.isCompleted ? "Mark as not completed" : "Mark as completed" },
@@ -77,7 +79,7 @@ Item {
         const row = taskMenu.get().handOff()
         if (key === "move") {
             const choices = keyboard.taskDestinations(taskId).map(d => ({ key: d.listId, text: d.title }))
-            listChoiceMenu.get().taskId = taskId
+            root._menuTaskId = taskId
             listChoiceMenu.get().openFor(row, choices)
             return
         }
@@ -98,7 +100,7 @@ Item {
     function _moveTask(taskId, listId) {
         const text = keyboard.moveTask(taskId, listId)
         if (text !== "")
-            moveNotice.show(text, 2000)
+            moveNotice.get().show(text, 2000)
     }
     function focusQuickAddIfRequested() {
         if (TodoController.consumePendingQuickAddFocus())
@@ -258,7 +260,7 @@ Item {
                     objectName: "sortMenuButton"
                     glyph: "more_horiz"
                     tip: "Sort & options"
-                    tipSuppressed: sortMenu.item !== null && (sortMenu.item as Menu).visible
+                    tipSuppressed: sortMenu.item !== null && sortMenu.item["visible"] === true // qmllint disable type
                     onTapped: sortMenu.get().popup(sortButton, 0, sortButton.height)
                 }
             }
@@ -600,61 +602,26 @@ Item {
     LazyPopup {
         id: sortMenu
 
-        // The menu, built by LazyPopup, reads the pane's ids the same way.
-        // qmllint disable unqualified
-        Menu {
-            objectName: "sortMenu"
-            MenuItem {
-                text: "SORT BY"
-                enabled: false
-                font.pixelSize: 11
-                font.bold: true
-            }
-            TaskSortMenuItem { entry: paneState.sortEntries[0]; onChosen: value => paneState.chooseSortOption(value) }
-            TaskSortMenuItem { entry: paneState.sortEntries[1]; onChosen: value => paneState.chooseSortOption(value) }
-            TaskSortMenuItem { entry: paneState.sortEntries[2]; onChosen: value => paneState.chooseSortOption(value) }
-            TaskSortMenuItem { entry: paneState.sortEntries[3]; onChosen: value => paneState.chooseSortOption(value) }
-            TaskSortMenuItem { entry: paneState.sortEntries[4]; onChosen: value => paneState.chooseSortOption(value) }
-            MenuSeparator { visible: paneState.showDeleteListEntry; height: visible ? implicitHeight : 0 }
-            MenuItem {
-                objectName: "deleteListEntry"
-                visible: paneState.showDeleteListEntry
-                height: visible ? implicitHeight : 0
-                text: "Delete list"
-                M.Material.foreground: taskColors.overdue
-                leftPadding: 44
-                indicator: Label {
-                    textFormat: Text.PlainText
-                    x: 12
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "delete_outline"
-                    font.family: Icons.family
-                    Accessible.ignored: true
-                    font.pixelSize: 18
-                    color: taskColors.overdue
-                }
-                onTriggered: deleteDialog.get().ask("Delete list", paneState.deleteListMessage,
-                                                    () => paneState.deleteActiveList())
-            }
-        }
-        // qmllint enable unqualified
+        source: Qt.resolvedUrl("TaskSortMenu.qml")
+        properties: ({ paneState: paneState, colors: taskColors })
+        onBuilt: menu => menu["deleteListChosen"].connect( // qmllint disable type
+            () => deleteDialog.get().ask("Delete list", paneState.deleteListMessage, () => paneState.deleteActiveList()))
     }
 
+    // Read from their files and built when first wanted.
     LazyPopup {
         id: deleteDialog
 
         // The same question as the sidebar's "Delete list".
-        SidebarConfirmDialog {
-            objectName: "deleteListDialog"
-        }
+        source: Qt.resolvedUrl("../sidebar/SidebarConfirmDialog.qml")
+        properties: ({ objectName: "deleteListDialog" })
     }
 
     LazyPopup {
         id: themePicker
 
-        ThemePickerSheet {
-            parent: Overlay.overlay
-        }
+        source: Qt.resolvedUrl("../settings/ThemePickerSheet.qml")
+        onBuilt: sheet => sheet["parent"] = Overlay.overlay // qmllint disable type
     }
 
     MyDaySuggestionsSheet {
@@ -664,25 +631,20 @@ Item {
 
     LazyPopup {
         id: taskMenu
-        KeyboardActionMenu {
-            property string taskId
-            objectName: "task_actions_menu"
-            fallbackFocus: root._taskListView // qmllint disable unqualified
-            onChosen: key => root._taskMenuChosen(taskId, key)
-        }
+        source: Qt.resolvedUrl("../components/KeyboardActionMenu.qml")
+        properties: ({ objectName: "task_actions_menu", fallbackFocus: root._taskListView })
+        onBuilt: menu => menu["chosen"].connect(key => root._taskMenuChosen(root._menuTaskId, key)) // qmllint disable type
     }
     // "Move to list…": the lists a drop of the task would be taken by.
     LazyPopup {
         id: listChoiceMenu
-        KeyboardActionMenu {
-            property string taskId
-            objectName: "move_to_list_menu"
-            fallbackFocus: root._taskListView // qmllint disable unqualified
-            onChosen: listId => root._moveTask(taskId, listId)
-        }
+        source: Qt.resolvedUrl("../components/KeyboardActionMenu.qml")
+        properties: ({ objectName: "move_to_list_menu", fallbackFocus: root._taskListView })
+        onBuilt: menu => menu["chosen"].connect(listId => root._moveTask(root._menuTaskId, listId)) // qmllint disable type
     }
-    SidebarNotice {
+    LazyPopup {
         id: moveNotice
-        objectName: "task_move_notice"
+        source: Qt.resolvedUrl("../sidebar/SidebarNotice.qml")
+        properties: ({ objectName: "task_move_notice" })
     }
 }
