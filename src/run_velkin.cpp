@@ -4,6 +4,8 @@
 #include "core/shutdown_signals.h"
 #include "qml/app/app_entry.h"
 #include "qml/app/controls_style.h"
+#include "qml/app/font_warm_up.h"
+#include "qml/app/home_shell_preload.h"
 #include "qml/app/renderer_choice.h"
 #include "qml/app/ui_font.h"
 #include "services/appwrite/appwrite_config.h"
@@ -13,7 +15,6 @@
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QQmlComponent>
 #include <QStandardPaths>
 #include <QWindow>
 
@@ -117,11 +118,21 @@ int runVelkin(int argc, char *argv[], const PlatformHooks &hooks)
     } else {
         entry.start(app);
     }
-    engine.load(QUrl(u"qrc:/Velkin/app/Main.qml"_s));
     // Most starts open on the home shell: while the offline cache is still being read, its QML is
-    // compiled on the engine's loader thread, so the shell is only to be built once the cache tells
-    // who is signed in. Held for the run, which keeps the compiled shell in the engine's cache.
-    QQmlComponent homeShell(&engine, QUrl(u"qrc:/Velkin/shell/HomeShell.qml"_s), QQmlComponent::Asynchronous);
+    // compiled on the engine's loader thread (started once the root is loaded, which that thread
+    // would otherwise hold up), and the root builds the shell once that is done.
+    HomeShellPreload homeShell(nullptr);
+    HomeShellPreload::instance = &homeShell;
+    engine.load(QUrl(u"qrc:/Velkin/app/Main.qml"_s));
+    homeShell.start(engine, QUrl(u"qrc:/Velkin/shell/HomeShell.qml"_s));
+    // Until the shell can be built the GUI thread only waits: it loads the shell's fonts meanwhile,
+    // and stops once the shell can be built or the start turns out to show the sign-in screen.
+    const FontWarmUp fontWarmUp(FontWarmUp::homeShellFaces(), [&homeShell, &entry] {
+        const TodoController &controller = entry.controller();
+        if (controller.isRestoringCache())
+            return true;
+        return homeShell.compiling() && (controller.hasCurrentUser() || controller.isDemoMode());
+    });
     return app.exec();
 }
 

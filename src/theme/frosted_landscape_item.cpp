@@ -10,64 +10,100 @@
 
 namespace {
 
-template<typename Value, typename Signal>
-void assign(FrostedLandscapeItem *item, Value &field, const Value &value, Signal changed)
+// Everything the frosted picture is made of, copied so that it paints on any thread.
+struct Frost
 {
-    if (field == value)
-        return;
-    field = value;
-    item->update();
-    Q_EMIT(item->*changed)();
+    QSizeF size;
+    QSizeF sceneSize;
+    QPointF sceneOffset;
+    qreal blurSigma = 0.0;
+    qreal cornerRadius = 0.0;
+    ScenicThemeId theme = ScenicThemeId::savanna;
+    bool dimmed = false;
+
+    QImage backdrop(int *margin) const
+    {
+        const int k = FrostedLandscapeItem::kDownscale;
+        const qreal smallSigma = std::max(0.0, blurSigma) / k;
+        const int pad = int(std::ceil(3.0 * smallSigma));
+        const QSize inner(std::max(1, int(std::ceil(size.width() / k))),
+                          std::max(1, int(std::ceil(size.height() / k))));
+        QImage image(inner + QSize(2 * pad, 2 * pad), QImage::Format_ARGB32_Premultiplied);
+        // Beyond the scene's edges there is nothing to see through.
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.translate(pad - sceneOffset.x() / k, pad - sceneOffset.y() / k);
+            painter.scale(1.0 / k, 1.0 / k);
+            paintScene(painter, sceneSize, theme, dimmed);
+        }
+        if (margin)
+            *margin = pad;
+        return gaussianBlurred(image, smallSigma);
+    }
+
+    void paint(QPainter &painter) const
+    {
+        if (size.width() <= 0 || size.height() <= 0)
+            return;
+        const int k = FrostedLandscapeItem::kDownscale;
+        int pad = 0;
+        const QImage blurred = backdrop(&pad);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(QPointF(0, 0), size), cornerRadius, cornerRadius);
+        painter.setClipPath(shape);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        const QRectF target(-pad * k, -pad * k, blurred.width() * k, blurred.height() * k);
+        painter.drawImage(target, blurred);
+    }
+};
+
+Frost frostOf(const FrostedLandscapeItem &item)
+{
+    return {.size = item.size(),
+            .sceneSize = item.sceneSize(),
+            .sceneOffset = item.sceneOffset(),
+            .blurSigma = item.blurSigma(),
+            .cornerRadius = item.cornerRadius(),
+            .theme = item.scenicTheme(),
+            .dimmed = item.dimmed()};
 }
 
 } // namespace
 
 void FrostedLandscapeItem::setSceneSize(QSizeF size)
 {
-    assign(this, _sceneSize, size, &FrostedLandscapeItem::sceneSizeChanged);
+    if (_sceneSize == size)
+        return;
+    _sceneSize = size;
+    contentChanged();
+    Q_EMIT sceneSizeChanged();
 }
 
 void FrostedLandscapeItem::setSceneOffset(QPointF offset)
 {
-    assign(this, _sceneOffset, offset, &FrostedLandscapeItem::sceneOffsetChanged);
+    if (_sceneOffset == offset)
+        return;
+    _sceneOffset = offset;
+    contentChanged();
+    Q_EMIT sceneOffsetChanged();
 }
 
 void FrostedLandscapeItem::setBlurSigma(qreal sigma)
 {
-    assign(this, _blurSigma, sigma, &FrostedLandscapeItem::blurSigmaChanged);
+    if (_blurSigma == sigma)
+        return;
+    _blurSigma = sigma;
+    contentChanged();
+    Q_EMIT blurSigmaChanged();
 }
 
 QImage FrostedLandscapeItem::renderBackdrop(int *margin) const
 {
-    const qreal smallSigma = std::max(0.0, _blurSigma) / kDownscale;
-    const int pad = int(std::ceil(3.0 * smallSigma));
-    const QSize inner(std::max(1, int(std::ceil(width() / kDownscale))),
-                      std::max(1, int(std::ceil(height() / kDownscale))));
-    QImage backdrop(inner + QSize(2 * pad, 2 * pad), QImage::Format_ARGB32_Premultiplied);
-    // Beyond the scene's edges there is nothing to see through.
-    backdrop.fill(Qt::transparent);
-    {
-        QPainter painter(&backdrop);
-        painter.translate(pad - _sceneOffset.x() / kDownscale, pad - _sceneOffset.y() / kDownscale);
-        painter.scale(1.0 / kDownscale, 1.0 / kDownscale);
-        paintScene(painter, _sceneSize, scenicTheme(), dimmed());
-    }
-    if (margin)
-        *margin = pad;
-    return gaussianBlurred(backdrop, smallSigma);
+    return frostOf(*this).backdrop(margin);
 }
 
-void FrostedLandscapeItem::paint(QPainter *painter)
+FrostedLandscapeItem::ScenePainting FrostedLandscapeItem::currentPainting() const
 {
-    if (width() <= 0 || height() <= 0)
-        return;
-    int pad = 0;
-    const QImage backdrop = renderBackdrop(&pad);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(QPointF(0, 0), size()), cornerRadius(), cornerRadius());
-    painter->setClipPath(shape);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    const QRectF target(-pad * kDownscale, -pad * kDownscale, backdrop.width() * kDownscale,
-                        backdrop.height() * kDownscale);
-    painter->drawImage(target, backdrop);
+    return [frost = frostOf(*this)](QPainter &painter) { frost.paint(painter); };
 }

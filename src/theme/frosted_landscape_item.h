@@ -36,12 +36,13 @@ public:
     // side so the blur near the card's edges draws on the scene around it.
     QImage renderBackdrop(int *margin) const;
 
-    void paint(QPainter *painter) override;
-
 Q_SIGNALS:
     void sceneSizeChanged();
     void sceneOffsetChanged();
     void blurSigmaChanged();
+
+protected:
+    ScenePainting currentPainting() const override;
 
 private:
     QSizeF _sceneSize;

@@ -9,6 +9,7 @@
 #include <QSGRendererInterface>
 #include <QTest>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <numeric>
@@ -19,12 +20,19 @@ class CountingFrost : public FrostedLandscapeItem
 {
 public:
     using FrostedLandscapeItem::FrostedLandscapeItem;
-    void paint(QPainter *painter) override
+    // Counts the paints made, on whichever thread makes them.
+    ScenePainting currentPainting() const override
     {
-        ++paints;
-        FrostedLandscapeItem::paint(painter);
+        return [count = _paints, painting = FrostedLandscapeItem::currentPainting()](QPainter &painter) {
+            ++*count;
+            painting(painter);
+        };
     }
-    int paints = 0;
+    int paints() const { return *_paints; }
+
+private:
+    // Shared with the paintings, which may outlive the item on a worker thread.
+    std::shared_ptr<std::atomic<int>> _paints = std::make_shared<std::atomic<int>>(0);
 };
 
 QImage filled(QSize size, QRgb color)
@@ -152,7 +160,7 @@ private Q_SLOTS:
         auto paintsAfter = [&](auto change) {
             change();
             window.grabWindow();
-            return item->paints;
+            return item->paints();
         };
         QCOMPARE(paintsAfter([] {}), 1);
         QCOMPARE(paintsAfter([&] { item->setSceneOffset(QPointF()); }), 1);

@@ -6,24 +6,54 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <semaphore>
 
 namespace {
 class CountingLandscape : public ScenicLandscapeItem
 {
 public:
     using ScenicLandscapeItem::ScenicLandscapeItem;
-    void paint(QPainter *painter) override
+    // Holds the next paint made on a worker thread until opened, so a test can change the item
+    // while that paint is on its way.
+    struct Gate
     {
-        ++paints;
-        ScenicLandscapeItem::paint(painter);
+        std::atomic<bool> armed = false;
+        std::binary_semaphore started {0};
+        std::binary_semaphore open {0};
+    };
+
+    // Counts the paints made, on whichever thread makes them.
+    ScenePainting currentPainting() const override
+    {
+        return [count = _paints, gate = _gate,
+                painting = ScenicLandscapeItem::currentPainting()](QPainter &painter) {
+            ++*count;
+            if (QThread::currentThread() != qApp->thread() && gate->armed.exchange(false)) {
+                gate->started.release();
+                gate->open.acquire();
+            }
+            painting(painter);
+        };
     }
-    int paints = 0;
+    int paints() const { return *_paints; }
+    Gate &gate() const { return *_gate; }
+
+private:
+    // Shared with the paintings, which may outlive the item on a worker thread.
+    std::shared_ptr<std::atomic<int>> _paints = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<Gate> _gate = std::make_shared<Gate>();
 };
+
 } // namespace
+
+enum class Change { none, theme, resize, dimmed, changedWhilePainting, changedWhileHidden };
+Q_DECLARE_METATYPE(Change)
 
 class TstScenicLandscapeItem : public QObject
 {
@@ -50,34 +80,34 @@ private Q_SLOTS:
     void repaintsOnlyWhenThemeDimmedOrSizeChange()
     {
         render();
-        QCOMPARE(_item->paints, 1);
+        QCOMPARE(_item->paints(), 1);
         render();
-        QCOMPARE(_item->paints, 1);
+        QCOMPARE(_item->paints(), 1);
 
         _item->setThemeId(int(ScenicThemeId::auroraNight));
         render();
-        QCOMPARE(_item->paints, 2);
+        QCOMPARE(_item->paints(), 2);
         _item->setThemeId(int(ScenicThemeId::auroraNight));
         render();
-        QCOMPARE(_item->paints, 2);
+        QCOMPARE(_item->paints(), 2);
 
         _item->setDimmed(true);
         render();
-        QCOMPARE(_item->paints, 3);
+        QCOMPARE(_item->paints(), 3);
         _item->setDimmed(true);
         render();
-        QCOMPARE(_item->paints, 3);
+        QCOMPARE(_item->paints(), 3);
 
         _item->setPosition(QPointF(30, 40));
         render();
-        QCOMPARE(_item->paints, 3);
+        QCOMPARE(_item->paints(), 3);
 
         _item->setWidth(260);
         render();
-        QCOMPARE(_item->paints, 4);
+        QCOMPARE(_item->paints(), 4);
         _item->setHeight(120);
         render();
-        QCOMPARE(_item->paints, 5);
+        QCOMPARE(_item->paints(), 5);
     }
 
     void showsTheSceneOfItsProperties()
@@ -126,16 +156,84 @@ private Q_SLOTS:
         _item->setScenicTheme(theme);
         _item->setDimmed(dimmed);
         _item->setCornerRadius(radius);
-        const QImage shown = render().copy(0, 0, 200, 100).convertToFormat(QImage::Format_RGB32);
+        const int worst = differenceFromDirectPaint();
+        QVERIFY2(worst <= 1, qPrintable(QStringLiteral("a channel differs by %1").arg(worst)));
+    }
 
-        QImage painted(200, 100, QImage::Format_ARGB32_Premultiplied);
+    void showsTheSceneOfItsLatestState_data()
+    {
+        QTest::addColumn<Change>("change");
+        QTest::newRow("first show") << Change::none;
+        QTest::newRow("theme switched") << Change::theme;
+        QTest::newRow("resized") << Change::resize;
+        QTest::newRow("dimmed") << Change::dimmed;
+        QTest::newRow("changed while a paint is on its way") << Change::changedWhilePainting;
+        QTest::newRow("changed while hidden, then shown") << Change::changedWhileHidden;
+    }
+
+    // Whatever was painted before, on a worker or not, the frame after a change shows the scene
+    // as it is now: never an earlier picture, never one of another size.
+    void showsTheSceneOfItsLatestState()
+    {
+        QFETCH(Change, change);
+        render();
+        switch (change) {
+        case Change::none:
+            break;
+        case Change::theme:
+            _item->setScenicTheme(ScenicThemeId::auroraNight);
+            break;
+        case Change::resize:
+            _item->setSize(QSizeF(260, 140));
+            break;
+        case Change::dimmed:
+            _item->setDimmed(true);
+            break;
+        case Change::changedWhilePainting: {
+            _item->gate().armed = true;
+            _item->setScenicTheme(ScenicThemeId::oceanDusk);
+            QVERIFY2(_item->gate().started.try_acquire_for(std::chrono::seconds(30)),
+                     "the paint did not start on a worker");
+            // The frame does not wait for the paint that is out of date, nor shows it.
+            _item->setScenicTheme(ScenicThemeId::forestMist);
+            const int worst = differenceFromDirectPaint();
+            _item->gate().open.release();
+            QVERIFY2(worst <= 1, qPrintable(QStringLiteral("a channel differs by %1").arg(worst)));
+            _item->setWidth(240);
+            break;
+        }
+        case Change::changedWhileHidden: {
+            _item->setVisible(false);
+            const int paints = _item->paints();
+            _item->setScenicTheme(ScenicThemeId::warmSand);
+            render();
+            QCOMPARE(_item->paints(), paints);
+            _item->setVisible(true);
+            break;
+        }
+        }
+        const int worst = differenceFromDirectPaint();
+        QVERIFY2(worst <= 1, qPrintable(QStringLiteral("a channel differs by %1").arg(worst)));
+    }
+
+private:
+    QImage render() { return _window->grabWindow(); }
+
+    // The largest difference of a colour channel between the item's area in the window and the
+    // item painted directly onto the window's white.
+    int differenceFromDirectPaint()
+    {
+        const QSize size = _item->size().toSize();
+        const QImage shown =
+            render().copy(QRect(_item->position().toPoint(), size)).convertToFormat(QImage::Format_RGB32);
+        QImage painted(size, QImage::Format_ARGB32_Premultiplied);
         painted.fill(Qt::transparent);
         {
             QPainter painter(&painted);
             painter.setRenderHint(QPainter::Antialiasing);
             _item->paint(&painter);
         }
-        QImage expected(200, 100, QImage::Format_RGB32);
+        QImage expected(size, QImage::Format_RGB32);
         expected.fill(Qt::white);
         QPainter(&expected).drawImage(0, 0, painted);
 
@@ -148,11 +246,8 @@ private Q_SLOTS:
                                   std::abs(qBlue(a) - qBlue(b))});
             }
         }
-        QVERIFY2(worst <= 1, qPrintable(QStringLiteral("a channel differs by %1").arg(worst)));
+        return worst;
     }
-
-private:
-    QImage render() { return _window->grabWindow(); }
 
     std::unique_ptr<QQuickWindow> _window;
     CountingLandscape *_item = nullptr;

@@ -73,9 +73,11 @@ ApplicationWindow {
             // from the controller in one binding: a property between them may still hold the old value.
             // By address, not as components of this file: the engine then reads only the screen shown,
             // not both screens with everything they use, before the window's first frame.
+            // The home shell waits until its QML, compiled in the background, is ready: asked for
+            // earlier, the Loader would block the GUI thread until it is.
             source: TodoController.isRestoringCache ? ""
                   : !TodoController.hasCurrentUser && !TodoController.isDemoMode ? "../shell/SignInScreen.qml"
-                  : "../shell/HomeShell.qml"
+                  : HomeShellPreload.ready ? "../shell/HomeShell.qml" : ""
         }
     }
 
