@@ -152,9 +152,14 @@ private Q_SLOTS:
     {
         QQuickWindow window;
         window.resize(300, 300);
-        auto *item = new CountingFrost(window.contentItem());
+        // Set up before it joins the window, so that one paint starts: in a window each change
+        // starts a paint on a worker, and one already begun when the next change drops it would
+        // count too.
+        auto *item = new CountingFrost;
         item->setSize(QSizeF(200, 160));
         item->setSceneSize(QSizeF(300, 300));
+        item->setParent(window.contentItem());
+        item->setParentItem(window.contentItem());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto paintsAfter = [&](auto change) {
